@@ -1,0 +1,143 @@
+#include "command_line.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "date.h"
+#include "messages.h"
+
+namespace {
+
+bool starts_with_word(const char* p, const char* word) {
+    for (; *word; ++p, ++word)
+        if (std::tolower(static_cast<unsigned char>(*p)) != *word) return false;
+    return true;
+}
+
+bool read_field(const char* text, int64_t low, int64_t high, int64_t* value) {
+    if (read_integer(text, low, high, value)) return true;
+    std::printf(MSG_NUMBER_RANGE, text);
+    return false;
+}
+
+// Julian Day of 0h on 1 January of a Gregorian year.
+double year_start_jd(int32_t year) { return dmy_to_day(1, 1, year, CALENDAR_GREGORIAN) - 0.5; }
+
+}  // namespace
+
+double read_day_value(const char* text) {
+    const char* p = text;
+    while (std::isspace(static_cast<unsigned char>(*p))) ++p;
+    const char* start = p;
+    if (*p == '+' || *p == '-') ++p;
+    if (starts_with_word(p, "inf") || starts_with_word(p, "nan")) {
+        const double v = starts_with_word(p, "nan") ? NAN : INFINITY;
+        return *start == '-' ? -v : v;
+    }
+    const char* digits = p;
+    while (std::isdigit(static_cast<unsigned char>(*p))) ++p;
+    if (*p == '.') {
+        ++p;
+        while (std::isdigit(static_cast<unsigned char>(*p))) ++p;
+    }
+    if (p == digits || (p == digits + 1 && *digits == '.')) return 0.0;
+    if (*p == 'e' || *p == 'E') {
+        const char* q = p + 1;
+        if (*q == '+' || *q == '-') ++q;
+        if (std::isdigit(static_cast<unsigned char>(*q))) {
+            while (std::isdigit(static_cast<unsigned char>(*q))) ++q;
+            p = q;
+        }
+    }
+    // Only the decimal text found above is converted (no hexadecimal forms).
+    const std::string number(start, p);
+    return std::strtod(number.c_str(), nullptr);
+}
+
+bool read_integer(const char* text, int64_t low, int64_t high, int64_t* value) {
+    const char* p = text;
+    while (std::isspace(static_cast<unsigned char>(*p))) ++p;
+    bool negative = false;
+    if (*p == '+' || *p == '-') negative = *p++ == '-';
+    int64_t magnitude = 0;
+    bool too_large = false;
+    for (; std::isdigit(static_cast<unsigned char>(*p)); ++p) {
+        if (magnitude > (int64_t{1} << 40)) {
+            too_large = true;  // far beyond every field; keep reading the digits
+            continue;
+        }
+        magnitude = magnitude * 10 + (*p - '0');
+    }
+    const int64_t v = negative ? -magnitude : magnitude;
+    if (too_large || v < low || v > high) return false;
+    *value = v;
+    return true;
+}
+
+bool read_command_line(int argc, char** argv, run_options* options) {
+    int64_t v = 0;
+    options->day = read_day_value(argv[1]);
+    if (!read_field(argv[2], INT16_MIN, INT16_MAX, &v)) return false;
+    options->month = static_cast<int16_t>(v);
+    if (!read_field(argv[3], INT32_MIN, INT32_MAX, &v)) return false;
+    options->year = static_cast<int32_t>(v);
+
+    for (int k = 1; k < argc; ++k) {
+        const char* arg = argv[k];
+        if (arg[0] != '-') continue;
+        const char* value = arg + 2;
+        switch (std::tolower(static_cast<unsigned char>(arg[1]))) {
+        case 'd':
+            if (!read_field(value, INT16_MIN, INT16_MAX, &v)) return false;
+            options->span_days = static_cast<int16_t>(v);
+            break;
+        case 's':
+            if (!read_field(value, INT16_MIN, INT16_MAX, &v)) return false;
+            options->satellite_mask = static_cast<int16_t>(v);
+            break;
+        case 'j':
+            options->calendar = CALENDAR_JULIAN;
+            break;
+        case 'q':
+            options->quiet = 1;
+            break;
+        case 'f':
+            options->files.push_back({'f', value});
+            break;
+        case 'r':
+            options->files.push_back({'r', value});
+            break;
+        default:
+            break;  // other letters are ignored
+        }
+    }
+    return true;
+}
+
+bool compute_window(const run_options& options, double* start_jd, double* end_jd) {
+    if (!std::isfinite(options.day)) {
+        std::printf("%s", MSG_DAY_NOT_FINITE);
+        return false;
+    }
+    // Years far outside the range are refused before any day arithmetic, which is 32-bit.
+    if (options.year < FIRST_SUPPORTED_YEAR - 1 || options.year > LAST_SUPPORTED_YEAR + 1) {
+        std::printf("%s", MSG_YEARS_RANGE);
+        return false;
+    }
+    const int32_t day_number = dmy_to_day(0, options.month, options.year, options.calendar);
+    const double start = (options.day + day_number) - 0.5;
+    const double end = start + options.span_days;
+    const double low = year_start_jd(FIRST_SUPPORTED_YEAR);
+    const double high = year_start_jd(LAST_SUPPORTED_YEAR + 1);
+    if (!(start >= low && start <= high && end >= low && end <= high)) {
+        std::printf("%s", MSG_YEARS_RANGE);
+        return false;
+    }
+    *start_jd = start;
+    *end_jd = end;
+    return true;
+}

@@ -1,0 +1,45 @@
+// Reading the command line: the date fields, the options and the window of the run.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+struct file_option {
+    char letter;       // 'f' report file, 'r' record file
+    const char* name;  // as given, glued to the option
+};
+
+struct run_options {
+    double day = 0.0;  // day of the month, fraction allowed
+    int16_t month = 0;
+    int32_t year = 0;
+    int16_t satellite_mask = 15;  // bit k - 1 selects satellite k
+    int16_t span_days = 30;       // signed; added to the start unchanged
+    int16_t calendar = 0;         // CALENDAR_GREGORIAN, or CALENDAR_JULIAN after -j
+    int16_t quiet = 0;
+    std::vector<file_option> files;  // every -f and -r, in the order given
+};
+
+// Supported years of the window: the planetary series hold over about this range, and
+// the record file's signed 32-bit minutes from J2000.0 reach a little beyond it.
+constexpr int32_t FIRST_SUPPORTED_YEAR = -2000;
+constexpr int32_t LAST_SUPPORTED_YEAR = 6000;
+
+// Reads the date (arguments 1..3) and the options of every argument. argc must be at
+// least 4. A number too large for its field is refused: the message is printed and false
+// returned. Text that is not a number reads as 0.
+bool read_command_line(int argc, char** argv, run_options* options);
+
+// The reported window: start_jd = day + day number of day 0 of the month - 0.5, end_jd =
+// start_jd + span_days. Refuses (message printed, false returned) a day that is not
+// finite and any window outside the supported years.
+bool compute_window(const run_options& options, double* start_jd, double* end_jd);
+
+// A decimal real as the day field reads it: leading white space, sign, digits, fraction,
+// exponent; reading stops at the first character that does not fit; nothing readable
+// gives 0. "inf", "infinity" and "nan" read as the values they name. Exposed for tests.
+double read_day_value(const char* text);
+
+// A decimal integer: leading white space, sign, digits; no digits gives 0. Returns false
+// when the value lies outside [low, high]. Exposed for tests.
+bool read_integer(const char* text, int64_t low, int64_t high, int64_t* value);

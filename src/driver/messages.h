@@ -1,0 +1,39 @@
+// The program's fixed texts, spelled exactly as they are printed.
+#pragma once
+
+constexpr const char* USAGE_LINES[] = {
+    "SATPHEN calculates Jovian satellite events (transits, eclipses,\n",
+    "shadows,  occultations) as seen from Earth.  It requires, as a\n",
+    "minimum,  a day,  month,  and year.  Given,  say,  the command\n",
+    "\nSATPHEN 18 4 1993\n\n",
+    "SATPHEN will calculate all events from 18 Apr 1993 for the next\n",
+    "thirty days.  You can add on the following parameters:\n\n",
+    "   -j        Use Julian calendar\n",
+    "   -d(#)     Calculate for (#) days instead of 30\n",
+    "   -f(name)  Put results in ASCII file (name) as well as on screen\n",
+};
+
+// Start-up.
+constexpr const char* MSG_NO_SERIES_FILE = "Couldn't open vsop.bin\n";
+constexpr const char* MSG_BAD_SERIES_FILE = "vsop.bin is damaged or incomplete: not a usable series file\n";
+constexpr const char* MSG_APPENDING = "Appending data to %s\n";
+constexpr const char* MSG_WINDOW = "JD %lf to %lf\n";
+constexpr const char* MSG_NUMBER_RANGE = "Number out of range: %s\n";
+constexpr const char* MSG_DAY_NOT_FINITE = "The day must be a finite number\n";
+constexpr const char* MSG_YEARS_RANGE = "Dates must lie within the years -2000 to 6000\n";
+constexpr const char* MSG_NO_MEMORY = "Not enough memory for the event table\n";
+
+// The run.
+constexpr const char* MSG_FROM_SUN = "Sat %d from sun\n";
+constexpr const char* MSG_FROM_EARTH = "Sat %d from earth\n";
+constexpr const char* MSG_HIDDEN = "Finding hidden events\n";
+constexpr const char* MSG_SORTING = "Sorting %d events\n";
+constexpr const char* MSG_FINAL = "Final results:\n";
+constexpr const char* MSG_TABLE_FULL = "The event table is full; the run is stopped\n";
+
+// Output files.
+constexpr const char* MSG_REPORT_OPEN = "Couldn't open report file %s\n";
+constexpr const char* MSG_REPORT_WRITE = "Couldn't write report file %s\n";
+constexpr const char* MSG_RECORD_OPEN = "Couldn't open record file %s\n";
+constexpr const char* MSG_RECORD_WRITE = "Couldn't write record file %s; it is left as it was\n";
+constexpr const char* MSG_RECORD_CLOSE = "Couldn't close record file %s\n";

@@ -1,0 +1,108 @@
+#include "startup.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+
+#include "command_line.h"
+#include "messages.h"
+#include "run.h"
+#include "run_state.h"
+#include "series.h"
+
+namespace {
+
+constexpr size_t CHUNK_BYTES = 2767;  // the image is read in 22 chunks of this size
+constexpr int CHUNK_COUNT = 22;
+static_assert(CHUNK_BYTES * CHUNK_COUNT == SERIES_IMAGE_SIZE);
+
+constexpr int EXIT_FAILED = 1;
+
+// Loads vsop.bin into a zero-filled image. Returns false, with the message printed, when
+// the file is missing or does not hold a usable image.
+bool load_series(uint8_t** image) {
+    FILE* file = std::fopen("vsop.bin", "rb");
+    if (!file) {
+        std::printf("%s", MSG_NO_SERIES_FILE);
+        return false;
+    }
+    uint8_t* chunk = static_cast<uint8_t*>(std::malloc(CHUNK_BYTES));
+    uint8_t* buffer = static_cast<uint8_t*>(std::calloc(SERIES_IMAGE_SIZE, 1));
+    if (!chunk || !buffer) {
+        std::fclose(file);
+        std::printf("%s", MSG_NO_MEMORY);
+        return false;
+    }
+    size_t bytes_read = 0;
+    for (int k = 0; k < CHUNK_COUNT; ++k) {
+        const size_t got = std::fread(chunk, 1, CHUNK_BYTES, file);
+        for (size_t n = 0; n < got; ++n) buffer[k * CHUNK_BYTES + n] = chunk[n];
+        bytes_read += got;
+        if (got < CHUNK_BYTES) break;
+    }
+    std::fclose(file);
+    std::free(chunk);
+    if (!series_image_valid(buffer, bytes_read)) {
+        std::printf("%s", MSG_BAD_SERIES_FILE);
+        return false;
+    }
+    *image = buffer;
+    return true;
+}
+
+void print_usage() {
+    for (const char* line : USAGE_LINES) std::printf("%s", line);
+}
+
+// Opens every -f and -r file in the order given; the last of each kind receives output.
+// Returns false when one could not be opened (the message is printed).
+bool open_output_files(const run_options& options, output_files* files) {
+    bool all_opened = true;
+    for (const file_option& f : options.files) {
+        const bool report = f.letter == 'f';
+        FILE*& slot = report ? files->report_file : files->record_file;
+        if (slot) std::fclose(slot);
+        if (!report) std::printf(MSG_APPENDING, f.name);
+        slot = std::fopen(f.name, report ? "wb" : "ab");
+        (report ? files->report_name : files->record_name) = f.name;
+        if (!slot) {
+            std::printf(report ? MSG_REPORT_OPEN : MSG_RECORD_OPEN, f.name);
+            all_opened = false;
+        }
+    }
+    return all_opened;
+}
+
+}  // namespace
+
+int satphen_main(int argc, char** argv) {
+    // A write past a file size limit must fail with an error, not end the program, so that
+    // the record file can be restored.
+    std::signal(SIGXFSZ, SIG_IGN);
+
+    uint8_t* image = nullptr;
+    if (!load_series(&image)) return EXIT_FAILED;
+    series_buffer = image;
+    if (argc < 4) {
+        print_usage();
+        return 0;
+    }
+    run_options options;
+    if (!read_command_line(argc, argv, &options)) return EXIT_FAILED;
+    if (!compute_window(options, &start_jd, &end_jd)) return EXIT_FAILED;
+    quiet_mode = options.quiet;
+
+    output_files files = {};
+    const bool opened = open_output_files(options, &files);
+
+    event_table_capacity = event_table_size(options.satellite_mask, start_jd - 1.0, end_jd + 1.0);
+    event_table = static_cast<event_record*>(std::calloc(event_table_capacity + 1, sizeof(event_record)));
+    files.record_bytes = static_cast<uint8_t*>(std::malloc(PACKED_EVENT_BYTES * (event_table_capacity + 1)));
+    if (!event_table || !files.record_bytes) {
+        std::printf("%s", MSG_NO_MEMORY);
+        return EXIT_FAILED;
+    }
+    std::printf(MSG_WINDOW, start_jd, end_jd);
+    const int status = run_satellites(options.satellite_mask, &files);
+    return opened ? status : EXIT_FAILED;
+}

@@ -1,0 +1,122 @@
+#include "search.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "run_state.h"
+#include "satellites.h"
+#include "series.h"
+
+namespace {
+
+constexpr double J2000 = 2451545.0;
+constexpr double CENTURIES_PER_DAY = 2.7378507871321012e-05;
+constexpr double PI = 3.141592653589793;
+constexpr double TWO_PI = 6.283185307179586;
+constexpr int16_t PLANET_EARTH = 3;
+constexpr int16_t PLANET_JUPITER = 5;
+
+struct vec3 {
+    double x, y, z;
+};
+
+// Heliocentric rectangular position (AU) of a planet, and its longitude and latitude.
+vec3 heliocentric(int16_t planet, double t, double* l_out, double* b_out) {
+    const double l = evaluate_series(series_buffer, planet, 0, t, 0.0);
+    const double b = evaluate_series(series_buffer, planet, 1, t, 0.0);
+    const double r = evaluate_series(series_buffer, planet, 2, t, 0.0);
+    *l_out = l;
+    *b_out = b;
+    return {r * std::cos(b) * std::cos(l), r * std::cos(b) * std::sin(l), r * std::sin(b)};
+}
+
+struct sample {
+    double offset_x, offset_y;  // satellite units
+    double distance;            // Earth-Jupiter, AU
+};
+
+// The satellite's apparent offset from Jupiter's centre at one instant.
+sample sample_at(int16_t satellite, double jd, int16_t viewpoint) {
+    const double t = (jd - J2000) * CENTURIES_PER_DAY;
+    double longitude, latitude, le, be;
+    vec3 j = heliocentric(PLANET_JUPITER, t, &longitude, &latitude);
+    const vec3 e = heliocentric(PLANET_EARTH, t, &le, &be);
+
+    position_block block;
+    satellite_positions(jd, &block, static_cast<uint16_t>(1u << (satellite - 1)));
+    const double* s = block.vector[satellite - 1];
+    vec3 p = {j.x + AU_PER_SATELLITE_UNIT * s[0], j.y + AU_PER_SATELLITE_UNIT * s[1],
+              j.z + AU_PER_SATELLITE_UNIT * s[2]};
+
+    const double ex = e.x - j.x, ey = e.y - j.y, ez = e.z - j.z;
+    const double distance = std::sqrt(ex * ex + ey * ey + ez * ez);
+
+    if (viewpoint != VIEWPOINT_SUN) {
+        j = {j.x - e.x, j.y - e.y, j.z - e.z};
+        p = {p.x - e.x, p.y - e.y, p.z - e.z};
+        longitude = std::atan2(j.y, j.x);
+        latitude = std::atan(j.z / std::sqrt(j.x * j.x + j.y * j.y));
+    }
+    const double rho = std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z);
+    double lambda = std::atan2(p.y, p.x);
+    const double beta = std::asin(p.z / rho);
+    while (lambda - PI > longitude) lambda -= TWO_PI;
+    while (lambda + PI < longitude) lambda += TWO_PI;
+    return {(lambda - longitude) * SATELLITE_UNITS_PER_AU * rho,
+            (beta - latitude) * POLAR_STRETCH * SATELLITE_UNITS_PER_AU * rho, distance};
+}
+
+}  // namespace
+
+int32_t event_record_bound(int16_t satellite, double span_days) {
+    if (!(span_days > 0.0)) return 0;
+    const double passages = span_days * MEAN_DAILY_MOTION[satellite] / (SKIP_DEG + SEARCH_STEP_DEG);
+    return 2 * (static_cast<int32_t>(passages) + 2);
+}
+
+int32_t find_events(int16_t satellite, double jd_from, double jd_to, int16_t viewpoint,
+                    event_record* out, int32_t capacity) {
+    const double motion = MEAN_DAILY_MOTION[satellite];
+    const double search_step = SEARCH_STEP_DEG / motion;
+    const double skip = (180.0 / motion) * 0.9;
+    double sample_time = jd_from;
+    double prev_x = 0.0, prev_y = 0.0;
+    int32_t count = 0;
+    if (!(sample_time < jd_to)) return 0;
+    for (;;) {
+        const sample now = sample_at(satellite, sample_time, viewpoint);
+        double offset_x = now.offset_x;
+        const double offset_y = now.offset_y;
+        if (offset_x * prev_x < 0.0) {
+            const double dx = prev_x - offset_x;
+            const double dy = prev_y - offset_y;
+            const double a = dx * dx + dy * dy;
+            const double b = 2.0 * (dx * offset_x + dy * offset_y);
+            const double c = offset_x * offset_x + offset_y * offset_y - CONTACT_RADIUS * CONTACT_RADIUS;
+            const double closest_approach = sample_time + search_step * b / (2.0 * a);
+            sample_time = closest_approach + skip;
+            const double d = b * b - 4.0 * a * c;
+            if (d > 0.0) {
+                if (count + 2 > capacity) return -1;
+                const double half_duration = std::fabs(search_step * std::sqrt(d) / (2.0 * a));
+                const double light_time = now.distance * LIGHT_DAYS_PER_AU;
+                const double mid = closest_approach + light_time;
+                int16_t kind = prev_x > 0.0 ? EVENT_TRANSIT : EVENT_OCCULTATION;
+                if (viewpoint == VIEWPOINT_SUN) kind = static_cast<int16_t>(kind | 2);
+                out[0] = {mid - half_duration, satellite, static_cast<int16_t>(kind | EVENT_START)};
+                out[1] = {mid + half_duration, satellite, kind};
+                if (!quiet_mode) {
+                    print_event(stdout, &out[0]);
+                    print_event(stdout, &out[1]);
+                }
+                out += 2;
+                count += 2;
+            }
+            offset_x = 0.0;
+        }
+        prev_x = offset_x;
+        prev_y = offset_y;
+        sample_time += search_step;
+        if (!(sample_time < jd_to)) return count;
+    }
+}

@@ -1,0 +1,48 @@
+// Planetary series: the layout of vsop.bin and the evaluation of one series.
+//
+// The file image is read in place. All numbers are little-endian; reals are IEEE 754
+// binary64.
+//
+//   offset 0     series_index: 145 signed 16-bit words
+//   offset 290   series_term records, 24 bytes each; term n lies at 290 + 24 n
+//
+// Word k = (planet - 1) * 18 + coordinate * 6 + power is the number of the first term of
+// series (planet, coordinate, power), word k + 1 one past its last term. Planets are
+// numbered as in VSOP87 (1 Mercury .. 8 Neptune), coordinates 0 L, 1 B, 2 R, powers 0..5.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+constexpr size_t SERIES_IMAGE_SIZE = 60874;  // bytes of vsop.bin that are loaded
+constexpr int SERIES_INDEX_WORDS = 145;
+constexpr size_t SERIES_INDEX_BYTES = 290;
+constexpr size_t SERIES_TERM_BYTES = 24;    // amplitude A, phase B, frequency C: three doubles
+constexpr int32_t SERIES_MAX_TERMS = 2524;  // the most terms that end inside the image
+constexpr int SERIES_PLANETS = 8;
+constexpr int SERIES_COORDINATES = 3;
+constexpr int SERIES_POWERS = 6;
+
+// When byte 2 of the image (the low byte of index word 1) holds this value, amplitudes are
+// stored in units of 1.0e-8 rad or AU and every result is scaled by 1.0e-8.
+constexpr uint8_t SERIES_SCALE_MARKER = 0x26;
+
+// One coordinate of a planet's heliocentric position, summed from the image.
+//   series_buffer  the loaded image (read-only; its size is not checked here)
+//   planet         1..8; anything else gives 0.0 without reading the buffer
+//   coordinate     0 L (rad), 1 B (rad), 2 R (AU); anything else gives 0.0
+//   time           Julian centuries of 36525 days from J2000.0 (JD 2451545.0)
+//   precision      a term of power a is used when |A| |T|^a exceeds |precision|, T in
+//                  Julian millennia; 0.0 uses every term with a nonzero amplitude
+// Returns L reduced to [0, 2 pi), or B or R unreduced.
+// Reference: P. Bretagnon, G. Francou, Astron. Astrophys. 202, 309 (1988), VSOP87 D.
+double evaluate_series(const uint8_t* series_buffer, int16_t planet, int16_t coordinate,
+                       double time, double precision);
+
+// Index word k of an image, as stored (little-endian int16).
+int16_t series_index_word(const uint8_t* series_buffer, int k);
+
+// Checks an image before use: at least the index was read, word 0 is not negative, the
+// words never decrease, word 144 is at most SERIES_MAX_TERMS, and every term the index
+// declares lies inside the bytes_read bytes. Returns true when the image can be used.
+bool series_image_valid(const uint8_t* series_buffer, size_t bytes_read);

@@ -1,0 +1,57 @@
+#include "program_runner.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string quote(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) {
+        if (c == '\'') q += "'\\''";
+        else q += c;
+    }
+    return q + "'";
+}
+
+}  // namespace
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void write_file(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+std::string make_scratch(const std::string& name, bool with_series) {
+    const fs::path dir = fs::path(SATPHEN_SCRATCH) / name;
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    if (with_series) fs::copy_file(SATPHEN_VSOP_BIN, dir / "vsop.bin");
+    return dir.string();
+}
+
+program_result run_program(const std::string& folder, const std::vector<std::string>& args) {
+    std::string command = "cd " + quote(folder) + " && timeout 60 " + quote(SATPHEN_EXE);
+    for (const std::string& a : args) command += " " + quote(a);
+    command += " 2>" + quote(folder + "/.stderr");
+    FILE* pipe = popen(command.c_str(), "r");
+    program_result result{-1, "", ""};
+    if (!pipe) return result;
+    char buffer[65536];
+    size_t got;
+    while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) result.output.append(buffer, got);
+    const int status = pclose(pipe);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.errors = read_file(folder + "/.stderr");
+    return result;
+}

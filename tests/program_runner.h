@@ -1,0 +1,21 @@
+// Runs the built program in a scratch folder and captures what it prints.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct program_result {
+    int status;          // exit status, or -1 when it did not exit normally
+    std::string output;  // standard output
+    std::string errors;  // standard error
+};
+
+// A new empty scratch folder for one test, holding a copy of the real vsop.bin unless
+// with_series is false.
+std::string make_scratch(const std::string& name, bool with_series = true);
+
+// Runs satphen with the arguments in folder, with a time limit of 60 s.
+program_result run_program(const std::string& folder, const std::vector<std::string>& args);
+
+std::string read_file(const std::string& path);
+void write_file(const std::string& path, const std::string& bytes);
