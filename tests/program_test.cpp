@@ -102,3 +102,74 @@ TEST(Program, RefusesWhatItCannotCompute) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string real_series() { return read_file(SATPHEN_VSOP_BIN); }
+
+void put_word(std::string& image, int k, int value) {
+    image[2 * k] = static_cast<char>(value & 0xFF);
+    image[2 * k + 1] = static_cast<char>((value >> 8) & 0xFF);
+}
+
+struct damaged_case {
+    const char* what;
+    std::string bytes;
+    bool usable;
+};
+
+std::vector<damaged_case> damaged_files() {
+    const std::string real = real_series();
+    std::vector<damaged_case> cases;
+    cases.push_back({"empty", "", false});
+    cases.push_back({"1 byte", real.substr(0, 1), false});
+    cases.push_back({"289 bytes", real.substr(0, 289), false});
+    cases.push_back({"index only", real.substr(0, 290), false});
+    cases.push_back({"cut inside the terms", real.substr(0, 30000), false});
+    cases.push_back({"60873 bytes (the unused tail cut)", real.substr(0, 60873), true});
+    cases.push_back({"longer than the image", real + std::string(5000, 'x'), true});
+    std::string random(60874, '\0');
+    uint32_t state = 12345;
+    for (char& c : random) c = static_cast<char>((state = state * 1103515245u + 12345u) >> 24);
+    cases.push_back({"random bytes", random, false});
+    std::string decreasing = real;
+    put_word(decreasing, 80, 0);
+    cases.push_back({"decreasing index", decreasing, false});
+    std::string negative = real;
+    put_word(negative, 0, -1);
+    cases.push_back({"negative word 0", negative, false});
+    std::string too_many = real;
+    put_word(too_many, 144, 2525);
+    cases.push_back({"word 144 above 2524", too_many, false});
+    return cases;
+}
+
+TEST(Program, DamagedSeriesFiles) {
+    const std::string dir = make_scratch("damaged");
+    for (const damaged_case& c : damaged_files()) {
+        write_file(dir + "/vsop.bin", c.bytes);
+        const program_result r = run_program(dir, {"18", "4", "1993", "-q", "-s1", "-d2"});
+        if (c.usable) {
+            EXPECT_EQ(r.status, 0) << c.what;
+            EXPECT_EQ(first_line(r.output), "JD 2449095.500000 to 2449097.500000\n") << c.what;
+        } else {
+            EXPECT_EQ(r.status, 1) << c.what;
+            EXPECT_EQ(r.output, "vsop.bin is damaged or incomplete: not a usable series file\n") << c.what;
+        }
+    }
+}
+
+// With the scale marker set the amplitudes are read in units of 1e-8: the file is used,
+// and the run ends normally (the positions are then meaningless, but nothing breaks).
+TEST(Program, ScaleMarkerFileIsUsed) {
+    const std::string dir = make_scratch("scale_marker");
+    std::string marked(60874, '\0');
+    // Mercury's longitude series of 38 zero terms puts 0x26 in byte 2.
+    for (int k = 1; k <= 144; ++k) put_word(marked, k, 38);
+    write_file(dir + "/vsop.bin", marked);
+    const program_result r = run_program(dir, {"18", "4", "1993", "-q", "-d2"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(first_line(r.output), "JD 2449095.500000 to 2449097.500000\n");
+}
+
+}  // namespace
