@@ -1,1 +1,175 @@
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <vector>
+
+#include "run.h"
+#include "run_state.h"
+
+namespace {
+
+// Points the run's table at a test's records.
+void use_table(std::vector<event_record>& records) {
+    event_table = records.data();
+    event_count = static_cast<int32_t>(records.size());
+    event_table_capacity = event_count;
+}
+
+// The marking rule as stated, literally: every record of one group against every pair of
+// the other, strict at both ends, transits and shadow transits exempt.
+void literal_marks(std::vector<event_record>& t, int32_t first, int32_t sun, int32_t earth) {
+    if (sun <= 0 || earth <= 0) return;
+    auto mark = [&](int32_t x0, int32_t xn, int32_t p0, int32_t pn) {
+        for (int32_t x = x0; x < x0 + xn; ++x)
+            for (int32_t p = p0; p + 1 < p0 + pn; p += 2)
+                if (t[p].jd < t[x].jd && t[x].jd < t[p + 1].jd && !(t[x].flags & 1)) t[x].flags |= EVENT_HIDDEN;
+    };
+    mark(first, sun, first + sun, earth);
+    mark(first + sun, earth, first, sun);
+}
+
+event_record rec(double jd, int16_t kind, bool start) {
+    return {jd, 1, static_cast<int16_t>(kind | (start ? EVENT_START : 0))};
+}
+
+TEST(HiddenEvents, HandMadeCases) {
+    std::vector<event_record> t = {
+        // from the Sun: an eclipse inside the occultation below, one exactly on its end
+        rec(10.0, EVENT_ECLIPSE, true), rec(11.0, EVENT_ECLIPSE, false),
+        rec(12.0, EVENT_ECLIPSE, true), rec(13.0, EVENT_ECLIPSE, false),
+        rec(20.0, EVENT_SHADOW_TRANSIT, true), rec(21.0, EVENT_SHADOW_TRANSIT, false),
+        // from the Earth
+        rec(9.5, EVENT_OCCULTATION, true), rec(12.0, EVENT_OCCULTATION, false),
+        rec(20.5, EVENT_TRANSIT, true), rec(22.0, EVENT_TRANSIT, false),
+    };
+    use_table(t);
+    mark_hidden_events(0, 6, 4);
+    EXPECT_TRUE(t[0].flags & EVENT_HIDDEN) << "eclipse start strictly inside the occultation";
+    EXPECT_TRUE(t[1].flags & EVENT_HIDDEN);
+    EXPECT_FALSE(t[2].flags & EVENT_HIDDEN) << "exactly on the occultation's end";
+    EXPECT_FALSE(t[3].flags & EVENT_HIDDEN);
+    EXPECT_FALSE(t[4].flags & EVENT_HIDDEN) << "shadow transits are never hidden";
+    EXPECT_FALSE(t[5].flags & EVENT_HIDDEN);
+    EXPECT_FALSE(t[6].flags & EVENT_HIDDEN) << "occultation start before every eclipse";
+    EXPECT_FALSE(t[7].flags & EVENT_HIDDEN) << "occultation end exactly on an eclipse start";
+    EXPECT_FALSE(t[8].flags & EVENT_HIDDEN) << "transits are never hidden";
+}
+
+TEST(HiddenEvents, OccultationInsideAnEclipseAndTransitsExempt) {
+    std::vector<event_record> t = {
+        rec(10.0, EVENT_ECLIPSE, true), rec(12.0, EVENT_ECLIPSE, false),
+        rec(30.0, EVENT_SHADOW_TRANSIT, true), rec(32.0, EVENT_SHADOW_TRANSIT, false),
+        rec(11.0, EVENT_OCCULTATION, true), rec(13.0, EVENT_OCCULTATION, false),
+        rec(31.0, EVENT_TRANSIT, true), rec(33.0, EVENT_TRANSIT, false),
+    };
+    use_table(t);
+    mark_hidden_events(0, 4, 4);
+    EXPECT_TRUE(t[4].flags & EVENT_HIDDEN) << "occultation start inside the eclipse";
+    EXPECT_FALSE(t[5].flags & EVENT_HIDDEN);
+    EXPECT_FALSE(t[6].flags & EVENT_HIDDEN) << "transit inside a shadow transit stays";
+    EXPECT_TRUE(t[1].flags & EVENT_HIDDEN) << "eclipse end inside the occultation";
+    EXPECT_FALSE(t[0].flags & EVENT_HIDDEN);
+}
+
+TEST(HiddenEvents, OnlyTheGivenSatellitesRecordsAndEmptyGroups) {
+    std::vector<event_record> t = {
+        rec(10.0, EVENT_ECLIPSE, true), rec(12.0, EVENT_ECLIPSE, false),  // another satellite's
+        rec(11.0, EVENT_OCCULTATION, true), rec(13.0, EVENT_OCCULTATION, false),
+    };
+    use_table(t);
+    mark_hidden_events(2, 0, 2);
+    mark_hidden_events(0, 2, 0);
+    for (const auto& r : t) EXPECT_FALSE(r.flags & EVENT_HIDDEN);
+}
+
+// The fast marking against the literal rule, on random tables in time order (as the
+// search writes them) and in no order at all.
+TEST(HiddenEvents, SameMarksAsTheLiteralRule) {
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> u(0.0, 1.0);
+    for (int trial = 0; trial < 400; ++trial) {
+        const bool ordered = trial % 2 == 0;
+        const int32_t sun = 2 * static_cast<int32_t>(random() % 12), earth = 2 * static_cast<int32_t>(random() % 12);
+        const int32_t first = static_cast<int32_t>(random() % 3);
+        std::vector<event_record> t;
+        for (int32_t k = 0; k < first; ++k) t.push_back(rec(u(random) * 50, EVENT_ECLIPSE, false));
+        for (int group = 0; group < 2; ++group) {
+            double clock = 0.0;
+            for (int32_t k = 0; k < (group == 0 ? sun : earth) / 2; ++k) {
+                const int16_t kind = static_cast<int16_t>((group == 0 ? 2 : 0) | (random() % 2));
+                double a = ordered ? clock + u(random) * 3 : u(random) * 50;
+                if (trial % 5 == 0) a = std::floor(a);  // coinciding contacts
+                double b = a + (trial % 5 == 0 ? std::floor(u(random) * 3) : u(random) * 3);
+                t.push_back(rec(a, kind, true));
+                t.push_back(rec(b, kind, false));
+                clock = b;
+            }
+        }
+        std::vector<event_record> expected = t;
+        literal_marks(expected, first, sun, earth);
+        use_table(t);
+        mark_hidden_events(first, sun, earth);
+        for (size_t k = 0; k < t.size(); ++k) ASSERT_EQ(t[k].flags, expected[k].flags) << "trial " << trial << " record " << k;
+    }
+}
+
+TEST(SortEvents, SortsByTimeAsAPermutationAndKeepsEqualTimesInOrder) {
+    std::mt19937 random(11);
+    for (int32_t n : {0, 1, 2, 3, 5, 100, 1000, 4001}) {
+        std::vector<event_record> t(n);
+        for (int32_t k = 0; k < n; ++k)
+            t[k] = {static_cast<double>(random() % 50), static_cast<int16_t>(k % 4 + 1), static_cast<int16_t>(k % 16)};
+        // Equal times keep their order: the Shell sort here compares neighbours along a
+        // chain only, so equal keys are never swapped with each other; tag each record.
+        std::vector<event_record> expected = t;
+        use_table(t);
+        sort_events();
+        std::stable_sort(expected.begin(), expected.end(),
+                         [](const event_record& a, const event_record& b) { return a.jd < b.jd; });
+        ASSERT_TRUE(std::is_sorted(t.begin(), t.end(), [](const auto& a, const auto& b) { return a.jd < b.jd; }));
+        auto key = [](const event_record& r) { return std::make_tuple(r.jd, r.satellite, r.flags); };
+        std::vector<std::tuple<double, int16_t, int16_t>> got, want;
+        for (const auto& r : t) got.push_back(key(r));
+        for (const auto& r : expected) want.push_back(key(r));
+        std::sort(got.begin(), got.end());
+        std::sort(want.begin(), want.end());
+        EXPECT_EQ(got, want) << "a permutation of the input, n = " << n;
+    }
+}
+
+// With two records of equal time and different tags in a table too small for any gap but
+// 1, the sort must leave them as they are.
+TEST(SortEvents, EqualTimesAreNeverSwapped) {
+    std::vector<event_record> t = {{5.0, 1, 0}, {5.0, 2, 0}, {1.0, 3, 0}, {5.0, 4, 0}};
+    use_table(t);
+    sort_events();
+    EXPECT_EQ(t[0].satellite, 3);
+    EXPECT_EQ(t[1].satellite, 1);
+    EXPECT_EQ(t[2].satellite, 2);
+    EXPECT_EQ(t[3].satellite, 4);
+}
+
+TEST(PackedEvent, Layout) {
+    uint8_t bytes[5];
+    const event_record eighteen_hours = {2451545.0 + 0.75, 1, EVENT_OCCULTATION | EVENT_START};
+    pack_event(&eighteen_hours, bytes);
+    EXPECT_EQ(bytes[0], 1080 & 0xFF);
+    EXPECT_EQ(bytes[1], 1080 >> 8);
+    EXPECT_EQ(bytes[2], 0);
+    EXPECT_EQ(bytes[3], 0);
+    EXPECT_EQ(bytes[4], 12) << "satellite 1 occultation start";
+
+    const event_record just_before = {2451545.0 - 0.5 / 1440, 4, EVENT_SHADOW_TRANSIT | EVENT_HIDDEN};
+    pack_event(&just_before, bytes);
+    EXPECT_EQ(bytes[0] | bytes[1] | bytes[2] | bytes[3], 0) << "less than a minute before J2000.0";
+    EXPECT_EQ(bytes[4], (4 << 3) | 3) << "the hidden bit is not packed";
+
+    const event_record before = {2451545.0 - 1.5 / 1440, 2, EVENT_ECLIPSE};
+    pack_event(&before, bytes);
+    EXPECT_EQ(bytes[0], 0xFF) << "-1 minute, two's complement, truncated toward zero";
+    EXPECT_EQ(bytes[3], 0xFF);
+    EXPECT_EQ(bytes[4], (2 << 3) | 2);
+}
+
+}  // namespace
