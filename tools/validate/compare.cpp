@@ -1,0 +1,123 @@
+#include "compare.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "record.h"
+#include "run_state.h"
+#include "search.h"
+
+namespace {
+
+constexpr double MATCH_LIMIT_DAYS = 20.0 / 1440.0;
+constexpr double GRAZE_DAYS = 10.0 / 1440.0;
+constexpr double EDGE_MARGIN_DAYS = 0.25;
+const char* const KIND_NAMES[4] = {"Occ", "Tra", "Ecl", "Sha"};
+
+double quantile(std::vector<double> v, double q) {
+    if (v.empty()) return 0.0;
+    std::sort(v.begin(), v.end());
+    const double at = q * (v.size() - 1);
+    const size_t low = static_cast<size_t>(at);
+    const size_t high = std::min(low + 1, v.size() - 1);
+    return v[low] + (v[high] - v[low]) * (at - low);
+}
+
+}  // namespace
+
+bool read_reference(const std::string& path, reference_window* window) {
+    std::ifstream in(path);
+    if (!in) return false;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty()) continue;
+        if (line[0] == '#') {
+            const size_t at = line.find("window ");
+            if (at != std::string::npos) std::sscanf(line.c_str() + at, "window %lf + %lf", &window->start_jd, &window->days);
+            continue;
+        }
+        std::istringstream fields(line);
+        std::string kind, contact, model;
+        reference_contact c{};
+        fields >> c.satellite >> kind >> contact >> c.jd >> model;
+        c.kind = static_cast<int>(std::find(KIND_NAMES, KIND_NAMES + 4, kind) - KIND_NAMES);
+        if (c.kind > 3 || c.satellite < 1 || c.satellite > 4) return false;
+        c.start = contact == "start";
+        c.model = model.empty() ? 0 : model[0];
+        window->contacts.push_back(c);
+    }
+    // Contacts come in start/end pairs.
+    for (size_t k = 0; k + 1 < window->contacts.size(); k += 2) {
+        const double d = window->contacts[k + 1].jd - window->contacts[k].jd;
+        window->contacts[k].duration = window->contacts[k + 1].duration = d;
+    }
+    return window->days > 0.0;
+}
+
+void compare_with_reference(const reference_window& window, char eclipse_model, kind_figures figures[4][4]) {
+    const double from = window.start_jd - 1.0, to = window.start_jd + window.days + 1.0;
+    std::vector<event_record> found(4096);
+    const int16_t quiet = quiet_mode;
+    quiet_mode = 1;
+    for (int16_t s = 1; s <= 4; ++s) {
+        int32_t n = find_events(s, from, to, VIEWPOINT_SUN, found.data(), 2048);
+        n += find_events(s, from, to, VIEWPOINT_EARTH, found.data() + n, 2048);
+        for (int kind = 0; kind < 4; ++kind) {
+            kind_figures& f = figures[s - 1][kind];
+            std::vector<double> absolute, signed_diff;
+            std::vector<bool> used(n, false);
+            for (const reference_contact& r : window.contacts) {
+                if (r.satellite != s || r.kind != kind) continue;
+                if (r.kind == EVENT_ECLIPSE && r.model != eclipse_model) continue;
+                int best = -1;
+                for (int32_t k = 0; k < n; ++k) {
+                    const event_record& p = found[k];
+                    if ((p.flags & 3) != kind || ((p.flags & EVENT_START) != 0) != r.start) continue;
+                    if (std::fabs(p.jd - r.jd) < MATCH_LIMIT_DAYS &&
+                        (best < 0 || std::fabs(p.jd - r.jd) < std::fabs(found[best].jd - r.jd)))
+                        best = k;
+                }
+                if (best < 0) {
+                    ++f.missing;
+                    if (r.duration < GRAZE_DAYS) ++f.missing_grazes;
+                    continue;
+                }
+                used[best] = true;
+                ++f.matched;
+                const double d = (found[best].jd - r.jd) * 1440.0;
+                absolute.push_back(std::fabs(d));
+                signed_diff.push_back(d);
+            }
+            for (int32_t k = 0; k < n; ++k) {
+                const event_record& p = found[k];
+                if ((p.flags & 3) != kind || used[k]) continue;
+                if (p.jd > window.start_jd + EDGE_MARGIN_DAYS && p.jd < window.start_jd + window.days - EDGE_MARGIN_DAYS)
+                    ++f.extra;
+            }
+            f.median = quantile(absolute, 0.5);
+            f.p95 = quantile(absolute, 0.95);
+            f.max = absolute.empty() ? 0.0 : *std::max_element(absolute.begin(), absolute.end());
+            f.median_signed = quantile(signed_diff, 0.5);
+        }
+    }
+    quiet_mode = quiet;
+}
+
+std::string figures_table(const kind_figures figures[4][4]) {
+    std::string table = "| sat | kind | matched | missing (grazes) | extra | median | 95% | max | median signed |\n"
+                        "|---|---|---|---|---|---|---|---|---|\n";
+    for (int s = 0; s < 4; ++s)
+        for (int k = 0; k < 4; ++k) {
+            const kind_figures& f = figures[s][k];
+            if (f.matched + f.missing + f.extra == 0) continue;
+            char row[200];
+            std::snprintf(row, sizeof row, "| %d | %s | %d | %d (%d) | %d | %.2f | %.2f | %.2f | %+.2f |\n", s + 1,
+                          KIND_NAMES[k], f.matched, f.missing, f.missing_grazes, f.extra, f.median, f.p95, f.max,
+                          f.median_signed);
+            table += row;
+        }
+    return table;
+}
