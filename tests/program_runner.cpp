@@ -37,11 +37,14 @@ std::string make_scratch(const std::string& name, bool with_series) {
     fs::remove_all(dir);
     fs::create_directories(dir);
     if (with_series) fs::copy_file(SATPHEN_VSOP_BIN, dir / "vsop.bin");
+    else fs::copy_file(SATPHEN_EXE, dir / "satphen");
     return dir.string();
 }
 
 program_result run_program(const std::string& folder, const std::vector<std::string>& args) {
-    std::string command = "cd " + quote(folder) + " && timeout 60 " + quote(SATPHEN_EXE);
+    const std::string own_copy = folder + "/satphen";
+    const std::string program = fs::exists(own_copy) ? own_copy : SATPHEN_EXE;
+    std::string command = "cd " + quote(folder) + " && timeout 60 " + quote(program);
     for (const std::string& a : args) command += " " + quote(a);
     command += " 2>" + quote(folder + "/.stderr");
     FILE* pipe = popen(command.c_str(), "r");

@@ -11,7 +11,8 @@ struct program_result {
 };
 
 // A new empty scratch folder for one test, holding a copy of the real vsop.bin unless
-// with_series is false.
+// with_series is false. Without the series file the folder also gets its own copy of the
+// program, run from there, so that no vsop.bin lies beside it.
 std::string make_scratch(const std::string& name, bool with_series = true);
 
 // Runs satphen with the arguments in folder, with a time limit of 60 s.

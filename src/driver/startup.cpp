@@ -1,8 +1,11 @@
 #include "startup.h"
 
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <unistd.h>
 
 #include "command_line.h"
 #include "messages.h"
@@ -17,11 +20,35 @@ constexpr int CHUNK_COUNT = 22;
 static_assert(CHUNK_BYTES * CHUNK_COUNT == SERIES_IMAGE_SIZE);
 
 constexpr int EXIT_FAILED = 1;
+#define SERIES_FILE_NAME "vsop.bin"
+
+// The folder of the running program, with a trailing slash, or "" when unknown.
+std::string program_folder() {
+    char path[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n <= 0) return "";
+    const std::string exe(path, static_cast<size_t>(n));
+    return exe.substr(0, exe.rfind('/') + 1);
+}
+
+// vsop.bin is looked for in the current folder, then in the data folder of the
+// installation the program runs from (bin/../share/satphen, wherever it was installed),
+// then in the data folder of the configured prefix, then beside the program itself (a
+// build folder).
+FILE* open_series_file() {
+    FILE* file = std::fopen(SERIES_FILE_NAME, "rb");
+    const std::string folder = program_folder();
+    if (!file && !folder.empty())
+        file = std::fopen((folder + SATPHEN_RELATIVE_DATA_DIR "/" SERIES_FILE_NAME).c_str(), "rb");
+    if (!file) file = std::fopen(SATPHEN_DATA_DIR "/" SERIES_FILE_NAME, "rb");
+    if (!file && !folder.empty()) file = std::fopen((folder + SERIES_FILE_NAME).c_str(), "rb");
+    return file;
+}
 
 // Loads vsop.bin into a zero-filled image. Returns false, with the message printed, when
 // the file is missing or does not hold a usable image.
 bool load_series(uint8_t** image) {
-    FILE* file = std::fopen("vsop.bin", "rb");
+    FILE* file = open_series_file();
     if (!file) {
         std::printf("%s", MSG_NO_SERIES_FILE);
         return false;

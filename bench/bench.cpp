@@ -1,0 +1,100 @@
+// Benchmarks of the parts of a run: one series, one theory call, a month's search, and the
+// marking and sorting of a table as large as the longest span produces.
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "run.h"
+#include "run_state.h"
+#include "satellites.h"
+#include "search.h"
+#include "series.h"
+
+namespace {
+
+const std::vector<uint8_t>& image() {
+    static const std::vector<uint8_t> bytes = [] {
+        std::ifstream in(SATPHEN_VSOP_BIN, std::ios::binary);
+        return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+    }();
+    return bytes;
+}
+
+void BM_EvaluateSeries(benchmark::State& state) {
+    const uint8_t* buffer = image().data();
+    double t = 0.0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(evaluate_series(buffer, 5, 0, t, 0.0));
+        t += 1e-6;
+    }
+}
+BENCHMARK(BM_EvaluateSeries);
+
+void BM_SatellitePositions(benchmark::State& state) {
+    position_block block;
+    double jd = 2451545.0;
+    for (auto _ : state) {
+        satellite_positions(jd, &block, 1);
+        benchmark::DoNotOptimize(block);
+        jd += 0.01;
+    }
+}
+BENCHMARK(BM_SatellitePositions);
+
+// The searches of a default run: four satellites, two viewpoints, 32 days.
+void BM_MonthOfSearches(benchmark::State& state) {
+    series_buffer = image().data();
+    quiet_mode = 1;
+    std::vector<event_record> out(2000);
+    for (auto _ : state) {
+        int32_t n = 0;
+        for (int16_t s = 1; s <= 4; ++s)
+            for (int16_t v : {VIEWPOINT_SUN, VIEWPOINT_EARTH})
+                n += find_events(s, 2449094.5, 2449126.5, v, out.data() + n, 2000 - n);
+        benchmark::DoNotOptimize(n);
+    }
+}
+BENCHMARK(BM_MonthOfSearches)->Unit(benchmark::kMillisecond);
+
+// Marking and sorting a table laid out as the searches of a 32767-day run leave it:
+// per satellite a group of Sun pairs and a group of Earth pairs, each in time order.
+void BM_MarkAndSortLongRun(benchmark::State& state) {
+    const double periods[4] = {1.769, 3.551, 7.155, 16.689};
+    const double durations[4] = {0.09, 0.11, 0.14, 0.2};
+    std::vector<event_record> base;
+    std::vector<int32_t> sun_counts, earth_counts;
+    for (int s = 0; s < 4; ++s) {
+        for (int view = 0; view < 2; ++view) {
+            int32_t count = 0;
+            for (double t = view * 0.03; t < 32769.0; t += periods[s] / 2, count += 2) {
+                const int16_t kind = static_cast<int16_t>((view == 0 ? 2 : 0) | (count / 2 % 2));
+                base.push_back({t, static_cast<int16_t>(s + 1), static_cast<int16_t>(kind | EVENT_START)});
+                base.push_back({t + durations[s], static_cast<int16_t>(s + 1), kind});
+            }
+            (view == 0 ? sun_counts : earth_counts).push_back(count);
+        }
+    }
+    std::vector<event_record> table;
+    for (auto _ : state) {
+        state.PauseTiming();
+        table = base;
+        event_table = table.data();
+        event_table_capacity = static_cast<int32_t>(table.size());
+        state.ResumeTiming();
+        int32_t first = 0;
+        for (int s = 0; s < 4; ++s) {
+            mark_hidden_events(first, sun_counts[s], earth_counts[s]);
+            first += sun_counts[s] + earth_counts[s];
+        }
+        event_count = first;
+        sort_events();
+    }
+    state.counters["records"] = static_cast<double>(base.size());
+}
+BENCHMARK(BM_MarkAndSortLongRun)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
