@@ -56,6 +56,8 @@ bool load_series(uint8_t** image) {
     uint8_t* chunk = static_cast<uint8_t*>(std::malloc(CHUNK_BYTES));
     uint8_t* buffer = static_cast<uint8_t*>(std::calloc(SERIES_IMAGE_SIZE, 1));
     if (!chunk || !buffer) {
+        std::free(chunk);
+        std::free(buffer);
         std::fclose(file);
         std::printf("%s", MSG_NO_MEMORY);
         return false;
@@ -70,6 +72,7 @@ bool load_series(uint8_t** image) {
     std::fclose(file);
     std::free(chunk);
     if (!series_image_valid(buffer, bytes_read)) {
+        std::free(buffer);
         std::printf("%s", MSG_BAD_SERIES_FILE);
         return false;
     }
@@ -125,11 +128,17 @@ int satphen_main(int argc, char** argv) {
     event_table_capacity = event_table_size(options.satellite_mask, start_jd - 1.0, end_jd + 1.0);
     event_table = static_cast<event_record*>(std::calloc(event_table_capacity + 1, sizeof(event_record)));
     files.record_bytes = static_cast<uint8_t*>(std::malloc(PACKED_EVENT_BYTES * (event_table_capacity + 1)));
-    if (!event_table || !files.record_bytes) {
+    int status = EXIT_FAILED;
+    if (event_table && files.record_bytes) {
+        std::printf(MSG_WINDOW, start_jd, end_jd);
+        status = run_satellites(options.satellite_mask, &files);
+        if (!opened) status = EXIT_FAILED;
+    } else {
         std::printf("%s", MSG_NO_MEMORY);
-        return EXIT_FAILED;
     }
-    std::printf(MSG_WINDOW, start_jd, end_jd);
-    const int status = run_satellites(options.satellite_mask, &files);
-    return opened ? status : EXIT_FAILED;
+    // The run is over: what it held goes back now.
+    std::free(files.record_bytes);
+    std::free(event_table);
+    event_table = nullptr;
+    return status;
 }

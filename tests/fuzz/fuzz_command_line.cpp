@@ -1,0 +1,33 @@
+// Fuzz target: reading the command line and computing the window. The input is split at
+// NUL bytes into arguments (at least the three date fields).
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "command_line.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    std::freopen("/dev/null", "w", stdout);  // the refusal messages
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    std::vector<std::string> words(1, "satphen");
+    words.emplace_back();
+    for (size_t k = 0; k < size && words.size() < 40; ++k) {
+        if (data[k] == 0) words.emplace_back();
+        else words.back() += static_cast<char>(data[k]);
+    }
+    while (words.size() < 4) words.emplace_back();
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    run_options options;
+    if (!read_command_line(static_cast<int>(words.size()), argv.data(), &options)) return 0;
+    double start = 0.0, end = 0.0;
+    if (compute_window(options, &start, &end)) {
+        if (!(start >= 990574.5 && end <= 3912879.5 && end >= 990574.5 && start <= 3912879.5)) __builtin_trap();
+    }
+    return 0;
+}
