@@ -41,10 +41,11 @@ std::string make_scratch(const std::string& name, bool with_series) {
     return dir.string();
 }
 
-program_result run_program(const std::string& folder, const std::vector<std::string>& args) {
+program_result run_program(const std::string& folder, const std::vector<std::string>& args,
+                           const std::string& shell_prefix) {
     const std::string own_copy = folder + "/satphen";
     const std::string program = fs::exists(own_copy) ? own_copy : SATPHEN_EXE;
-    std::string command = "cd " + quote(folder) + " && timeout 60 " + quote(program);
+    std::string command = "cd " + quote(folder) + " && " + shell_prefix + "timeout 60 " + quote(program);
     for (const std::string& a : args) command += " " + quote(a);
     command += " 2>" + quote(folder + "/.stderr");
     FILE* pipe = popen(command.c_str(), "r");

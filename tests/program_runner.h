@@ -15,8 +15,10 @@ struct program_result {
 // program, run from there, so that no vsop.bin lies beside it.
 std::string make_scratch(const std::string& name, bool with_series = true);
 
-// Runs satphen with the arguments in folder, with a time limit of 60 s.
-program_result run_program(const std::string& folder, const std::vector<std::string>& args);
+// Runs satphen with the arguments in folder, with a time limit of 60 s. shell_prefix is
+// put before the command in the shell (for example "ulimit -f 1; ").
+program_result run_program(const std::string& folder, const std::vector<std::string>& args,
+                           const std::string& shell_prefix = "");
 
 std::string read_file(const std::string& path);
 void write_file(const std::string& path, const std::string& bytes);

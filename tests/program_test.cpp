@@ -344,3 +344,74 @@ TEST(Run, OutputFilesThatCannotBeWritten) {
 }
 
 }  // namespace
+
+namespace {
+
+struct command_case {
+    std::vector<std::string> args;
+    int status;
+    std::string first_line;  // the first line printed
+};
+
+const std::string LONG_NAME(5000, 'n');
+
+// Command lines as people type them by hand or scripts build them; each ends quickly with
+// a correct run or a one-line refusal.
+const command_case COMMAND_CASES[] = {
+    {{"eighteen", "April", "1993", "-q", "-s0"}, 0, "JD 2448987.500000 to 2449017.500000"},  // words read as 0: day 0 of month 1
+    {{"", "", "", "-q", "-s0"}, 0, "JD 1721058.500000 to 1721088.500000"},  // day 0 of January, year 0
+    {{"-", "+", "-", "-q", "-s0"}, 0, "JD 1721058.500000 to 1721088.500000"},
+    {{"1.8e1", "4", "1993", "-q", "-s0"}, 0, "JD 2449095.500000 to 2449125.500000"},
+    {{"18e", "4", "1993", "-q", "-s0"}, 0, "JD 2449095.500000 to 2449125.500000"},
+    {{"0x12", "4", "1993", "-q", "-s0"}, 0, "JD 2449077.500000 to 2449107.500000"},  // decimal only: 0
+    {{"1e-300", "4", "1993", "-q", "-s0"}, 0, "JD 2449077.500000 to 2449107.500000"},
+    {{"1e300", "4", "1993"}, 1, "Dates must lie within the years -2000 to 6000"},
+    {{"nan", "4", "1993"}, 1, "The day must be a finite number"},
+    {{"INF", "4", "1993"}, 1, "The day must be a finite number"},
+    {{"1", "0", "1993", "-q", "-s0"}, 0, "JD 2448988.500000 to 2449018.500000"},
+    {{"1", "13", "1993", "-q", "-s0"}, 0, "JD 2449353.500000 to 2449383.500000"},
+    {{"1", "14", "1993", "-q", "-s0"}, 0, "JD 2449353.500000 to 2449383.500000"},
+    {{"1", "-5", "1993", "-q", "-s0"}, 0, "JD 2448988.500000 to 2449018.500000"},
+    {{"1", "99999", "1993"}, 1, "Number out of range: 99999"},
+    {{"1", "1", "6000", "-q", "-s0"}, 0, "JD 3912514.500000 to 3912544.500000"},
+    {{"1", "1", "6001"}, 1, "Dates must lie within the years -2000 to 6000"},
+    {{"1", "1", "-2001"}, 1, "Dates must lie within the years -2000 to 6000"},
+    {{"1", "1", "99999999999"}, 1, "Number out of range: 99999999999"},
+    {{"18", "4", "1993", "-d", "-q"}, 0, "JD 2449095.500000 to 2449095.500000"},  // no value: 0
+    {{"18", "4", "1993", "-s", "-q"}, 0, "JD 2449095.500000 to 2449125.500000"},
+    {{"18", "4", "1993", "-d-400", "-q"}, 0, "JD 2449095.500000 to 2448695.500000"},  // negative span
+    {{"18", "4", "1993", "-d1", "-d2", "-d3", "-q", "-s0"}, 0, "JD 2449095.500000 to 2449098.500000"},
+    {{"-d5", "4", "1993", "-q", "-s0"}, 0, "JD 2449077.500000 to 2449082.500000"},  // an option as the day
+    {{"18", "4", "1993", "-s-1", "-d1", "-q"}, 0, "JD 2449095.500000 to 2449096.500000"},  // all bits set
+    {{"18", "4", "1993", "-s65535", "-q"}, 1, "Number out of range: 65535"},
+    {{"18", "4", "1993", "-f" + LONG_NAME, "-q", "-s0"}, 1, "Couldn't open report file " + LONG_NAME},
+    {{"18", "4", "1993", "-r" + LONG_NAME, "-q", "-s0"}, 1, "Appending data to " + LONG_NAME},
+};
+
+TEST(Program, CommandLinesTypedByHand) {
+    const std::string dir = make_scratch("command_lines");
+    for (const command_case& c : COMMAND_CASES) {
+        std::string shown;
+        for (const std::string& a : c.args) shown += (a.size() > 40 ? a.substr(0, 40) + "..." : a) + " ";
+        const program_result r = run_program(dir, c.args);
+        EXPECT_EQ(r.status, c.status) << shown;
+        EXPECT_TRUE(first_line(r.output) == c.first_line + "\n") << shown << "gives " << first_line(r.output).substr(0, 80);
+        // A refused command line stops before the search; a file that cannot be opened does not.
+        const bool file_failure = c.first_line.find("file") != std::string::npos || c.first_line.find("Appending") == 0;
+        EXPECT_EQ(r.output.find("Sorting") == std::string::npos, c.status != 0 && !file_failure) << shown;
+    }
+}
+
+// A record write that runs into the file size limit (a full disk, in effect) leaves the
+// file exactly as it was, says so, and ends with status 1.
+TEST(Run, RecordFileUntouchedWhenTheWriteFails) {
+    const std::string dir = make_scratch("record_limit");
+    const std::string earlier(1000, '\x2a');
+    write_file(dir + "/log.bin", earlier);
+    const program_result r = run_program(dir, {"18", "4", "1993", "-d60", "-q", "-rlog.bin"}, "ulimit -f 1; ");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.output.find("Couldn't write record file log.bin; it is left as it was\n"), std::string::npos) << r.output;
+    EXPECT_EQ(read_file(dir + "/log.bin"), earlier);
+}
+
+}  // namespace
