@@ -8,6 +8,7 @@
 #include <string>
 
 #include "date.h"
+#include "delta_t.h"
 #include "messages.h"
 
 namespace {
@@ -105,6 +106,20 @@ bool read_command_line(int argc, char** argv, run_options* options) {
         case 'q':
             options->quiet = 1;
             break;
+        case 'u':
+            options->universal_time = 1;
+            break;
+        case 'z': {
+            const double zone = read_day_value(value);
+            if (!(std::fabs(zone) <= MAX_ZONE_HOURS)) {
+                std::printf(MSG_ZONE_RANGE, value);
+                return false;
+            }
+            options->zone_hours = zone;
+            options->zone_given = 1;
+            options->universal_time = 1;
+            break;
+        }
         case 'f':
             options->files.push_back({'f', value});
             break;
@@ -118,7 +133,7 @@ bool read_command_line(int argc, char** argv, run_options* options) {
     return true;
 }
 
-bool compute_window(const run_options& options, double* start_jd, double* end_jd) {
+bool compute_window(const run_options& options, double* start_jd, double* end_jd, double* shown_start) {
     if (!std::isfinite(options.day)) {
         std::printf("%s", MSG_DAY_NOT_FINITE);
         return false;
@@ -129,7 +144,12 @@ bool compute_window(const run_options& options, double* start_jd, double* end_jd
         return false;
     }
     const int32_t day_number = dmy_to_day(0, options.month, options.year, options.calendar);
-    const double start = (options.day + day_number) - 0.5;
+    const double as_read = (options.day + day_number) - 0.5;
+    double start = as_read;
+    if (options.universal_time) {
+        const double ut = as_read - options.zone_hours / 24.0;
+        start = ut + delta_t_days(ut);
+    }
     const double end = start + options.span_days;
     const double low = year_start_jd(FIRST_SUPPORTED_YEAR);
     const double high = year_start_jd(LAST_SUPPORTED_YEAR + 1);
@@ -139,5 +159,6 @@ bool compute_window(const run_options& options, double* start_jd, double* end_jd
     }
     *start_jd = start;
     *end_jd = end;
+    *shown_start = as_read;
     return true;
 }

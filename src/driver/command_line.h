@@ -17,8 +17,13 @@ struct run_options {
     int16_t span_days = 30;       // signed; added to the start unchanged
     int16_t calendar = 0;         // CALENDAR_GREGORIAN, or CALENDAR_JULIAN after -j
     int16_t quiet = 0;
+    int16_t universal_time = 0;  // -u or -z: the date is read and times are shown in UT + zone
+    double zone_hours = 0.0;     // -z: the observer's zone, hours east of Greenwich
+    int16_t zone_given = 0;
     std::vector<file_option> files;  // every -f and -r, in the order given
 };
+
+constexpr double MAX_ZONE_HOURS = 24.0;
 
 // Supported years of the window: the planetary series hold over about this range, and
 // the record file's signed 32-bit minutes from J2000.0 reach a little beyond it.
@@ -31,9 +36,11 @@ constexpr int32_t LAST_SUPPORTED_YEAR = 6000;
 bool read_command_line(int argc, char** argv, run_options* options);
 
 // The reported window: start_jd = day + day number of day 0 of the month - 0.5, end_jd =
-// start_jd + span_days. Refuses (message printed, false returned) a day that is not
-// finite and any window outside the supported years.
-bool compute_window(const run_options& options, double* start_jd, double* end_jd);
+// start_jd + span_days, in dynamical time. With universal_time the date is read in UT plus
+// the zone, and start_jd is that instant turned into dynamical time (UT + Delta T);
+// shown_start is the start as read (the clock of the listing). Refuses (message printed,
+// false returned) a day that is not finite and any window outside the supported years.
+bool compute_window(const run_options& options, double* start_jd, double* end_jd, double* shown_start);
 
 // A decimal real as the day field reads it: leading white space, sign, digits, fraction,
 // exponent; reading stops at the first character that does not fit; nothing readable

@@ -21,6 +21,7 @@ constexpr const char* MSG_WINDOW = "JD %lf to %lf\n";
 constexpr const char* MSG_NUMBER_RANGE = "Number out of range: %s\n";
 constexpr const char* MSG_DAY_NOT_FINITE = "The day must be a finite number\n";
 constexpr const char* MSG_YEARS_RANGE = "Dates must lie within the years -2000 to 6000\n";
+constexpr const char* MSG_ZONE_RANGE = "Time zone out of range (-24 to 24 hours): %s\n";
 constexpr const char* MSG_NO_MEMORY = "Not enough memory for the event table\n";
 
 // The run.
@@ -29,6 +30,8 @@ constexpr const char* MSG_FROM_EARTH = "Sat %d from earth\n";
 constexpr const char* MSG_HIDDEN = "Finding hidden events\n";
 constexpr const char* MSG_SORTING = "Sorting %d events\n";
 constexpr const char* MSG_FINAL = "Final results:\n";
+constexpr const char* MSG_CLOCK_UT = "Times are UT\n";
+constexpr const char* MSG_CLOCK_ZONE = "Times are UT%+g h\n";
 constexpr const char* MSG_TABLE_FULL = "The event table is full; the run is stopped\n";
 
 // Output files.

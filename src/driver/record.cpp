@@ -3,6 +3,10 @@
 #include <cmath>
 
 #include "date.h"
+#include "delta_t.h"
+
+int16_t report_universal_time = 0;
+double report_zone_hours = 0.0;
 
 const char* const event_kind_names[4] = {"Occ", "Tra", "Ecl", "Sha"};
 const char* const month_names[13] = {"",    "Jan", "Feb", "Mar", "Apr", "May", "Jun",
@@ -37,7 +41,9 @@ char* format_event_time(char* text, double jd) {
 void print_event(FILE* stream, const event_record* record) {
     if (record->flags & EVENT_HIDDEN) return;
     char text[80];
-    format_event_time(text, record->jd + HALF_MINUTE);
+    double shown = record->jd;
+    if (report_universal_time) shown = shown - delta_t_days(shown) + report_zone_hours / 24.0;
+    format_event_time(text, shown + HALF_MINUTE);
     text[SHOWN_CHARACTERS] = '\0';
     std::fprintf(stream, "sat %d: %s %s: %s\n", record->satellite,
                  event_kind_names[record->flags & EVENT_KIND_MASK],

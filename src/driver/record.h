@@ -23,11 +23,17 @@ constexpr int16_t EVENT_HIDDEN = 8;  // the contact cannot be seen
 extern const char* const event_kind_names[4];  // "Occ", "Tra", "Ecl", "Sha"
 extern const char* const month_names[13];      // index 1..12; index 0 holds no name
 
+// The clock in which contacts are shown. 0: the dynamical time of the search (TT). 1:
+// Universal Time plus report_zone_hours, that is TT - Delta T + zone.
+extern int16_t report_universal_time;
+extern double report_zone_hours;
+
 // Writes the Gregorian date and time of day of jd into text as
 // "%2d %s %4ld %2d:%02d:%4.1lf" (day, month name, year, hour, minute, seconds) and
 // returns text. text must hold 80 characters.
 char* format_event_time(char* text, double jd);
 
 // Writes "sat %d: %s %s: %s\n" for a record (satellite, kind name, "start" or "end  ",
-// date and time to the nearest minute), or nothing when the record is hidden.
+// date and time to the nearest minute, in the clock above), or nothing when the record
+// is hidden.
 void print_event(FILE* stream, const event_record* record);

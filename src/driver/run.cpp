@@ -50,6 +50,12 @@ void mark_group(event_record* records, int32_t count, const event_record* pairs,
 
 bool inside_window(const event_record& r) { return start_jd < r.jd && r.jd < end_jd; }
 
+// The line that says the clock of the listing, when it is not dynamical time.
+void print_clock(FILE* stream, const output_files* files) {
+    if (files->zone_given) std::fprintf(stream, MSG_CLOCK_ZONE, report_zone_hours);
+    else if (report_universal_time) std::fprintf(stream, "%s", MSG_CLOCK_UT);
+}
+
 // Appends the run's records with one write; a failed write is undone by cutting the file
 // back to its length before the run.
 bool append_records(FILE* file, const uint8_t* bytes, size_t size) {
@@ -142,10 +148,12 @@ int run_satellites(int16_t satellite_mask, output_files* files) {
 
     if (!quiet_mode) {
         std::printf("%s", MSG_FINAL);
+        print_clock(stdout, files);
         for (int32_t n = 0; n < event_count; ++n)
             if (inside_window(event_table[n])) print_event(stdout, &event_table[n]);
     }
     if (files->report_file) {
+        print_clock(files->report_file, files);
         for (int32_t n = 0; n < event_count; ++n)
             if (inside_window(event_table[n])) print_event(files->report_file, &event_table[n]);
         const bool written = !std::ferror(files->report_file);

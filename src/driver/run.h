@@ -31,6 +31,7 @@ struct output_files {
     FILE* record_file;
     const char* record_name;
     uint8_t* record_bytes;  // room for PACKED_EVENT_BYTES per table entry
+    int16_t zone_given;     // the listing and the report say their clock
 };
 
 // Searches every selected satellite from the Sun and the Earth, marks, sorts and writes

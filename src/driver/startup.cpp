@@ -118,11 +118,15 @@ int satphen_main(int argc, char** argv) {
         return 0;
     }
     run_options options;
-    if (!read_command_line(argc, argv, &options)) return EXIT_FAILED;
-    if (!compute_window(options, &start_jd, &end_jd)) return EXIT_FAILED;
-    quiet_mode = options.quiet;
-
     output_files files = {};
+    if (!read_command_line(argc, argv, &options)) return EXIT_FAILED;
+    double shown_start = 0.0;
+    if (!compute_window(options, &start_jd, &end_jd, &shown_start)) return EXIT_FAILED;
+    quiet_mode = options.quiet;
+    report_universal_time = options.universal_time;
+    report_zone_hours = options.zone_hours;
+    files.zone_given = options.zone_given;
+
     const bool opened = open_output_files(options, &files);
 
     event_table_capacity = event_table_size(options.satellite_mask, start_jd - 1.0, end_jd + 1.0);
@@ -130,7 +134,7 @@ int satphen_main(int argc, char** argv) {
     files.record_bytes = static_cast<uint8_t*>(std::malloc(PACKED_EVENT_BYTES * (event_table_capacity + 1)));
     int status = EXIT_FAILED;
     if (event_table && files.record_bytes) {
-        std::printf(MSG_WINDOW, start_jd, end_jd);
+        std::printf(MSG_WINDOW, shown_start, shown_start + (end_jd - start_jd));
         status = run_satellites(options.satellite_mask, &files);
         if (!opened) status = EXIT_FAILED;
     } else {

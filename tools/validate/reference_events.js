@@ -13,7 +13,8 @@
 // Jupiter is an oblate spheroid (71492 km by 66854 km) with the IAU pole. Times are TT
 // Julian Days (the time scale of satphen), each root refined to 0.1 s.
 //
-//   node reference_events.js JD_START DAYS > fixture.txt
+//   node reference_events.js JD_START DAYS [--ut] > fixture.txt
+// With --ut the times written are Universal Time (TT minus astronomy-engine's own Delta T).
 // Output lines: satellite kind contact jd [model]
 //   kind Occ Tra Ecl Sha, contact start|end, model cyl|pen for eclipses.
 'use strict';
@@ -138,9 +139,16 @@ function search(start, days) {
 
 const start = Number(process.argv[2]);
 const days = Number(process.argv[3] || 30);
+const universal = process.argv.includes('--ut');
 if (!Number.isFinite(start)) {
   console.error('usage: reference_events.js JD_START [DAYS]');
   process.exit(2);
 }
-console.log(`# reference contacts from astronomy-engine 2.1.19, TT, window ${start} + ${days} days`);
-for (const line of search(start, days)) console.log(line);
+console.log(`# reference contacts from astronomy-engine 2.1.19, ${universal ? 'UT' : 'TT'}, window ${start} + ${days} days`);
+for (const line of search(start, days)) {
+  if (!universal) { console.log(line); continue; }
+  const f = line.split(' ');
+  const tt = Number(f[3]);
+  f[3] = (tt - (tt - 2451545.0 - time(tt).ut)).toFixed(7);  // time(tt).ut: UT days from J2000
+  console.log(f.join(' '));
+}
