@@ -19,6 +19,47 @@ bool starts_with_word(const char* p, const char* word) {
     return true;
 }
 
+// Reads up to max_count comma-separated decimal numbers that fill the whole text. Returns
+// the count read, or -1 when the text is not such a list or a number is not finite.
+int read_number_list(const char* text, double* values, int max_count) {
+    int count = 0;
+    const char* p = text;
+    while (count < max_count) {
+        char* end = nullptr;
+        const double v = std::strtod(p, &end);
+        if (end == p || !std::isfinite(v)) return -1;
+        values[count++] = v;
+        if (*end == '\0') return count;
+        if (*end != ',') return -1;
+        p = end + 1;
+    }
+    return -1;
+}
+
+bool read_site(const char* text, observer_site* site) {
+    double v[3] = {0.0, 0.0, 0.0};
+    const int n = read_number_list(text, v, 3);
+    if (n < 2 || std::fabs(v[0]) > 90.0 || std::fabs(v[1]) > 180.0 || v[2] < -500.0 || v[2] > 10000.0) {
+        std::printf(MSG_SITE_FORM, text);
+        return false;
+    }
+    site->latitude_deg = v[0];
+    site->longitude_deg = v[1];
+    site->height_m = v[2];
+    return true;
+}
+
+bool read_limits(const char* text, observer_site* site) {
+    double v[2];
+    if (read_number_list(text, v, 2) != 2 || std::fabs(v[0]) > 90.0 || std::fabs(v[1]) > 90.0) {
+        std::printf(MSG_LIMITS_FORM, text);
+        return false;
+    }
+    site->jupiter_min_deg = v[0];
+    site->sun_max_deg = v[1];
+    return true;
+}
+
 bool read_field(const char* text, int64_t low, int64_t high, int64_t* value) {
     if (read_integer(text, low, high, value)) return true;
     std::printf(MSG_NUMBER_RANGE, text);
@@ -108,6 +149,13 @@ bool read_command_line(int argc, char** argv, run_options* options) {
             break;
         case 'u':
             options->universal_time = 1;
+            break;
+        case 'l':
+            if (!read_site(value, &options->site)) return false;
+            options->site_given = 1;
+            break;
+        case 'a':
+            if (!read_limits(value, &options->site)) return false;
             break;
         case 'z': {
             const double zone = read_day_value(value);

@@ -50,6 +50,39 @@ void mark_group(event_record* records, int32_t count, const event_record* pairs,
 
 bool inside_window(const event_record& r) { return start_jd < r.jd && r.jd < end_jd; }
 
+struct site_counts {
+    int32_t daylight, jupiter_down;
+};
+
+// Marks which reported contacts the site can see; counts those left out, by reason (a
+// contact in daylight counts there, whatever Jupiter's altitude).
+site_counts mark_visible(const output_files* files) {
+    site_counts counts = {0, 0};
+    for (int32_t n = 0; n < event_count; ++n) {
+        const event_record& r = event_table[n];
+        files->visible[n] = 1;
+        if (!files->site || !inside_window(r) || (r.flags & EVENT_HIDDEN)) continue;
+        double jupiter = 0.0, sun = 0.0;
+        site_altitudes(series_buffer, *files->site, r.jd, &jupiter, &sun);
+        if (sun >= files->site->sun_max_deg) {
+            files->visible[n] = 0;
+            ++counts.daylight;
+        } else if (jupiter <= files->site->jupiter_min_deg) {
+            files->visible[n] = 0;
+            ++counts.jupiter_down;
+        }
+    }
+    return counts;
+}
+
+void print_site(FILE* stream, const output_files* files, site_counts counts) {
+    if (!files->site) return;
+    const observer_site& s = *files->site;
+    std::fprintf(stream, MSG_SITE, std::fabs(s.latitude_deg), s.latitude_deg < 0 ? 'S' : 'N', std::fabs(s.longitude_deg),
+                 s.longitude_deg < 0 ? 'W' : 'E', s.height_m, s.jupiter_min_deg, s.sun_max_deg, counts.daylight,
+                 counts.jupiter_down);
+}
+
 // The line that says the clock of the listing, when it is not dynamical time.
 void print_clock(FILE* stream, const output_files* files) {
     if (files->zone_given) std::fprintf(stream, MSG_CLOCK_ZONE, report_zone_hours);
@@ -145,17 +178,21 @@ int run_satellites(int16_t satellite_mask, output_files* files) {
     }
     std::printf(MSG_SORTING, event_count);
     sort_events();
+    const site_counts counts = mark_visible(files);
+    auto reported = [files](int32_t n) { return inside_window(event_table[n]) && files->visible[n]; };
 
     if (!quiet_mode) {
         std::printf("%s", MSG_FINAL);
         print_clock(stdout, files);
+        print_site(stdout, files, counts);
         for (int32_t n = 0; n < event_count; ++n)
-            if (inside_window(event_table[n])) print_event(stdout, &event_table[n]);
+            if (reported(n)) print_event(stdout, &event_table[n]);
     }
     if (files->report_file) {
         print_clock(files->report_file, files);
+        print_site(files->report_file, files, counts);
         for (int32_t n = 0; n < event_count; ++n)
-            if (inside_window(event_table[n])) print_event(files->report_file, &event_table[n]);
+            if (reported(n)) print_event(files->report_file, &event_table[n]);
         const bool written = !std::ferror(files->report_file);
         if (std::fclose(files->report_file) != 0 || !written) {
             std::printf(MSG_REPORT_WRITE, files->report_name);
@@ -167,7 +204,7 @@ int run_satellites(int16_t satellite_mask, output_files* files) {
         size_t size = 0;
         for (int32_t n = 0; n < event_count; ++n) {
             const event_record& r = event_table[n];
-            if (!inside_window(r) || (r.flags & EVENT_HIDDEN)) continue;
+            if (!reported(n) || (r.flags & EVENT_HIDDEN)) continue;
             pack_event(&r, files->record_bytes + size);
             size += PACKED_EVENT_BYTES;
         }

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "record.h"
+#include "site.h"
 
 // The record appended to the record file, 5 bytes.
 //   bytes 0-3  minutes from J2000.0, signed 32-bit little-endian, truncated toward zero
@@ -32,6 +33,8 @@ struct output_files {
     const char* record_name;
     uint8_t* record_bytes;  // room for PACKED_EVENT_BYTES per table entry
     int16_t zone_given;     // the listing and the report say their clock
+    const observer_site* site;  // when set, only what the site can see is reported
+    uint8_t* visible;           // room for one flag per table entry, used with site
 };
 
 // Searches every selected satellite from the Sun and the Earth, marks, sorts and writes

@@ -132,8 +132,10 @@ int satphen_main(int argc, char** argv) {
     event_table_capacity = event_table_size(options.satellite_mask, start_jd - 1.0, end_jd + 1.0);
     event_table = static_cast<event_record*>(std::calloc(event_table_capacity + 1, sizeof(event_record)));
     files.record_bytes = static_cast<uint8_t*>(std::malloc(PACKED_EVENT_BYTES * (event_table_capacity + 1)));
+    files.visible = static_cast<uint8_t*>(std::malloc(event_table_capacity + 1));
+    if (options.site_given) files.site = &options.site;
     int status = EXIT_FAILED;
-    if (event_table && files.record_bytes) {
+    if (event_table && files.record_bytes && files.visible) {
         std::printf(MSG_WINDOW, shown_start, shown_start + (end_jd - start_jd));
         status = run_satellites(options.satellite_mask, &files);
         if (!opened) status = EXIT_FAILED;
@@ -142,6 +144,7 @@ int satphen_main(int argc, char** argv) {
     }
     // The run is over: what it held goes back now.
     std::free(files.record_bytes);
+    std::free(files.visible);
     std::free(event_table);
     event_table = nullptr;
     return status;

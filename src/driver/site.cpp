@@ -1,0 +1,53 @@
+#include "site.h"
+
+#include <cmath>
+
+#include "delta_t.h"
+#include "series.h"
+
+namespace {
+
+constexpr double DEG = 0.017453292519943295;
+constexpr double J2000 = 2451545.0;
+
+struct vec3 {
+    double x, y, z;
+};
+
+vec3 heliocentric(const uint8_t* buffer, int16_t planet, double t) {
+    const double l = evaluate_series(buffer, planet, 0, t, 0.0);
+    const double b = evaluate_series(buffer, planet, 1, t, 0.0);
+    const double r = evaluate_series(buffer, planet, 2, t, 0.0);
+    return {r * std::cos(b) * std::cos(l), r * std::cos(b) * std::sin(l), r * std::sin(b)};
+}
+
+// Altitude of a geocentric ecliptic direction (of date) at the site.
+double altitude(vec3 ecliptic, double obliquity, double local_sidereal, double latitude) {
+    const double c = std::cos(obliquity), s = std::sin(obliquity);
+    const vec3 eq = {ecliptic.x, ecliptic.y * c - ecliptic.z * s, ecliptic.y * s + ecliptic.z * c};
+    const double ra = std::atan2(eq.y, eq.x);
+    const double dec = std::atan2(eq.z, std::hypot(eq.x, eq.y));
+    const double hour_angle = local_sidereal - ra;
+    return std::asin(std::sin(latitude) * std::sin(dec) + std::cos(latitude) * std::cos(dec) * std::cos(hour_angle));
+}
+
+}  // namespace
+
+void site_altitudes(const uint8_t* series_buffer, const observer_site& site, double jd,
+                    double* jupiter_deg, double* sun_deg) {
+    const double t = (jd - J2000) / 36525.0;
+    const vec3 earth = heliocentric(series_buffer, 3, t);
+    const vec3 jupiter = heliocentric(series_buffer, 5, t);
+    const vec3 to_jupiter = {jupiter.x - earth.x, jupiter.y - earth.y, jupiter.z - earth.z};
+    const vec3 to_sun = {-earth.x, -earth.y, -earth.z};
+    // Mean obliquity of the ecliptic (IAU 1980), degrees.
+    const double obliquity = (23.439291 - 0.0130042 * t - 1.64e-7 * t * t + 5.04e-7 * t * t * t) * DEG;
+    // Greenwich mean sidereal time of the UT instant (IAU 1982), degrees.
+    const double ut = jd - delta_t_days(jd);
+    const double tu = (ut - J2000) / 36525.0;
+    const double gmst = 280.46061837 + 360.98564736629 * (ut - J2000) + 0.000387933 * tu * tu - tu * tu * tu / 38710000.0;
+    const double local_sidereal = std::fmod(gmst + site.longitude_deg, 360.0) * DEG;
+    const double latitude = site.latitude_deg * DEG;
+    *jupiter_deg = altitude(to_jupiter, obliquity, local_sidereal, latitude) / DEG;
+    *sun_deg = altitude(to_sun, obliquity, local_sidereal, latitude) / DEG;
+}
