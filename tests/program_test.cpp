@@ -612,3 +612,46 @@ TEST(Site, LimitsAndFarSites) {
 }
 
 }  // namespace
+
+namespace {
+
+size_t count_of(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+TEST(Chart, WritesTheSvgOfTheWindow) {
+    const std::string dir = make_scratch("chart");
+    const program_result r = run_program(dir, {"18", "4", "1993", "-d7", "-s5", "-q", "-cweek.svg"});
+    ASSERT_EQ(r.status, 0);
+    const std::string svg = read_file(dir + "/week.svg");
+    EXPECT_EQ(svg.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\"", 0), 0u);
+    EXPECT_EQ(svg.substr(svg.size() - 7), "</svg>\n");
+    EXPECT_EQ(count_of(svg, "<svg"), 1u);
+    EXPECT_NE(svg.find(">East</text>"), std::string::npos);
+    EXPECT_NE(svg.find(">West</text>"), std::string::npos);
+    EXPECT_NE(svg.find(">Io</text>"), std::string::npos);
+    EXPECT_NE(svg.find(">Ganymede</text>"), std::string::npos);
+    EXPECT_EQ(svg.find(">Europa</text>"), std::string::npos) << "-s5 draws Io and Ganymede only";
+    for (const char* day : {">18 Apr<", ">19 Apr<", ">24 Apr<"}) EXPECT_NE(svg.find(day), std::string::npos) << day;
+    EXPECT_EQ(svg.find(">25 Apr<"), std::string::npos);
+    EXPECT_GT(count_of(svg, "class=\"hidden\""), 4u) << "dashed pieces behind the disk and in the shadow";
+    // Without -c nothing of the run changes.
+    const program_result plain = run_program(dir, {"18", "4", "1993", "-d7", "-s5"});
+    const program_result charted = run_program(dir, {"18", "4", "1993", "-d7", "-s5", "-ctwo.svg"});
+    EXPECT_EQ(plain.output, charted.output);
+    const program_result bad = run_program(dir, {"18", "4", "1993", "-d1", "-q", "-cmissing/c.svg"});
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_NE(bad.output.find("Couldn't open chart file missing/c.svg\n"), std::string::npos);
+}
+
+TEST(Calendar, RefusesYearsItCannotWrite) {
+    const std::string dir = make_scratch("calendar_years");
+    const program_result r = run_program(dir, {"1", "1", "-500", "-iold.ics"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.output, "A calendar file needs dates within the years 1 to 9999\n");
+    EXPECT_FALSE(std::filesystem::exists(dir + "/old.ics"));
+}
+
+}  // namespace

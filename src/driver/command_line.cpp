@@ -174,6 +174,12 @@ bool read_command_line(int argc, char** argv, run_options* options) {
         case 'r':
             options->files.push_back({'r', value});
             break;
+        case 'c':
+            options->files.push_back({'c', value});
+            break;
+        case 'i':
+            options->files.push_back({'i', value});
+            break;
         default:
             break;  // other letters are ignored
         }

@@ -7,7 +7,7 @@
 #include "site.h"
 
 struct file_option {
-    char letter;       // 'f' report file, 'r' record file
+    char letter;       // 'f' report file, 'r' record file, 'c' chart, 'i' calendar
     const char* name;  // as given, glued to the option
 };
 
@@ -24,7 +24,7 @@ struct run_options {
     int16_t zone_given = 0;
     int16_t site_given = 0;      // -l: leave out what the site cannot see
     observer_site site = {0.0, 0.0, 0.0, 0.0, -6.0};  // -l latitude, longitude, height; -a limits
-    std::vector<file_option> files;  // every -f and -r, in the order given
+    std::vector<file_option> files;  // every -f, -r, -c and -i, in the order given
 };
 
 constexpr double MAX_ZONE_HOURS = 24.0;

@@ -21,6 +21,10 @@ constexpr int SHOWN_CHARACTERS = 17;  // date and time to the minute, for a four
 
 }  // namespace
 
+double shown_time(double jd) {
+    return report_universal_time ? jd - delta_t_days(jd) + report_zone_hours / 24.0 : jd;
+}
+
 char* format_event_time(char* text, double jd) {
     const double x = jd + 0.5;
     const int32_t day_number = static_cast<int32_t>(x);
@@ -41,9 +45,7 @@ char* format_event_time(char* text, double jd) {
 void print_event(FILE* stream, const event_record* record) {
     if (record->flags & EVENT_HIDDEN) return;
     char text[80];
-    double shown = record->jd;
-    if (report_universal_time) shown = shown - delta_t_days(shown) + report_zone_hours / 24.0;
-    format_event_time(text, shown + HALF_MINUTE);
+    format_event_time(text, shown_time(record->jd) + HALF_MINUTE);
     text[SHOWN_CHARACTERS] = '\0';
     std::fprintf(stream, "sat %d: %s %s: %s\n", record->satellite,
                  event_kind_names[record->flags & EVENT_KIND_MASK],

@@ -28,6 +28,9 @@ extern const char* const month_names[13];      // index 1..12; index 0 holds no 
 extern int16_t report_universal_time;
 extern double report_zone_hours;
 
+// An instant of dynamical time as the clock above shows it.
+double shown_time(double jd);
+
 // Writes the Gregorian date and time of day of jd into text as
 // "%2d %s %4ld %2d:%02d:%4.1lf" (day, month name, year, hour, minute, seconds) and
 // returns text. text must hold 80 characters.

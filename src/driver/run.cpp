@@ -2,9 +2,12 @@
 
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "chart.h"
+#include "ical.h"
 #include "messages.h"
 #include "run_state.h"
 #include "search.h"
@@ -217,6 +220,26 @@ int run_satellites(int16_t satellite_mask, output_files* files) {
             status = 1;
         }
         files->record_file = nullptr;
+    }
+    if (files->calendar_file) {
+        for (int32_t n = 0; n < event_count; ++n)
+            files->visible[n] = reported(n) && !(event_table[n].flags & EVENT_HIDDEN);
+        write_calendar(files->calendar_file, event_table, event_count, files->visible, std::time(nullptr));
+        const bool written = !std::ferror(files->calendar_file);
+        if (std::fclose(files->calendar_file) != 0 || !written) {
+            std::printf(MSG_CALENDAR_WRITE, files->calendar_name);
+            status = 1;
+        }
+        files->calendar_file = nullptr;
+    }
+    if (files->chart_file) {
+        write_chart(files->chart_file, start_jd, end_jd, satellite_mask);
+        const bool written = !std::ferror(files->chart_file);
+        if (std::fclose(files->chart_file) != 0 || !written) {
+            std::printf(MSG_CHART_WRITE, files->chart_name);
+            status = 1;
+        }
+        files->chart_file = nullptr;
     }
     return status;
 }

@@ -33,6 +33,10 @@ struct output_files {
     const char* record_name;
     uint8_t* record_bytes;  // room for PACKED_EVENT_BYTES per table entry
     int16_t zone_given;     // the listing and the report say their clock
+    FILE* chart_file;           // -c: the SVG chart of the window
+    const char* chart_name;
+    FILE* calendar_file;        // -i: the iCalendar file of the reported events
+    const char* calendar_name;
     const observer_site* site;  // when set, only what the site can see is reported
     uint8_t* visible;           // room for one flag per table entry, used with site
 };

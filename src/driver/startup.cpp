@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "command_line.h"
+#include "ical.h"
 #include "messages.h"
 #include "run.h"
 #include "run_state.h"
@@ -89,18 +90,41 @@ void print_usage() {
 bool open_output_files(const run_options& options, output_files* files) {
     bool all_opened = true;
     for (const file_option& f : options.files) {
-        const bool report = f.letter == 'f';
-        FILE*& slot = report ? files->report_file : files->record_file;
-        if (slot) std::fclose(slot);
-        if (!report) std::printf(MSG_APPENDING, f.name);
-        slot = std::fopen(f.name, report ? "wb" : "ab");
-        (report ? files->report_name : files->record_name) = f.name;
-        if (!slot) {
-            std::printf(report ? MSG_REPORT_OPEN : MSG_RECORD_OPEN, f.name);
+        FILE** slot = nullptr;
+        const char** name = nullptr;
+        const char* mode = "wb";
+        const char* failure = nullptr;
+        switch (f.letter) {
+        case 'f':
+            slot = &files->report_file, name = &files->report_name, failure = MSG_REPORT_OPEN;
+            break;
+        case 'r':
+            slot = &files->record_file, name = &files->record_name, failure = MSG_RECORD_OPEN, mode = "ab";
+            std::printf(MSG_APPENDING, f.name);
+            break;
+        case 'c':
+            slot = &files->chart_file, name = &files->chart_name, failure = MSG_CHART_OPEN;
+            break;
+        default:
+            slot = &files->calendar_file, name = &files->calendar_name, failure = MSG_CALENDAR_OPEN;
+            break;
+        }
+        if (*slot) std::fclose(*slot);
+        *slot = std::fopen(f.name, mode);
+        *name = f.name;
+        if (!*slot) {
+            std::printf(failure, f.name);
             all_opened = false;
         }
     }
     return all_opened;
+}
+
+// Whether a -i is among the options.
+bool wants_calendar(const run_options& options) {
+    for (const file_option& f : options.files)
+        if (f.letter == 'i') return true;
+    return false;
 }
 
 }  // namespace
@@ -122,6 +146,11 @@ int satphen_main(int argc, char** argv) {
     if (!read_command_line(argc, argv, &options)) return EXIT_FAILED;
     double shown_start = 0.0;
     if (!compute_window(options, &start_jd, &end_jd, &shown_start)) return EXIT_FAILED;
+    if (wants_calendar(options) && !(start_jd > CALENDAR_FIRST_JD && end_jd < CALENDAR_LAST_JD &&
+                                     end_jd > CALENDAR_FIRST_JD && start_jd < CALENDAR_LAST_JD)) {
+        std::printf("%s", MSG_CALENDAR_YEARS);
+        return EXIT_FAILED;
+    }
     quiet_mode = options.quiet;
     report_universal_time = options.universal_time;
     report_zone_hours = options.zone_hours;

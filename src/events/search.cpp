@@ -30,27 +30,33 @@ vec3 heliocentric(int16_t planet, double t, double* l_out, double* b_out) {
     return {r * std::cos(b) * std::cos(l), r * std::cos(b) * std::sin(l), r * std::sin(b)};
 }
 
-struct sample {
-    double offset_x, offset_y;  // satellite units
-    double distance;            // Earth-Jupiter, AU
+// The heliocentric places of Jupiter and the Earth at one instant.
+struct planet_state {
+    vec3 jupiter, earth;
+    double longitude, latitude;  // Jupiter's heliocentric longitude and latitude
+    double distance;             // Earth-Jupiter, AU
 };
 
-// The satellite's apparent offset from Jupiter's centre at one instant.
-sample sample_at(int16_t satellite, double jd, int16_t viewpoint) {
+planet_state planets_at(double jd) {
     const double t = (jd - J2000) * CENTURIES_PER_DAY;
-    double longitude, latitude, le, be;
-    vec3 j = heliocentric(PLANET_JUPITER, t, &longitude, &latitude);
-    const vec3 e = heliocentric(PLANET_EARTH, t, &le, &be);
+    planet_state state;
+    double le, be;
+    state.jupiter = heliocentric(PLANET_JUPITER, t, &state.longitude, &state.latitude);
+    state.earth = heliocentric(PLANET_EARTH, t, &le, &be);
+    const double ex = state.earth.x - state.jupiter.x, ey = state.earth.y - state.jupiter.y,
+                 ez = state.earth.z - state.jupiter.z;
+    state.distance = std::sqrt(ex * ex + ey * ey + ez * ez);
+    return state;
+}
 
-    position_block block;
-    satellite_positions(jd, &block, static_cast<uint16_t>(1u << (satellite - 1)));
-    const double* s = block.vector[satellite - 1];
+// The apparent offset from Jupiter's centre of a satellite at jovicentric position s
+// (satellite units), seen from the Sun or the Earth.
+apparent_offset offset_of(const planet_state& planets, const double* s, int16_t viewpoint) {
+    vec3 j = planets.jupiter;
+    const vec3& e = planets.earth;
     vec3 p = {j.x + AU_PER_SATELLITE_UNIT * s[0], j.y + AU_PER_SATELLITE_UNIT * s[1],
               j.z + AU_PER_SATELLITE_UNIT * s[2]};
-
-    const double ex = e.x - j.x, ey = e.y - j.y, ez = e.z - j.z;
-    const double distance = std::sqrt(ex * ex + ey * ey + ez * ez);
-
+    double longitude = planets.longitude, latitude = planets.latitude;
     if (viewpoint != VIEWPOINT_SUN) {
         j = {j.x - e.x, j.y - e.y, j.z - e.z};
         p = {p.x - e.x, p.y - e.y, p.z - e.z};
@@ -62,8 +68,18 @@ sample sample_at(int16_t satellite, double jd, int16_t viewpoint) {
     const double beta = std::asin(p.z / rho);
     while (lambda - PI > longitude) lambda -= TWO_PI;
     while (lambda + PI < longitude) lambda += TWO_PI;
+    const double jupiter_distance = std::sqrt(j.x * j.x + j.y * j.y + j.z * j.z);
     return {(lambda - longitude) * SATELLITE_UNITS_PER_AU * rho,
-            (beta - latitude) * POLAR_STRETCH * SATELLITE_UNITS_PER_AU * rho, distance};
+            (beta - latitude) * POLAR_STRETCH * SATELLITE_UNITS_PER_AU * rho, planets.distance,
+            rho > jupiter_distance};
+}
+
+// The satellite's apparent offset from Jupiter's centre at one instant.
+apparent_offset sample_at(int16_t satellite, double jd, int16_t viewpoint) {
+    const planet_state planets = planets_at(jd);
+    position_block block;
+    satellite_positions(jd, &block, static_cast<uint16_t>(1u << (satellite - 1)));
+    return offset_of(planets, block.vector[satellite - 1], viewpoint);
 }
 
 }  // namespace
@@ -84,9 +100,9 @@ int32_t find_events(int16_t satellite, double jd_from, double jd_to, int16_t vie
     int32_t count = 0;
     if (!(sample_time < jd_to)) return 0;
     for (;;) {
-        const sample now = sample_at(satellite, sample_time, viewpoint);
-        double offset_x = now.offset_x;
-        const double offset_y = now.offset_y;
+        const apparent_offset now = sample_at(satellite, sample_time, viewpoint);
+        double offset_x = now.x;
+        const double offset_y = now.y;
         if (offset_x * prev_x < 0.0) {
             const double dx = prev_x - offset_x;
             const double dy = prev_y - offset_y;
@@ -118,5 +134,15 @@ int32_t find_events(int16_t satellite, double jd_from, double jd_to, int16_t vie
         prev_y = offset_y;
         sample_time += search_step;
         if (!(sample_time < jd_to)) return count;
+    }
+}
+
+void satellite_offsets(double jd, apparent_offset from_earth[4], apparent_offset from_sun[4]) {
+    const planet_state planets = planets_at(jd);
+    position_block block;
+    satellite_positions(jd, &block, 15);
+    for (int k = 0; k < 4; ++k) {
+        from_earth[k] = offset_of(planets, block.vector[k], VIEWPOINT_EARTH);
+        from_sun[k] = offset_of(planets, block.vector[k], VIEWPOINT_SUN);
     }
 }

@@ -31,6 +31,19 @@ constexpr double LIGHT_DAYS_PER_AU = 0.005780346820809248;  // 1/173 day per AU
 int32_t find_events(int16_t satellite, double jd_from, double jd_to, int16_t viewpoint,
                     event_record* out, int32_t capacity);
 
+// A satellite's apparent offset from Jupiter's centre as the search samples it: x along
+// ecliptic longitude (east positive), y along latitude stretched by POLAR_STRETCH, both in
+// satellite units, so that Jupiter's outline is the unit circle.
+struct apparent_offset {
+    double x, y;
+    double distance;  // Earth-Jupiter, AU (for the light time)
+    bool behind;      // farther from the viewpoint than Jupiter's centre
+};
+
+// The offsets of all four satellites at the instant jd, from the Earth and from the Sun,
+// with one evaluation of the planets (for the chart).
+void satellite_offsets(double jd, apparent_offset from_earth[4], apparent_offset from_sun[4]);
+
 // The most records find_events can write for satellite over a span of days: one event
 // per passage, and passages lie at least the skip plus one step of mean motion apart.
 int32_t event_record_bound(int16_t satellite, double span_days);

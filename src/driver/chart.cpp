@@ -1,0 +1,116 @@
+#include "chart.h"
+
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "date.h"
+#include "record.h"
+#include "search.h"
+#include "svg.h"
+
+namespace {
+
+const char* const SATELLITE_NAMES[4] = {"Io", "Europa", "Ganymede", "Callisto"};
+const char* const SATELLITE_COLOURS[4] = {"#d2691e", "#1f6fd1", "#2e8b3a", "#8b3aa8"};
+
+constexpr double WIDTH = 820.0;
+constexpr double TOP = 70.0;             // room for the title, East and West and the names
+constexpr double LEFT = 70.0;            // room for the dates
+constexpr double DAY_HEIGHT = 120.0;     // pixels per day
+constexpr double RADIUS_PIXELS = 13.0;   // pixels per Jupiter radius
+constexpr double CENTRE = LEFT + (WIDTH - LEFT) / 2.0;
+
+bool inside_outline(const apparent_offset& o) { return o.x * o.x + o.y * o.y < 1.0; }
+
+}  // namespace
+
+void chart_points(double jd, chart_point points[4]) {
+    apparent_offset earth[4], sun[4];
+    // One light time earlier: the distance changes too little over it to matter here.
+    satellite_offsets(jd, earth, sun);
+    satellite_offsets(jd - earth[0].distance * LIGHT_DAYS_PER_AU, earth, sun);
+    for (int k = 0; k < 4; ++k) {
+        const bool occulted = inside_outline(earth[k]) && earth[k].behind;
+        const bool eclipsed = inside_outline(sun[k]) && sun[k].behind;
+        points[k] = {earth[k].x, occulted || eclipsed};
+    }
+}
+
+void write_chart(FILE* out, double start_jd, double end_jd, int16_t satellite_mask) {
+    const double shown_start = shown_time(start_jd);
+    const double days = end_jd > start_jd ? end_jd - start_jd : 0.0;
+    const double height = TOP + DAY_HEIGHT * days + 20.0;
+    auto y_of = [&](double jd) { return TOP + (shown_time(jd) - shown_start) * DAY_HEIGHT; };
+    auto x_of = [](double east) { return CENTRE - east * RADIUS_PIXELS; };  // east to the left, as in the sky
+
+    svg_begin(out, WIDTH, height);
+    svg_rect(out, 0, 0, WIDTH, height, "white");
+    // One band a day, from the civil midnights of the clock shown.
+    const double first_midnight = std::floor(shown_start + 0.5) - 0.5;
+    for (double m = first_midnight; m < shown_start + days; m += 1.0) {
+        const double y0 = TOP + (m - shown_start) * DAY_HEIGHT;
+        const int day_index = static_cast<int>(std::lround(m - first_midnight));
+        const double top = y0 < TOP ? TOP : y0;
+        const double bottom = std::fmin(y0 + DAY_HEIGHT, TOP + days * DAY_HEIGHT);
+        if (bottom > top) svg_rect(out, LEFT, top, WIDTH - LEFT, bottom - top, day_index % 2 ? "#f4f4f4" : "#ffffff");
+        for (int h = 0; h < 24; h += 6) {
+            const double y = y0 + h / 24.0 * DAY_HEIGHT;
+            if (y < TOP || y > TOP + days * DAY_HEIGHT) continue;
+            svg_line(out, LEFT, y, LEFT + 8, y, "#999999", 1);
+            char label[16];
+            if (h == 0) {
+                int16_t d = 0, month = 1;
+                int32_t year = 0;
+                day_to_dmy(static_cast<int32_t>(m + 0.5), &d, &month, &year, CALENDAR_GREGORIAN);
+                std::snprintf(label, sizeof label, "%d %s", d, month_names[month]);
+                svg_text(out, LEFT - 6, y + 4, label, 11, "#333333", "end");
+            } else {
+                std::snprintf(label, sizeof label, "%dh", h);
+                svg_text(out, LEFT + 10, y + 3, label, 8, "#999999", "start");
+            }
+        }
+    }
+    // Jupiter's disk.
+    svg_rect(out, x_of(1.0), TOP, 2 * RADIUS_PIXELS, days * DAY_HEIGHT, "#e8c9a0");
+    svg_text(out, CENTRE, 18, "Jupiter's satellites", 14, "#000000", "middle");
+    svg_text(out, LEFT + 4, 18, "East", 12, "#000000", "start");
+    svg_text(out, WIDTH - 6, 18, "West", 12, "#000000", "end");
+    double legend_x = CENTRE - 180;
+    for (int k = 0; k < 4; ++k) {
+        if (!(satellite_mask & (1 << k))) continue;
+        svg_line(out, legend_x, 40, legend_x + 18, 40, SATELLITE_COLOURS[k], 2);
+        svg_text(out, legend_x + 22, 44, SATELLITE_NAMES[k], 11, SATELLITE_COLOURS[k], "start");
+        legend_x += 95;
+    }
+    svg_text(out, CENTRE, 60, "dashed: behind Jupiter or in its shadow", 9, "#666666", "middle");
+
+    // The curves, broken where the satellite goes out of sight or comes back: all samples
+    // first (one evaluation of the planets serves the four), then one path after another.
+    const long samples = static_cast<long>(days / CHART_STEP_DAYS) + 2;
+    std::vector<chart_point> points(static_cast<size_t>(samples) * 4);
+    std::vector<double> ys(static_cast<size_t>(samples));
+    for (long n = 0; n < samples; ++n) {
+        const double jd = std::fmin(start_jd + n * CHART_STEP_DAYS, end_jd);
+        chart_points(jd, &points[static_cast<size_t>(n) * 4]);
+        ys[static_cast<size_t>(n)] = y_of(jd);
+    }
+    for (int k = 0; k < 4; ++k) {
+        if (!(satellite_mask & (1 << k))) continue;
+        bool hidden = points[static_cast<size_t>(k)].hidden;
+        svg_path_begin(out, SATELLITE_COLOURS[k], 1.6, hidden);
+        for (long n = 0; n < samples; ++n) {
+            const chart_point& p = points[static_cast<size_t>(n) * 4 + k];
+            const double x = x_of(p.east), y = ys[static_cast<size_t>(n)];
+            svg_path_point(out, x, y, n == 0);
+            if (p.hidden != hidden && n + 1 < samples) {  // the next piece starts where this one ends
+                svg_path_end(out);
+                hidden = p.hidden;
+                svg_path_begin(out, SATELLITE_COLOURS[k], 1.6, hidden);
+                svg_path_point(out, x, y, true);
+            }
+        }
+        svg_path_end(out);
+    }
+    svg_end(out);
+}

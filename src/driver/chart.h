@@ -1,0 +1,23 @@
+// The chart of the satellites' east-west positions over the window (option -c): time
+// running down the page, one band per day, Jupiter's disk as the central band, a curve per
+// satellite, dashed while the satellite is behind the disk or in the shadow.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+// What the chart shows of one satellite at one instant.
+struct chart_point {
+    double east;  // apparent offset east of Jupiter's centre, Jupiter radii (seen from the Earth)
+    bool hidden;  // behind the disk, or in Jupiter's shadow
+};
+
+constexpr double CHART_STEP_DAYS = 10.0 / 1440.0;  // one sample every 10 minutes
+
+// The four satellites as seen at the instant jd (dynamical time): the configuration one
+// light time earlier, as the search sees it.
+void chart_points(double jd, chart_point points[4]);
+
+// Writes the chart of start_jd .. end_jd (dynamical time) as SVG, labelled in the clock of
+// the listing (shown_time); satellite_mask selects the curves.
+void write_chart(FILE* out, double start_jd, double end_jd, int16_t satellite_mask);

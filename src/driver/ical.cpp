@@ -1,0 +1,106 @@
+#include "ical.h"
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "date.h"
+#include "delta_t.h"
+#include "search.h"
+
+namespace {
+
+const char* const SATELLITE_NAMES[5] = {"", "Io", "Europa", "Ganymede", "Callisto"};
+const char* const KIND_PHRASES[4] = {"occultation", "transit", "eclipse", "shadow transit"};
+constexpr double J2000 = 2451545.0;
+constexpr size_t FOLD_OCTETS = 75;
+
+// One content line, folded as RFC 5545 asks: no line longer than 75 octets, each
+// continuation starting with a space.
+void put_line(FILE* out, const std::string& line) {
+    size_t at = 0, room = FOLD_OCTETS;
+    while (line.size() - at > room) {
+        std::fwrite(line.data() + at, 1, room, out);
+        std::fputs("\r\n ", out);
+        at += room;
+        room = FOLD_OCTETS - 1;
+    }
+    std::fwrite(line.data() + at, 1, line.size() - at, out);
+    std::fputs("\r\n", out);
+}
+
+// "YYYYMMDDTHHMMSSZ" of a Julian Day in UT, to the nearest second.
+std::string utc_text(double jd_ut) {
+    const double seconds_total = std::floor((jd_ut + 0.5) * 86400.0 + 0.5);
+    const double day = std::floor(seconds_total / 86400.0);
+    long seconds = static_cast<long>(seconds_total - day * 86400.0);
+    int16_t d = 0, month = 0;
+    int32_t year = 0;
+    day_to_dmy(static_cast<int32_t>(day), &d, &month, &year, CALENDAR_GREGORIAN);
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d%02d%02dT%02d%02d%02dZ", static_cast<int>(year), static_cast<int>(month),
+                  static_cast<int>(d), static_cast<int>(seconds / 3600), static_cast<int>(seconds / 60 % 60),
+                  static_cast<int>(seconds % 60));
+    return text;
+}
+
+double to_ut(double jd) { return jd - delta_t_days(jd); }
+
+bool same_event_kind(const event_record& a, const event_record& b) {
+    return a.satellite == b.satellite && (a.flags & EVENT_KIND_MASK) == (b.flags & EVENT_KIND_MASK);
+}
+
+void put_event(FILE* out, const std::string& stamp, const event_record* start, const event_record* end,
+               bool start_known, bool end_known) {
+    const event_record& any = start ? *start : *end;
+    const int kind = any.flags & EVENT_KIND_MASK;
+    // The event's number: its middle counted in the satellite's revolutions from J2000.0;
+    // runs with other windows find the middle within seconds, so the number stays.
+    const double mid = start && end ? 0.5 * (start->jd + end->jd) : any.jd;
+    const long number = std::lround((mid - J2000) * MEAN_DAILY_MOTION[any.satellite] / 360.0);
+    std::string summary = std::string(SATELLITE_NAMES[any.satellite]) + " " + KIND_PHRASES[kind];
+    if (!(start_known && end_known)) summary += start_known ? " starts" : " ends";
+    put_line(out, "BEGIN:VEVENT");
+    put_line(out, "UID:satphen-" + std::to_string(any.satellite) + "-" + std::to_string(kind) + "-" +
+                      std::to_string(number) + "@satphen");
+    put_line(out, "DTSTAMP:" + stamp);
+    if (start_known && end_known) {
+        put_line(out, "DTSTART:" + utc_text(to_ut(start->jd)));
+        put_line(out, "DTEND:" + utc_text(to_ut(end->jd)));
+    } else {
+        put_line(out, "DTSTART:" + utc_text(to_ut(start_known ? start->jd : end->jd)));
+    }
+    put_line(out, "SUMMARY:" + summary);
+    put_line(out, "TRANSP:TRANSPARENT");
+    put_line(out, "END:VEVENT");
+}
+
+}  // namespace
+
+void write_calendar(FILE* out, const event_record* table, int32_t count, const uint8_t* reported, std::time_t now) {
+    put_line(out, "BEGIN:VCALENDAR");
+    put_line(out, "VERSION:2.0");
+    put_line(out, "PRODID:-//satphen//Galilean satellite events//EN");
+    put_line(out, "CALSCALE:GREGORIAN");
+    put_line(out, "X-WR-CALNAME:Jupiter's satellites");
+    std::tm utc = {};
+    gmtime_r(&now, &utc);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
+    for (int32_t n = 0; n < count; ++n) {
+        const event_record& r = table[n];
+        if (r.flags & EVENT_START) {
+            int32_t m = n + 1;
+            while (m < count && !same_event_kind(table[m], r)) ++m;
+            const bool has_end = m < count && !(table[m].flags & EVENT_START);
+            const bool start_known = reported[n] != 0, end_known = has_end && reported[m] != 0;
+            if (start_known || end_known) put_event(out, stamp, &r, has_end ? &table[m] : nullptr, start_known, end_known);
+        } else {
+            int32_t p = n - 1;
+            while (p >= 0 && !same_event_kind(table[p], r)) --p;
+            const bool has_start = p >= 0 && (table[p].flags & EVENT_START);
+            if (!has_start && reported[n]) put_event(out, stamp, nullptr, &r, false, true);
+        }
+    }
+    put_line(out, "END:VCALENDAR");
+}

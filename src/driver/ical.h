@@ -1,0 +1,19 @@
+// The reported events as an iCalendar file (RFC 5545), option -i.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <ctime>
+
+#include "record.h"
+
+// Writes one VEVENT per event of the sorted table whose start or end is reported
+// (reported[n] nonzero for entry n): DTSTART and DTEND when both contacts are reported,
+// otherwise the one reported contact as an instant. Times in UTC (dynamical time less
+// Delta T); a UID that stays the same from run to run for the same event; DTSTAMP from
+// now. Lines end in CRLF and are folded at 75 octets.
+void write_calendar(FILE* out, const event_record* table, int32_t count, const uint8_t* reported, std::time_t now);
+
+// Julian Days (UT) between which iCalendar can write dates: the years 1 to 9999.
+constexpr double CALENDAR_FIRST_JD = 1721425.5;
+constexpr double CALENDAR_LAST_JD = 5373484.5;
