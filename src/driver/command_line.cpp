@@ -150,6 +150,9 @@ bool read_command_line(int argc, char** argv, run_options* options) {
         case 'u':
             options->universal_time = 1;
             break;
+        case 'p':
+            options->precise = 1;
+            break;
         case 'l':
             if (!read_site(value, &options->site)) return false;
             options->site_given = 1;

@@ -22,6 +22,7 @@ struct run_options {
     int16_t universal_time = 0;  // -u or -z: the date is read and times are shown in UT + zone
     double zone_hours = 0.0;     // -z: the observer's zone, hours east of Greenwich
     int16_t zone_given = 0;
+    int16_t precise = 0;         // -p: contacts refined on the JPL-based ephemerides
     int16_t site_given = 0;      // -l: leave out what the site cannot see
     observer_site site = {0.0, 0.0, 0.0, 0.0, -6.0};  // -l latitude, longitude, height; -a limits
     std::vector<file_option> files;  // every -f, -r, -c and -i, in the order given

@@ -9,6 +9,9 @@
 #include "chart.h"
 #include "ical.h"
 #include "messages.h"
+#ifdef SATPHEN_HAVE_PRECISE
+#include "precise.h"
+#endif
 #include "run_state.h"
 #include "search.h"
 
@@ -107,6 +110,26 @@ bool append_records(FILE* file, const uint8_t* bytes, size_t size) {
     return written;
 }
 
+// One search of one satellite and viewpoint. In precise mode its contacts are refined (and
+// grazes dropped) before they are printed.
+int32_t search(int16_t satellite, int16_t viewpoint, event_record* out, int32_t room, const output_files* files,
+               int32_t* grazes) {
+    if (!files->precise) return find_events(satellite, start_jd - 1.0, end_jd + 1.0, viewpoint, out, room);
+    const int16_t quiet = quiet_mode;
+    quiet_mode = 1;
+    int32_t n = find_events(satellite, start_jd - 1.0, end_jd + 1.0, viewpoint, out, room);
+    quiet_mode = quiet;
+    if (n < 0) return n;
+#ifdef SATPHEN_HAVE_PRECISE
+    n = refine_contacts(out, n, grazes);
+#else
+    (void)grazes;
+#endif
+    if (!quiet_mode)
+        for (int32_t k = 0; k < n; ++k) print_event(stdout, &out[k]);
+    return n;
+}
+
 }  // namespace
 
 void pack_event(const event_record* record, uint8_t* bytes) {
@@ -158,19 +181,19 @@ int32_t event_table_size(int16_t satellite_mask, double jd_from, double jd_to) {
 
 int run_satellites(int16_t satellite_mask, output_files* files) {
     int status = 0;
+    int32_t grazes = 0;
     for (int16_t s = 1; s <= 4; ++s) {
         if (!(satellite_mask & (1 << (s - 1)))) continue;
         const int32_t room = event_table_capacity - event_count;
         std::printf(MSG_FROM_SUN, s);
-        const int32_t sun_count =
-            find_events(s, start_jd - 1.0, end_jd + 1.0, VIEWPOINT_SUN, event_table + event_count, room);
+        const int32_t sun_count = search(s, VIEWPOINT_SUN, event_table + event_count, room, files, &grazes);
         if (sun_count < 0) {
             std::printf("%s", MSG_TABLE_FULL);
             return 1;
         }
         std::printf(MSG_FROM_EARTH, s);
-        const int32_t earth_count = find_events(s, start_jd - 1.0, end_jd + 1.0, VIEWPOINT_EARTH,
-                                                event_table + event_count + sun_count, room - sun_count);
+        const int32_t earth_count =
+            search(s, VIEWPOINT_EARTH, event_table + event_count + sun_count, room - sun_count, files, &grazes);
         if (earth_count < 0) {
             std::printf("%s", MSG_TABLE_FULL);
             return 1;
@@ -187,12 +210,14 @@ int run_satellites(int16_t satellite_mask, output_files* files) {
     if (!quiet_mode) {
         std::printf("%s", MSG_FINAL);
         print_clock(stdout, files);
+        if (files->precise) std::printf(MSG_GRAZES, grazes);
         print_site(stdout, files, counts);
         for (int32_t n = 0; n < event_count; ++n)
             if (reported(n)) print_event(stdout, &event_table[n]);
     }
     if (files->report_file) {
         print_clock(files->report_file, files);
+        if (files->precise) std::fprintf(files->report_file, MSG_GRAZES, grazes);
         print_site(files->report_file, files, counts);
         for (int32_t n = 0; n < event_count; ++n)
             if (reported(n)) print_event(files->report_file, &event_table[n]);

@@ -37,6 +37,7 @@ struct output_files {
     const char* chart_name;
     FILE* calendar_file;        // -i: the iCalendar file of the reported events
     const char* calendar_name;
+    int16_t precise;            // refine every contact on the precise ephemerides
     const observer_site* site;  // when set, only what the site can see is reported
     uint8_t* visible;           // room for one flag per table entry, used with site
 };

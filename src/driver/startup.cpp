@@ -1,6 +1,7 @@
 #include "startup.h"
 
 #include <climits>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +10,9 @@
 
 #include "command_line.h"
 #include "ical.h"
+#ifdef SATPHEN_HAVE_PRECISE
+#include "precise.h"
+#endif
 #include "messages.h"
 #include "run.h"
 #include "run_state.h"
@@ -120,6 +124,29 @@ bool open_output_files(const run_options& options, output_files* files) {
     return all_opened;
 }
 
+// Readies precise mode for a window, or says in one line why it cannot.
+bool open_precise(double start, double end) {
+#ifdef SATPHEN_HAVE_PRECISE
+    std::string error;
+    if (!precise_open(&error)) {
+        std::printf(MSG_PRECISE_FILES, error.c_str());
+        return false;
+    }
+    // The searches reach a day beyond the window, and light time a little further.
+    const double from = std::fmin(start, end) - 1.1, to = std::fmax(start, end) + 1.1;
+    if (from < PRECISE_FIRST_JD || to > PRECISE_LAST_JD) {
+        std::printf("%s", MSG_PRECISE_SPAN);
+        return false;
+    }
+    return true;
+#else
+    (void)start;
+    (void)end;
+    std::printf("%s", MSG_PRECISE_MISSING);
+    return false;
+#endif
+}
+
 // Whether a -i is among the options.
 bool wants_calendar(const run_options& options) {
     for (const file_option& f : options.files)
@@ -151,6 +178,8 @@ int satphen_main(int argc, char** argv) {
         std::printf("%s", MSG_CALENDAR_YEARS);
         return EXIT_FAILED;
     }
+    if (options.precise && !open_precise(start_jd, end_jd)) return EXIT_FAILED;
+    files.precise = options.precise;
     quiet_mode = options.quiet;
     report_universal_time = options.universal_time;
     report_zone_hours = options.zone_hours;

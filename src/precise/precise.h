@@ -1,0 +1,36 @@
+// Precise mode: contact times refined on JPL-based ephemerides (the Swiss Ephemeris
+// library and its planetary-moon files), with the geometry of the almanacs.
+//
+// Positions are barycentric, ICRF, geometric; light time is applied to each body on its
+// own. Jupiter is an oblate spheroid (71492 km by 66854 km) with the IAU pole.
+//   occultation     the satellite's centre on the apparent limb;
+//   transit         the satellite's centre on the boundary of the part of the disk that is
+//                   both seen from the Earth and lit by the Sun;
+//   eclipse         the satellite's centre on the middle of the penumbra (the cone from
+//                   the Sun's centre tangent to the limb), seen one light time later;
+//   shadow transit  the point where the line from the Sun's centre through the satellite
+//                   meets Jupiter starts or stops being on the hemisphere facing the
+//                   Earth, seen one light time later.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "record.h"
+
+// Julian Days (TT) that the planetary-moon files cover.
+constexpr double PRECISE_FIRST_JD = 2378491.5;  // 1 January 1800
+constexpr double PRECISE_LAST_JD = 2524599.5;   // 1 January 2200
+
+// Points the library at its ephemeris folder (SE_EPHE_PATH when set, else the folder the
+// build found) and checks that the satellites' files answer. false, with a reason, when not.
+bool precise_open(std::string* error);
+
+// Refines the start/end pairs of one satellite's records in place (kinds as written by the
+// search) and drops the events whose refined geometry shows no crossing (grazes).
+// Returns the number of records kept; *grazes grows by the events dropped.
+int32_t refine_contacts(event_record* records, int32_t count, int32_t* grazes);
+
+// The contact function of a kind at an observation time (TT): negative inside the event,
+// zero on its contact, in equatorial radii near the limb. For tests.
+double contact_function(int kind, int16_t satellite, double jd_observed);

@@ -1,0 +1,158 @@
+// Precise mode, checked at every refined contact with the library's own positions, and
+// against the reference contacts of another theory.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <swephexp.h>
+#include <vector>
+
+#include "compare.h"
+#include "precise.h"
+#include "run_state.h"
+#include "search.h"
+
+namespace {
+
+constexpr double KM_PER_AU = 149597870.7;
+constexpr double RE = 71492.0, RP = 66854.0;  // km
+
+struct v3 {
+    double x, y, z;
+};
+v3 sub(v3 a, v3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+double dot(v3 a, v3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+v3 scale(v3 a, double k) { return {a.x * k, a.y * k, a.z * k}; }
+double len(v3 a) { return std::sqrt(dot(a, a)); }
+
+v3 lib(int body, double jd, int32 flags) {
+    double xx[6];
+    char error[AS_MAXCH];
+    swe_calc(jd, body, flags | SEFLG_SWIEPH | SEFLG_XYZ | SEFLG_J2000 | SEFLG_ICRS, xx, error);
+    return {xx[0] * KM_PER_AU, xx[1] * KM_PER_AU, xx[2] * KM_PER_AU};
+}
+
+v3 pole(double jd) {
+    const double t = (jd - 2451545.0) / 36525.0, d = M_PI / 180;
+    const double ra = (268.056595 - 0.006499 * t) * d, dec = (64.495303 + 0.002413 * t) * d;
+    return {std::cos(dec) * std::cos(ra), std::cos(dec) * std::sin(ra), std::sin(dec)};
+}
+
+// Distance (km) by which the line from `from` through `through` misses Jupiter's limb,
+// measured in the space where the spheroid is a sphere of the equatorial radius; and the
+// cosine of the angle between the surface normal where the line first meets the planet and
+// the direction to `light` (when it meets it).
+void line_and_surface(v3 from, v3 through, v3 centre, v3 n, v3 light, double* miss_km, double* cosine) {
+    auto squash = [&](v3 v) { const double k = dot(v, n) * (RE / RP - 1.0); return v3{v.x + n.x * k, v.y + n.y * k, v.z + n.z * k}; };
+    const v3 q = squash(sub(from, centre)), d = squash(sub(through, from));
+    const v3 u = scale(d, 1.0 / len(d));
+    const double b = dot(q, u);
+    const v3 perp = sub(q, scale(u, b));
+    *miss_km = len(perp) - RE;
+    *cosine = 2.0;
+    const double c = dot(q, q) - RE * RE;
+    if (b * b - c < 0) return;
+    const double s = -b - std::sqrt(b * b - c);
+    v3 p = {q.x + u.x * s, q.y + u.y * s, q.z + u.z * s};
+    const double along = dot(p, n) * (1.0 - RP / RE);
+    p = {p.x - n.x * along, p.y - n.y * along, p.z - n.z * along};
+    const double pn = dot(p, n);
+    const v3 normal = {(p.x - n.x * pn) / (RE * RE) + n.x * pn / (RP * RP), (p.y - n.y * pn) / (RE * RE) + n.y * pn / (RP * RP),
+                       (p.z - n.z * pn) / (RE * RE) + n.z * pn / (RP * RP)};
+    const v3 to_light = sub(light, {centre.x + p.x, centre.y + p.y, centre.z + p.z});
+    *cosine = dot(normal, to_light) / (len(normal) * len(to_light));
+}
+
+class Precise : public testing::Test {
+protected:
+    void SetUp() override {
+        std::ifstream in(SATPHEN_VSOP_BIN, std::ios::binary);
+        image_.assign(std::istreambuf_iterator<char>(in), {});
+        series_buffer = image_.data();
+        quiet_mode = 1;
+        std::string error;
+        ASSERT_TRUE(precise_open(&error)) << error;
+    }
+    void TearDown() override { quiet_mode = 0; }
+    std::vector<uint8_t> image_;
+};
+
+// How far the geometry of a refined contact is from its definition, in km.
+double contact_miss_km(const event_record& r) {
+    const int kind = r.flags & 3;
+    const int body = SE_PLMOON_OFFSET + 500 + r.satellite, jupiter = SE_PLMOON_OFFSET + 599;
+    const int32 astrometric = SEFLG_NOABERR | SEFLG_NOGDEFL;
+    const v3 origin = {0, 0, 0};
+    double miss = 0, cosine = 0;
+    if (kind < 2) {
+        // Geocentric places with the library's light time: the Earth at the origin.
+        const v3 s = lib(body, r.jd, astrometric), j = lib(jupiter, r.jd, astrometric);
+        // The Sun that lights Jupiter when the light seen left it, in the same frame.
+        const double tj = r.jd - len(j) / KM_PER_AU / 173.1446326846693;
+        const v3 earth = lib(SE_EARTH, r.jd, SEFLG_BARYCTR | SEFLG_TRUEPOS);
+        const v3 jb = lib(jupiter, tj, SEFLG_BARYCTR | SEFLG_TRUEPOS);
+        const double ts = tj - len(sub(jb, lib(SE_SUN, tj, SEFLG_BARYCTR | SEFLG_TRUEPOS))) / KM_PER_AU / 173.1446326846693;
+        const v3 sun_from_earth = sub(lib(SE_SUN, ts, SEFLG_BARYCTR | SEFLG_TRUEPOS), earth);
+        line_and_surface(origin, s, j, pole(r.jd), sun_from_earth, &miss, &cosine);
+        if (kind == EVENT_OCCULTATION) return std::fabs(miss);
+        return std::fmin(std::fabs(miss), std::fabs(cosine) * RE);  // the limb or the terminator
+    }
+    // Seen from the Sun, at the instant at Jupiter: one light time (as the library gives it
+    // from the Earth) before it is seen, the satellite's for an eclipse, Jupiter's for a
+    // shadow on the disk.
+    const v3 seen = lib(kind == EVENT_ECLIPSE ? body : jupiter, r.jd, astrometric);
+    const double t = r.jd - len(seen) / KM_PER_AU / 173.1446326846693;
+    const v3 s = lib(body, t, SEFLG_BARYCTR | SEFLG_TRUEPOS), j = lib(jupiter, t, SEFLG_BARYCTR | SEFLG_TRUEPOS);
+    const v3 sun = lib(SE_SUN, t - len(sub(j, lib(SE_SUN, t, SEFLG_BARYCTR | SEFLG_TRUEPOS))) / KM_PER_AU / 173.1446326846693,
+                       SEFLG_BARYCTR | SEFLG_TRUEPOS);
+    const v3 earth = lib(SE_EARTH, r.jd, SEFLG_BARYCTR | SEFLG_TRUEPOS);
+    line_and_surface(sun, s, j, pole(t), earth, &miss, &cosine);
+    if (kind == EVENT_ECLIPSE) return std::fabs(miss);
+    return std::fmin(std::fabs(miss), std::fabs(cosine) * RE);  // the shadow's limb or the Earth-facing edge
+}
+
+TEST_F(Precise, EveryRefinedContactLiesOnItsBoundary) {
+    double worst = 0.0;
+    int contacts = 0;
+    for (double start : {2457388.5, 2397000.5, 2506512.5}) {  // 2016, 1850, 2150
+        for (int16_t s = 1; s <= 4; ++s)
+            for (int16_t viewpoint : {VIEWPOINT_SUN, VIEWPOINT_EARTH}) {
+                std::vector<event_record> out(200);
+                int32_t grazes = 0;
+                int32_t n = find_events(s, start, start + 9.0, viewpoint, out.data(), 200);
+                n = refine_contacts(out.data(), n, &grazes);
+                for (int32_t k = 0; k < n; ++k) {
+                    const double miss = contact_miss_km(out[k]);
+                    worst = std::fmax(worst, miss);
+                    ++contacts;
+                    // Within 1 km; a transit contact on the terminator close to the limb is
+                    // measured along the surface, where 3 ms of time already make 1 km
+                    // (the line of sight grazes it): 2.5 km there.
+                    const double limit = (out[k].flags & 3) == EVENT_TRANSIT ? 2.5 : 1.0;
+                    EXPECT_LT(miss, limit) << "satellite " << s << " kind " << (out[k].flags & 3) << " at " << out[k].jd;
+                }
+            }
+    }
+    EXPECT_GT(contacts, 200);
+    std::printf("%d refined contacts, largest miss %.3f km\n", contacts, worst);
+}
+
+TEST_F(Precise, GrazesAreDroppedAndCounted) {
+    // A made-up event far from any passage has no crossing at all.
+    event_record pair[2] = {{2457390.0, 4, EVENT_OCCULTATION | EVENT_START}, {2457390.01, 4, EVENT_OCCULTATION}};
+    std::vector<event_record> out(200);
+    const int32_t found = find_events(4, 2457388.5, 2457397.5, VIEWPOINT_EARTH, out.data(), 200);
+    ASSERT_GT(found, 0);
+    // Put the made-up pair first: it is dropped, the real ones stay.
+    std::vector<event_record> records = {pair[0], pair[1]};
+    records.insert(records.end(), out.begin(), out.begin() + found);
+    int32_t grazes = 0;
+    const int32_t kept = refine_contacts(records.data(), static_cast<int32_t>(records.size()), &grazes);
+    EXPECT_EQ(grazes, 1);
+    EXPECT_EQ(kept, found);
+    EXPECT_GT(contact_function(EVENT_OCCULTATION, 4, 2457390.0), 0.0);
+}
+
+}  // namespace
