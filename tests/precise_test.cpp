@@ -2,7 +2,9 @@
 // against the reference contacts of another theory.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -30,7 +32,7 @@ double len(v3 a) { return std::sqrt(dot(a, a)); }
 v3 lib(int body, double jd, int32 flags) {
     double xx[6];
     char error[AS_MAXCH];
-    swe_calc(jd, body, flags | SEFLG_SWIEPH | SEFLG_XYZ | SEFLG_J2000 | SEFLG_ICRS, xx, error);
+    swe_calc(jd, body, flags | SEFLG_SWIEPH | SEFLG_XYZ | SEFLG_EQUATORIAL | SEFLG_J2000 | SEFLG_ICRS, xx, error);
     return {xx[0] * KM_PER_AU, xx[1] * KM_PER_AU, xx[2] * KM_PER_AU};
 }
 
@@ -153,6 +155,64 @@ TEST_F(Precise, GrazesAreDroppedAndCounted) {
     EXPECT_EQ(grazes, 1);
     EXPECT_EQ(kept, found);
     EXPECT_GT(contact_function(EVENT_OCCULTATION, 4, 2457390.0), 0.0);
+}
+
+}  // namespace
+
+namespace {
+
+// Against astronomy-engine's reference contacts (its own planets and satellite theory, good
+// to about half a minute), eclipses at the middle of the penumbra: every contact found and
+// close. Largest differences measured over the six windows, minutes, per satellite and kind
+// (Occ, Tra, Ecl, Sha); the test allows 0.1 minute more. Transits and shadow transits differ
+// more by definition: the reference takes the limb, precise mode the edge of the lit part
+// of the disk, and the hemisphere facing the Earth.
+const double AGREEMENT[4][4] = {
+    {0.68, 1.09, 0.68, 1.46},
+    {0.40, 1.27, 0.40, 1.66},
+    {0.80, 1.70, 0.69, 1.93},
+    {1.58, 2.87, 1.11, 3.29},
+};
+TEST_F(Precise, AgainstAnotherTheory) {
+    for (const char* year : {"1900", "1993", "2016", "2024", "2050", "2150"}) {
+        reference_window window;
+        ASSERT_TRUE(read_reference(std::string(SATPHEN_FIXTURES) + "/reference_" + year + ".txt", &window));
+        kind_figures figures[4][4];
+        compare_with_reference(window, 'p', figures, refine_contacts);
+        double worst = 0.0, worst_p95 = 0.0;
+        for (int s = 0; s < 4; ++s)
+            for (int k = 0; k < 4; ++k) {
+                const kind_figures& f = figures[s][k];
+                EXPECT_EQ(f.missing, f.missing_grazes) << year << " satellite " << s + 1 << " kind " << k;
+                EXPECT_EQ(f.extra, 0) << year << " satellite " << s + 1 << " kind " << k;
+                EXPECT_LE(f.max, AGREEMENT[s][k] + 0.1) << year << " satellite " << s + 1 << " kind " << k;
+                worst = std::fmax(worst, f.max);
+                worst_p95 = std::fmax(worst_p95, f.p95);
+            }
+        std::printf("%s: largest 95th percentile %.2f min, largest difference %.2f min\n", year, worst_p95, worst);
+    }
+}
+
+// The default mode differs from the precise one by the model's own error: a few minutes at
+// most, also far from 2000.
+TEST_F(Precise, DefaultModeWithinTheModelsError) {
+    for (double start : {2397000.5, 2457388.5, 2506512.5}) {
+        double worst = 0.0;
+        for (int16_t s = 1; s <= 4; ++s)
+            for (int16_t viewpoint : {VIEWPOINT_SUN, VIEWPOINT_EARTH}) {
+                std::vector<event_record> plain(200), refined(200);
+                const int32_t n = find_events(s, start, start + 30.0, viewpoint, plain.data(), 200);
+                std::copy(plain.begin(), plain.begin() + n, refined.begin());
+                int32_t grazes = 0;
+                const int32_t m = refine_contacts(refined.data(), n, &grazes);
+                if (grazes == 0) {
+                    ASSERT_EQ(m, n);
+                    for (int32_t k = 0; k < n; ++k) worst = std::fmax(worst, std::fabs(plain[k].jd - refined[k].jd) * 1440.0);
+                }
+            }
+        std::printf("window from JD %.1f: default mode within %.2f min of precise\n", start, worst);
+        EXPECT_LT(worst, 10.0);
+    }
 }
 
 }  // namespace

@@ -16,7 +16,10 @@ constexpr double RADIANS_PER_DEGREE = 0.017453292519943295;
 // shadow near the edge of the disk sweeps the surface faster still.
 constexpr double TOLERANCE_DAYS = 0.001 / 86400.0;
 constexpr double BRACKET_DAYS = 15.0 / 1440.0;
-constexpr int32 POSITION_FLAGS = SEFLG_SWIEPH | SEFLG_BARYCTR | SEFLG_XYZ | SEFLG_J2000 | SEFLG_ICRS | SEFLG_TRUEPOS;
+// Rectangular equatorial coordinates of the ICRF (without SEFLG_EQUATORIAL the library
+// would give ecliptic ones).
+constexpr int32 POSITION_FLAGS =
+    SEFLG_SWIEPH | SEFLG_BARYCTR | SEFLG_XYZ | SEFLG_EQUATORIAL | SEFLG_J2000 | SEFLG_ICRS | SEFLG_TRUEPOS;
 constexpr int JUPITER_CENTRE = SE_PLMOON_OFFSET + 599;
 
 struct vec3 {

@@ -57,14 +57,19 @@ bool read_reference(const std::string& path, reference_window* window) {
     return window->days > 0.0;
 }
 
-void compare_with_reference(const reference_window& window, char eclipse_model, kind_figures figures[4][4]) {
+void compare_with_reference(const reference_window& window, char eclipse_model, kind_figures figures[4][4],
+                            refine_function refine) {
     const double from = window.start_jd - 1.0, to = window.start_jd + window.days + 1.0;
     std::vector<event_record> found(4096);
     const int16_t quiet = quiet_mode;
     quiet_mode = 1;
     for (int16_t s = 1; s <= 4; ++s) {
+        int32_t grazes = 0;
         int32_t n = find_events(s, from, to, VIEWPOINT_SUN, found.data(), 2048);
-        n += find_events(s, from, to, VIEWPOINT_EARTH, found.data() + n, 2048);
+        if (refine) n = refine(found.data(), n, &grazes);
+        int32_t m = find_events(s, from, to, VIEWPOINT_EARTH, found.data() + n, 2048);
+        if (refine) m = refine(found.data() + n, m, &grazes);
+        n += m;
         for (int kind = 0; kind < 4; ++kind) {
             kind_figures& f = figures[s - 1][kind];
             std::vector<double> absolute, signed_diff;

@@ -36,7 +36,10 @@ struct kind_figures {
 // and matches its contacts with the reference ones of the same satellite, kind and
 // contact within 20 minutes. Eclipses are matched with the reference of eclipse_model.
 // figures[satellite - 1][kind]. Reads the series image from series_buffer.
-void compare_with_reference(const reference_window& window, char eclipse_model, kind_figures figures[4][4]);
+// refine, when given, is applied to each search's records before matching (precise mode).
+using refine_function = int32_t (*)(struct event_record* records, int32_t count, int32_t* grazes);
+void compare_with_reference(const reference_window& window, char eclipse_model, kind_figures figures[4][4],
+                            refine_function refine = nullptr);
 
 // The figures as a table, one row per satellite and kind with any contacts.
 std::string figures_table(const kind_figures figures[4][4]);
