@@ -11,6 +11,11 @@
 #include "satellites.h"
 #include "search.h"
 #include "series.h"
+#ifdef SATPHEN_BENCH_PRECISE
+#include <string>
+
+#include "precise.h"
+#endif
 
 namespace {
 
@@ -94,6 +99,31 @@ void BM_MarkAndSortLongRun(benchmark::State& state) {
     state.counters["records"] = static_cast<double>(base.size());
 }
 BENCHMARK(BM_MarkAndSortLongRun)->Unit(benchmark::kMillisecond);
+
+#ifdef SATPHEN_BENCH_PRECISE
+// The searches of a 30-day run in precise mode: the default search, then every contact
+// refined on the ephemerides.
+void BM_MonthPrecise(benchmark::State& state) {
+    series_buffer = image().data();
+    quiet_mode = 1;
+    std::string error;
+    if (!precise_open(&error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    std::vector<event_record> out(2000);
+    for (auto _ : state) {
+        int32_t n = 0, grazes = 0;
+        for (int16_t s = 1; s <= 4; ++s)
+            for (int16_t v : {VIEWPOINT_SUN, VIEWPOINT_EARTH}) {
+                const int32_t found = find_events(s, 2457387.5, 2457419.5, v, out.data() + n, 2000 - n);
+                n += refine_contacts(out.data() + n, found, &grazes);
+            }
+        benchmark::DoNotOptimize(n);
+    }
+}
+BENCHMARK(BM_MonthPrecise)->Unit(benchmark::kMillisecond);
+#endif
 
 }  // namespace
 
