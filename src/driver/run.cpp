@@ -110,6 +110,23 @@ bool append_records(FILE* file, const uint8_t* bytes, size_t size) {
     return written;
 }
 
+// Closes a written output file; says so and returns false when it could not be written.
+bool finish_file(FILE** file, const char* name, const char* failure) {
+    const bool written = !std::ferror(*file);
+    const bool closed = std::fclose(*file) == 0;
+    *file = nullptr;
+    if (written && closed) return true;
+    std::printf(failure, name);
+    return false;
+}
+
+// The listing's header lines: the clock, the graze count of precise mode, the site.
+void print_header(FILE* stream, const output_files* files, int32_t grazes, site_counts counts) {
+    print_clock(stream, files);
+    if (files->precise) std::fprintf(stream, MSG_GRAZES, grazes);
+    print_site(stream, files, counts);
+}
+
 // One search of one satellite and viewpoint. In precise mode its contacts are refined (and
 // grazes dropped) before they are printed.
 int32_t search(int16_t satellite, int16_t viewpoint, event_record* out, int32_t room, const output_files* files,
@@ -209,24 +226,15 @@ int run_satellites(int16_t satellite_mask, output_files* files) {
 
     if (!quiet_mode) {
         std::printf("%s", MSG_FINAL);
-        print_clock(stdout, files);
-        if (files->precise) std::printf(MSG_GRAZES, grazes);
-        print_site(stdout, files, counts);
+        print_header(stdout, files, grazes, counts);
         for (int32_t n = 0; n < event_count; ++n)
             if (reported(n)) print_event(stdout, &event_table[n]);
     }
     if (files->report_file) {
-        print_clock(files->report_file, files);
-        if (files->precise) std::fprintf(files->report_file, MSG_GRAZES, grazes);
-        print_site(files->report_file, files, counts);
+        print_header(files->report_file, files, grazes, counts);
         for (int32_t n = 0; n < event_count; ++n)
             if (reported(n)) print_event(files->report_file, &event_table[n]);
-        const bool written = !std::ferror(files->report_file);
-        if (std::fclose(files->report_file) != 0 || !written) {
-            std::printf(MSG_REPORT_WRITE, files->report_name);
-            status = 1;
-        }
-        files->report_file = nullptr;
+        if (!finish_file(&files->report_file, files->report_name, MSG_REPORT_WRITE)) status = 1;
     }
     if (files->record_file) {
         size_t size = 0;
@@ -250,21 +258,11 @@ int run_satellites(int16_t satellite_mask, output_files* files) {
         for (int32_t n = 0; n < event_count; ++n)
             files->visible[n] = reported(n) && !(event_table[n].flags & EVENT_HIDDEN);
         write_calendar(files->calendar_file, event_table, event_count, files->visible, std::time(nullptr));
-        const bool written = !std::ferror(files->calendar_file);
-        if (std::fclose(files->calendar_file) != 0 || !written) {
-            std::printf(MSG_CALENDAR_WRITE, files->calendar_name);
-            status = 1;
-        }
-        files->calendar_file = nullptr;
+        if (!finish_file(&files->calendar_file, files->calendar_name, MSG_CALENDAR_WRITE)) status = 1;
     }
     if (files->chart_file) {
         write_chart(files->chart_file, start_jd, end_jd, satellite_mask);
-        const bool written = !std::ferror(files->chart_file);
-        if (std::fclose(files->chart_file) != 0 || !written) {
-            std::printf(MSG_CHART_WRITE, files->chart_name);
-            status = 1;
-        }
-        files->chart_file = nullptr;
+        if (!finish_file(&files->chart_file, files->chart_name, MSG_CHART_WRITE)) status = 1;
     }
     return status;
 }

@@ -15,10 +15,8 @@ struct vec3 {
 };
 
 vec3 heliocentric(const uint8_t* buffer, int16_t planet, double t) {
-    const double l = evaluate_series(buffer, planet, 0, t, 0.0);
-    const double b = evaluate_series(buffer, planet, 1, t, 0.0);
-    const double r = evaluate_series(buffer, planet, 2, t, 0.0);
-    return {r * std::cos(b) * std::cos(l), r * std::cos(b) * std::sin(l), r * std::sin(b)};
+    const planet_place p = planet_position(buffer, planet, t);
+    return {p.x, p.y, p.z};
 }
 
 // Altitude of a geocentric ecliptic direction (of date) at the site.

@@ -20,15 +20,7 @@ struct vec3 {
     double x, y, z;
 };
 
-// Heliocentric rectangular position (AU) of a planet, and its longitude and latitude.
-vec3 heliocentric(int16_t planet, double t, double* l_out, double* b_out) {
-    const double l = evaluate_series(series_buffer, planet, 0, t, 0.0);
-    const double b = evaluate_series(series_buffer, planet, 1, t, 0.0);
-    const double r = evaluate_series(series_buffer, planet, 2, t, 0.0);
-    *l_out = l;
-    *b_out = b;
-    return {r * std::cos(b) * std::cos(l), r * std::cos(b) * std::sin(l), r * std::sin(b)};
-}
+vec3 rectangular(const planet_place& p) { return {p.x, p.y, p.z}; }
 
 // The heliocentric places of Jupiter and the Earth at one instant.
 struct planet_state {
@@ -40,9 +32,11 @@ struct planet_state {
 planet_state planets_at(double jd) {
     const double t = (jd - J2000) * CENTURIES_PER_DAY;
     planet_state state;
-    double le, be;
-    state.jupiter = heliocentric(PLANET_JUPITER, t, &state.longitude, &state.latitude);
-    state.earth = heliocentric(PLANET_EARTH, t, &le, &be);
+    const planet_place jupiter = planet_position(series_buffer, PLANET_JUPITER, t);
+    state.jupiter = rectangular(jupiter);
+    state.longitude = jupiter.longitude;
+    state.latitude = jupiter.latitude;
+    state.earth = rectangular(planet_position(series_buffer, PLANET_EARTH, t));
     const double ex = state.earth.x - state.jupiter.x, ey = state.earth.y - state.jupiter.y,
                  ez = state.earth.z - state.jupiter.z;
     state.distance = std::sqrt(ex * ex + ey * ey + ez * ez);

@@ -16,6 +16,13 @@ double read_double(const uint8_t* p) {
 
 }  // namespace
 
+planet_place planet_position(const uint8_t* series_buffer, int16_t planet, double time) {
+    const double l = evaluate_series(series_buffer, planet, 0, time, 0.0);
+    const double b = evaluate_series(series_buffer, planet, 1, time, 0.0);
+    const double r = evaluate_series(series_buffer, planet, 2, time, 0.0);
+    return {l, b, r * std::cos(b) * std::cos(l), r * std::cos(b) * std::sin(l), r * std::sin(b)};
+}
+
 int16_t series_index_word(const uint8_t* series_buffer, int k) {
     const uint8_t* p = series_buffer + 2 * k;
     return static_cast<int16_t>(static_cast<uint16_t>(p[0] | (p[1] << 8)));

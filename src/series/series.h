@@ -39,6 +39,15 @@ constexpr uint8_t SERIES_SCALE_MARKER = 0x26;
 double evaluate_series(const uint8_t* series_buffer, int16_t planet, int16_t coordinate,
                        double time, double precision);
 
+// The heliocentric position of a planet, all terms summed: its longitude and latitude
+// (rad), and the rectangular ecliptic vector (AU) x toward longitude 0, y toward 90 deg, z
+// toward the ecliptic's north pole. time as for evaluate_series.
+struct planet_place {
+    double longitude, latitude;
+    double x, y, z;
+};
+planet_place planet_position(const uint8_t* series_buffer, int16_t planet, double time);
+
 // Index word k of an image, as stored (little-endian int16).
 int16_t series_index_word(const uint8_t* series_buffer, int k);
 

@@ -18,10 +18,8 @@ struct vec3 {
 };
 
 vec3 position(const uint8_t* image, int16_t planet, double t) {
-    const double l = evaluate_series(image, planet, 0, t, 0.0);
-    const double b = evaluate_series(image, planet, 1, t, 0.0);
-    const double r = evaluate_series(image, planet, 2, t, 0.0);
-    return {r * std::cos(b) * std::cos(l), r * std::cos(b) * std::sin(l), r * std::sin(b)};
+    const planet_place p = planet_position(image, planet, t);
+    return {p.x, p.y, p.z};
 }
 
 vec3 geocentric_jupiter(const uint8_t* image, double t) {
