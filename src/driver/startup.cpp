@@ -91,34 +91,36 @@ void print_usage() {
 
 // Opens every -f and -r file in the order given; the last of each kind receives output.
 // Returns false when one could not be opened (the message is printed).
+// The output files an option names: where the stream and the name are kept, how the file
+// is opened and what is said when it cannot be.
+struct output_kind {
+    char letter;
+    FILE* output_files::*file;
+    const char* output_files::*name;
+    const char* mode;
+    const char* failure;
+};
+const output_kind OUTPUT_KINDS[] = {
+    {'f', &output_files::report_file, &output_files::report_name, "wb", MSG_REPORT_OPEN},
+    {'r', &output_files::record_file, &output_files::record_name, "ab", MSG_RECORD_OPEN},
+    {'c', &output_files::chart_file, &output_files::chart_name, "wb", MSG_CHART_OPEN},
+    {'i', &output_files::calendar_file, &output_files::calendar_name, "wb", MSG_CALENDAR_OPEN},
+};
+
 bool open_output_files(const run_options& options, output_files* files) {
     bool all_opened = true;
     for (const file_option& f : options.files) {
-        FILE** slot = nullptr;
-        const char** name = nullptr;
-        const char* mode = "wb";
-        const char* failure = nullptr;
-        switch (f.letter) {
-        case 'f':
-            slot = &files->report_file, name = &files->report_name, failure = MSG_REPORT_OPEN;
-            break;
-        case 'r':
-            slot = &files->record_file, name = &files->record_name, failure = MSG_RECORD_OPEN, mode = "ab";
-            std::printf(MSG_APPENDING, f.name);
-            break;
-        case 'c':
-            slot = &files->chart_file, name = &files->chart_name, failure = MSG_CHART_OPEN;
-            break;
-        default:
-            slot = &files->calendar_file, name = &files->calendar_name, failure = MSG_CALENDAR_OPEN;
-            break;
-        }
-        if (*slot) std::fclose(*slot);
-        *slot = std::fopen(f.name, mode);
-        *name = f.name;
-        if (!*slot) {
-            std::printf(failure, f.name);
-            all_opened = false;
+        for (const output_kind& kind : OUTPUT_KINDS) {
+            if (kind.letter != f.letter) continue;
+            FILE*& slot = files->*kind.file;
+            if (slot) std::fclose(slot);
+            if (f.letter == 'r') std::printf(MSG_APPENDING, f.name);
+            slot = std::fopen(f.name, kind.mode);
+            files->*kind.name = f.name;
+            if (!slot) {
+                std::printf(kind.failure, f.name);
+                all_opened = false;
+            }
         }
     }
     return all_opened;

@@ -147,8 +147,12 @@ double brent(int kind, int body, double a, double b, double fa, double fb) {
             d = e = b - a;
         }
         if (std::fabs(fc) < std::fabs(fb)) {
-            a = b, b = c, c = a;
-            fa = fb, fb = fc, fc = fa;
+            a = b;
+            b = c;
+            c = a;
+            fa = fb;
+            fb = fc;
+            fc = fa;
         }
         const double m = 0.5 * (c - b);
         if (std::fabs(m) <= 0.5 * TOLERANCE_DAYS || fb == 0.0) return b;
@@ -194,7 +198,10 @@ bool refine_pair(event_record* start, event_record* end) {
     for (int k = 0; k <= 8; ++k) {
         const double u = s - BRACKET_DAYS + (e - s + 2.0 * BRACKET_DAYS) * k / 8.0;
         const double f = event_function(kind, body, u);
-        if (f < deepest) deepest = f, inside = u;
+        if (f < deepest) {
+            deepest = f;
+            inside = u;
+        }
     }
     if (!(deepest < 0.0)) return false;
     double left = s - BRACKET_DAYS, right = e + BRACKET_DAYS;
