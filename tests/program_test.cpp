@@ -506,7 +506,7 @@ TEST(Clock, UniversalTimeAgainstAnIndependentReference) {
     const program_result ut = run_program(dir, {"1", "1", "2016", "-d9", "-u"});
     std::vector<std::string> listing = final_listing(ut.output);
     listing.erase(listing.begin());
-    std::ifstream in(std::string(SATPHEN_FIXTURES) + "/reference_2016_ut.txt");
+    std::ifstream in(std::string(SATPHEN_FIXTURES) + "/ut_reference_2016.txt");
     struct ref {
         std::string key;
         long double minutes;
