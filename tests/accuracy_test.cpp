@@ -11,6 +11,7 @@
 
 #include "compare.h"
 #include "run_state.h"
+#include "real_series.h"
 
 namespace {
 
@@ -34,9 +35,7 @@ const window_figures MEASURED[] = {
 constexpr double MARGIN_MINUTES = 0.1;
 
 TEST(Accuracy, AgainstIndependentReferenceContacts) {
-    std::ifstream in(SATPHEN_VSOP_BIN, std::ios::binary);
-    const std::vector<uint8_t> image{std::istreambuf_iterator<char>(in), {}};
-    series_buffer = image.data();
+    series_buffer = real_series_image().data();
     for (int year : {1650, 1900, 1993, 1997, 2016, 2024, 2050, 2150}) {
         reference_window window;
         ASSERT_TRUE(read_reference(std::string(SATPHEN_FIXTURES) + "/reference_" + std::to_string(year) + ".txt", &window));

@@ -8,19 +8,17 @@
 #include "chart.h"
 #include "run_state.h"
 #include "search.h"
+#include "real_series.h"
 
 namespace {
 
 class Chart : public testing::Test {
 protected:
     void SetUp() override {
-        std::ifstream in(SATPHEN_VSOP_BIN, std::ios::binary);
-        image_.assign(std::istreambuf_iterator<char>(in), {});
-        series_buffer = image_.data();
+        series_buffer = real_series_image().data();
         quiet_mode = 1;
     }
     void TearDown() override { quiet_mode = 0; }
-    std::vector<uint8_t> image_;
 };
 
 // The curves cross Jupiter's band where the listing has its events: in the middle of every

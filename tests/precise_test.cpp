@@ -15,6 +15,7 @@
 #include "precise.h"
 #include "run_state.h"
 #include "search.h"
+#include "real_series.h"
 
 namespace {
 
@@ -70,15 +71,12 @@ void line_and_surface(v3 from, v3 through, v3 centre, v3 n, v3 light, double* mi
 class Precise : public testing::Test {
 protected:
     void SetUp() override {
-        std::ifstream in(SATPHEN_VSOP_BIN, std::ios::binary);
-        image_.assign(std::istreambuf_iterator<char>(in), {});
-        series_buffer = image_.data();
+        series_buffer = real_series_image().data();
         quiet_mode = 1;
         std::string error;
         ASSERT_TRUE(precise_open(&error)) << error;
     }
     void TearDown() override { quiet_mode = 0; }
-    std::vector<uint8_t> image_;
 };
 
 // How far the geometry of a refined contact is from its definition, in km.

@@ -10,21 +10,14 @@
 #include "satellites.h"
 #include "search.h"
 #include "series.h"
+#include "real_series.h"
 
 namespace {
-
-const std::vector<uint8_t>& real_image() {
-    static const std::vector<uint8_t> image = [] {
-        std::ifstream in(SATPHEN_VSOP_BIN, std::ios::binary);
-        return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-    }();
-    return image;
-}
 
 class Search : public testing::Test {
 protected:
     void SetUp() override {
-        series_buffer = real_image().data();
+        series_buffer = real_series_image().data();
         quiet_mode = 1;
     }
     void TearDown() override { quiet_mode = 0; }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "series.h"
+#include "real_series.h"
 
 namespace {
 
@@ -129,10 +130,6 @@ TEST(Series, ImageCheck) {
     EXPECT_TRUE(series_image_valid(too_many.data(), SERIES_IMAGE_SIZE));
 }
 
-std::vector<uint8_t> real_image() {
-    std::ifstream in(SATPHEN_VSOP_BIN, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
 
 // Reference values from tools/validate/series_reference.js: heliocentric L, B, R from the
 // complete VSOP87 D series (astronomia 4.2.0), and Jupiter's geometric geocentric
@@ -157,7 +154,7 @@ const reference_row REFERENCE[] = {
 };
 
 TEST(Series, RealFileAgainstTheCompleteSeries) {
-    const std::vector<uint8_t> image = real_image();
+    const std::vector<uint8_t>& image = real_series_image();
     ASSERT_EQ(image.size(), SERIES_IMAGE_SIZE);
     ASSERT_TRUE(series_image_valid(image.data(), image.size()));
     ASSERT_NE(image[2], SERIES_SCALE_MARKER);
@@ -176,7 +173,7 @@ TEST(Series, RealFileAgainstTheCompleteSeries) {
 }
 
 TEST(Series, JupiterGeocentricDirectionAgainstAnIndependentEphemeris) {
-    const std::vector<uint8_t> image = real_image();
+    const std::vector<uint8_t>& image = real_series_image();
     for (const reference_row& r : REFERENCE) {
         const double t = (r.jd - 2451545.0) / 36525.0;
         double v[2][3];

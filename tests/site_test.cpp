@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "site.h"
+#include "real_series.h"
 
 namespace {
 
@@ -29,8 +30,7 @@ const altitude_case REFERENCE[] = {
 };
 
 TEST(Site, AltitudesAgainstAnIndependentEphemeris) {
-    std::ifstream in(SATPHEN_VSOP_BIN, std::ios::binary);
-    const std::vector<uint8_t> image{std::istreambuf_iterator<char>(in), {}};
+    const std::vector<uint8_t>& image = real_series_image();
     double worst = 0.0;
     for (const altitude_case& c : REFERENCE) {
         const observer_site site = {c.latitude, c.longitude, 0.0, 0.0, -6.0};
