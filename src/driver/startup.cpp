@@ -89,8 +89,6 @@ void print_usage() {
     for (const char* line : USAGE_LINES) std::printf("%s", line);
 }
 
-// Opens every -f and -r file in the order given; the last of each kind receives output.
-// Returns false when one could not be opened (the message is printed).
 // The output files an option names: where the stream and the name are kept, how the file
 // is opened and what is said when it cannot be.
 struct output_kind {
@@ -107,6 +105,8 @@ const output_kind OUTPUT_KINDS[] = {
     {'i', &output_files::calendar_file, &output_files::calendar_name, "wb", MSG_CALENDAR_OPEN},
 };
 
+// Opens every -f, -r, -c and -i file in the order given; the last of each kind receives
+// output. Returns false when one could not be opened (the message is printed).
 bool open_output_files(const run_options& options, output_files* files) {
     bool all_opened = true;
     for (const file_option& f : options.files) {
