@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
+#include "date.h"
 #include "record.h"
 #include "run_state.h"
 #include "search.h"
@@ -57,6 +59,70 @@ bool read_reference(const std::string& path, reference_window* window) {
     return window->days > 0.0;
 }
 
+namespace {
+
+// Whether a reference contact cannot be seen by the program's rule: an eclipse contact
+// strictly inside an occultation of the same satellite, or an occultation contact inside an
+// eclipse (of the model compared).
+bool hidden_in_reference(const reference_window& window, const reference_contact& r, char eclipse_model) {
+    if (r.kind != EVENT_ECLIPSE && r.kind != EVENT_OCCULTATION) return false;
+    const int other = r.kind == EVENT_ECLIPSE ? EVENT_OCCULTATION : EVENT_ECLIPSE;
+    for (size_t k = 0; k + 1 < window.contacts.size(); k += 2) {
+        const reference_contact& a = window.contacts[k];
+        if (a.satellite != r.satellite || a.kind != other) continue;
+        if (a.kind == EVENT_ECLIPSE && a.model != eclipse_model) continue;
+        if (a.jd < r.jd && r.jd < window.contacts[k + 1].jd) return true;
+    }
+    return false;
+}
+
+// Matches one satellite's program contacts with the reference ones of each kind.
+void match_satellite(const reference_window& window, char eclipse_model, int16_t s, const event_record* found,
+                     int32_t n, bool listing, kind_figures figures[4][4]) {
+    const double end_jd = window.start_jd + window.days;
+    for (int kind = 0; kind < 4; ++kind) {
+        kind_figures& f = figures[s - 1][kind];
+        std::vector<double> absolute, signed_diff;
+        std::vector<bool> used(static_cast<size_t>(n), false);
+        for (const reference_contact& r : window.contacts) {
+            if (r.satellite != s || r.kind != kind) continue;
+            if (r.kind == EVENT_ECLIPSE && r.model != eclipse_model) continue;
+            // A listing holds only what can be seen inside the window.
+            if (listing && (hidden_in_reference(window, r, eclipse_model) || r.jd <= window.start_jd || r.jd >= end_jd))
+                continue;
+            int best = -1;
+            for (int32_t k = 0; k < n; ++k) {
+                const event_record& p = found[k];
+                if ((p.flags & 3) != kind || ((p.flags & EVENT_START) != 0) != r.start) continue;
+                if (std::fabs(p.jd - r.jd) < MATCH_LIMIT_DAYS &&
+                    (best < 0 || std::fabs(p.jd - r.jd) < std::fabs(found[best].jd - r.jd)))
+                    best = k;
+            }
+            if (best < 0) {
+                ++f.missing;
+                if (r.duration < GRAZE_DAYS) ++f.missing_grazes;
+                continue;
+            }
+            used[static_cast<size_t>(best)] = true;
+            ++f.matched;
+            const double d = (found[best].jd - r.jd) * 1440.0;
+            absolute.push_back(std::fabs(d));
+            signed_diff.push_back(d);
+        }
+        for (int32_t k = 0; k < n; ++k) {
+            const event_record& p = found[k];
+            if ((p.flags & 3) != kind || used[static_cast<size_t>(k)]) continue;
+            if (p.jd > window.start_jd + EDGE_MARGIN_DAYS && p.jd < end_jd - EDGE_MARGIN_DAYS) ++f.extra;
+        }
+        f.median = quantile(absolute, 0.5);
+        f.p95 = quantile(absolute, 0.95);
+        f.max = absolute.empty() ? 0.0 : *std::max_element(absolute.begin(), absolute.end());
+        f.median_signed = quantile(signed_diff, 0.5);
+    }
+}
+
+}  // namespace
+
 void compare_with_reference(const reference_window& window, char eclipse_model, kind_figures figures[4][4],
                             refine_function refine) {
     const double from = window.start_jd - 1.0, to = window.start_jd + window.days + 1.0;
@@ -69,46 +135,43 @@ void compare_with_reference(const reference_window& window, char eclipse_model, 
         if (refine) n = refine(found.data(), n, &grazes);
         int32_t m = find_events(s, from, to, VIEWPOINT_EARTH, found.data() + n, 2048);
         if (refine) m = refine(found.data() + n, m, &grazes);
-        n += m;
-        for (int kind = 0; kind < 4; ++kind) {
-            kind_figures& f = figures[s - 1][kind];
-            std::vector<double> absolute, signed_diff;
-            std::vector<bool> used(n, false);
-            for (const reference_contact& r : window.contacts) {
-                if (r.satellite != s || r.kind != kind) continue;
-                if (r.kind == EVENT_ECLIPSE && r.model != eclipse_model) continue;
-                int best = -1;
-                for (int32_t k = 0; k < n; ++k) {
-                    const event_record& p = found[k];
-                    if ((p.flags & 3) != kind || ((p.flags & EVENT_START) != 0) != r.start) continue;
-                    if (std::fabs(p.jd - r.jd) < MATCH_LIMIT_DAYS &&
-                        (best < 0 || std::fabs(p.jd - r.jd) < std::fabs(found[best].jd - r.jd)))
-                        best = k;
-                }
-                if (best < 0) {
-                    ++f.missing;
-                    if (r.duration < GRAZE_DAYS) ++f.missing_grazes;
-                    continue;
-                }
-                used[best] = true;
-                ++f.matched;
-                const double d = (found[best].jd - r.jd) * 1440.0;
-                absolute.push_back(std::fabs(d));
-                signed_diff.push_back(d);
-            }
-            for (int32_t k = 0; k < n; ++k) {
-                const event_record& p = found[k];
-                if ((p.flags & 3) != kind || used[k]) continue;
-                if (p.jd > window.start_jd + EDGE_MARGIN_DAYS && p.jd < window.start_jd + window.days - EDGE_MARGIN_DAYS)
-                    ++f.extra;
-            }
-            f.median = quantile(absolute, 0.5);
-            f.p95 = quantile(absolute, 0.95);
-            f.max = absolute.empty() ? 0.0 : *std::max_element(absolute.begin(), absolute.end());
-            f.median_signed = quantile(signed_diff, 0.5);
-        }
+        match_satellite(window, eclipse_model, s, found.data(), n + m, false, figures);
     }
     quiet_mode = quiet;
+}
+
+bool read_listing(const std::string& path, std::vector<event_record>* contacts) {
+    std::ifstream in(path);
+    if (!in) return false;
+    std::string line;
+    while (std::getline(in, line)) {
+        int satellite = 0, day = 0, year = 0, hour = 0, minute = 0;
+        char kind[4] = "", contact[6] = "", month[4] = "";
+        if (std::sscanf(line.c_str(), "sat %d: %3s %5s : %d %3s %d %d:%d", &satellite, kind, contact, &day, month, &year,
+                        &hour, &minute) != 8 &&
+            std::sscanf(line.c_str(), "sat %d: %3s %5s: %d %3s %d %d:%d", &satellite, kind, contact, &day, month, &year,
+                        &hour, &minute) != 8)
+            continue;
+        int m = 1;
+        while (m <= 12 && std::strcmp(month_names[m], month) != 0) ++m;
+        const int k = static_cast<int>(std::find(KIND_NAMES, KIND_NAMES + 4, std::string(kind)) - KIND_NAMES);
+        if (m > 12 || k > 3) continue;
+        const double jd = dmy_to_day(static_cast<int16_t>(day), static_cast<int16_t>(m), year, CALENDAR_GREGORIAN) - 0.5 +
+                          (hour * 60 + minute) / 1440.0;
+        const int16_t flags = static_cast<int16_t>(k | (std::strncmp(contact, "start", 5) == 0 ? EVENT_START : 0));
+        contacts->push_back({jd, static_cast<int16_t>(satellite), flags});
+    }
+    return true;
+}
+
+void compare_listing(const reference_window& window, char eclipse_model, const std::vector<event_record>& listing,
+                     kind_figures figures[4][4]) {
+    for (int16_t s = 1; s <= 4; ++s) {
+        std::vector<event_record> mine;
+        for (const event_record& r : listing)
+            if (r.satellite == s) mine.push_back(r);
+        match_satellite(window, eclipse_model, s, mine.data(), static_cast<int32_t>(mine.size()), true, figures);
+    }
 }
 
 std::string figures_table(const kind_figures figures[4][4]) {

@@ -41,5 +41,14 @@ using refine_function = int32_t (*)(struct event_record* records, int32_t count,
 void compare_with_reference(const reference_window& window, char eclipse_model, kind_figures figures[4][4],
                             refine_function refine = nullptr);
 
+// Reads the contacts of a listing as the program prints it (its report file), each at its
+// minute. Returns false when the file cannot be read.
+bool read_listing(const std::string& path, std::vector<struct event_record>* contacts);
+
+// Matches a listing of the built program with the reference: only the reference contacts
+// inside the window that the program's rule would not hide are expected.
+void compare_listing(const reference_window& window, char eclipse_model, const std::vector<struct event_record>& listing,
+                     kind_figures figures[4][4]);
+
 // The figures as a table, one row per satellite and kind with any contacts.
 std::string figures_table(const kind_figures figures[4][4]);
