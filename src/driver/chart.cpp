@@ -25,11 +25,15 @@ bool inside_outline(const apparent_offset& o) { return o.x * o.x + o.y * o.y < 1
 
 }  // namespace
 
-void chart_points(double jd, chart_point points[4]) {
+void chart_points(double jd, chart_point points[4], double light_days, double* distance_au) {
     apparent_offset earth[4], sun[4];
     // One light time earlier: the distance changes too little over it to matter here.
-    satellite_offsets(jd, earth, sun);
-    satellite_offsets(jd - earth[0].distance * LIGHT_DAYS_PER_AU, earth, sun);
+    if (light_days < 0.0) {
+        satellite_offsets(jd, earth, sun);
+        light_days = earth[0].distance * LIGHT_DAYS_PER_AU;
+    }
+    satellite_offsets(jd - light_days, earth, sun);
+    if (distance_au) *distance_au = earth[0].distance;
     for (int k = 0; k < 4; ++k) {
         const bool occulted = inside_outline(earth[k]) && earth[k].behind;
         const bool eclipsed = inside_outline(sun[k]) && sun[k].behind;
@@ -90,9 +94,11 @@ void write_chart(FILE* out, double start_jd, double end_jd, int16_t satellite_ma
     const long samples = static_cast<long>(days / CHART_STEP_DAYS) + 2;
     std::vector<chart_point> points(static_cast<size_t>(samples) * 4);
     std::vector<double> ys(static_cast<size_t>(samples));
+    double distance = -1.0;  // of the previous sample; ten minutes change it by a hair
     for (long n = 0; n < samples; ++n) {
         const double jd = std::fmin(start_jd + n * CHART_STEP_DAYS, end_jd);
-        chart_points(jd, &points[static_cast<size_t>(n) * 4]);
+        chart_points(jd, &points[static_cast<size_t>(n) * 4], distance < 0.0 ? -1.0 : distance * LIGHT_DAYS_PER_AU,
+                     &distance);
         ys[static_cast<size_t>(n)] = y_of(jd);
     }
     for (int k = 0; k < 4; ++k) {

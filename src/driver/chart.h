@@ -15,8 +15,10 @@ struct chart_point {
 constexpr double CHART_STEP_DAYS = 10.0 / 1440.0;  // one sample every 10 minutes
 
 // The four satellites as seen at the instant jd (dynamical time): the configuration one
-// light time earlier, as the search sees it.
-void chart_points(double jd, chart_point points[4]);
+// light time earlier, as the search sees it. light_days, when known (the chart passes the
+// one of its previous sample), spares an evaluation of the planets; *distance_au receives
+// the Earth-Jupiter distance found, for the next sample.
+void chart_points(double jd, chart_point points[4], double light_days = -1.0, double* distance_au = nullptr);
 
 // Writes the chart of start_jd .. end_jd (dynamical time) as SVG, labelled in the clock of
 // the listing (shown_time); satellite_mask selects the curves.
