@@ -25,6 +25,7 @@ mirror=$(sed -n 's/^URIs: *\([^ ]*debian\/*\)$/\1/p' /etc/apt/sources.list.d/*.s
 [ -n "$mirror" ] || mirror=http://deb.debian.org/debian
 
 root=$(mktemp -d "${TMPDIR:-/tmp}/satphen-fresh.XXXXXX")
+chmod 755 "$root"
 cleanup() {
   for mount in "$root/dev/pts" "$root/proc"; do
     mountpoint -q "$mount" 2>/dev/null && umount -l "$mount"
