@@ -4,6 +4,8 @@
 #   tools/chart/render_chart.sh OUT.png [satphen arguments...]
 # Example: tools/chart/render_chart.sh doc/chart.png 18 4 1993 -d7
 set -euo pipefail
+command -v chromium >/dev/null || { echo "render_chart.sh needs chromium (Debian: sudo apt-get install chromium)"; exit 1; }
+[ -x "$(dirname "$0")/../../build/satphen" ] || { echo "render_chart.sh needs the built program: build/satphen"; exit 1; }
 out=$(realpath -m "$1")
 shift
 top=$(cd "$(dirname "$0")/../.." && pwd)
