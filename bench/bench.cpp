@@ -6,16 +6,14 @@
 #include <iterator>
 #include <vector>
 
-#include "run.h"
-#include "run_state.h"
+#include <string>
+
+#include "constants.h"
+#include "passes.h"
+#include "precise.h"
 #include "satellites.h"
 #include "search.h"
 #include "series.h"
-#ifdef SATPHEN_BENCH_PRECISE
-#include <string>
-
-#include "precise.h"
-#endif
 
 namespace {
 
@@ -39,7 +37,7 @@ BENCHMARK(BM_EvaluateSeries);
 
 void BM_SatellitePositions(benchmark::State& state) {
     position_block block;
-    double jd = 2451545.0;
+    double jd = J2000;
     for (auto _ : state) {
         satellite_positions(jd, &block, 1);
         benchmark::DoNotOptimize(block);
@@ -50,14 +48,13 @@ BENCHMARK(BM_SatellitePositions);
 
 // The searches of a default run: four satellites, two viewpoints, 32 days.
 void BM_MonthOfSearches(benchmark::State& state) {
-    series_buffer = image().data();
-    quiet_mode = 1;
+    const uint8_t* series = image().data();
     std::vector<event_record> out(2000);
     for (auto _ : state) {
         int32_t n = 0;
         for (int16_t s = 1; s <= 4; ++s)
             for (int16_t v : {VIEWPOINT_SUN, VIEWPOINT_EARTH})
-                n += find_events(s, 2449094.5, 2449126.5, v, out.data() + n, 2000 - n);
+                n += find_events(series, s, 2449094.5, 2449126.5, v, out.data() + n, 2000 - n).count;
         benchmark::DoNotOptimize(n);
     }
 }
@@ -85,16 +82,14 @@ void BM_MarkAndSortLongRun(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         table = base;
-        event_table = table.data();
-        event_table_capacity = static_cast<int32_t>(table.size());
         state.ResumeTiming();
         int32_t first = 0;
         for (int s = 0; s < 4; ++s) {
-            mark_hidden_events(first, sun_counts[s], earth_counts[s]);
+            event_record* sun = table.data() + first;
+            mark_hidden_events(sun, sun_counts[s], sun + sun_counts[s], earth_counts[s]);
             first += sun_counts[s] + earth_counts[s];
         }
-        event_count = first;
-        sort_events();
+        sort_events(table.data(), first);
     }
     state.counters["records"] = static_cast<double>(base.size());
 }
@@ -104,8 +99,7 @@ BENCHMARK(BM_MarkAndSortLongRun)->Unit(benchmark::kMillisecond);
 // The searches of a 30-day run in precise mode: the default search, then every contact
 // refined on the ephemerides.
 void BM_MonthPrecise(benchmark::State& state) {
-    series_buffer = image().data();
-    quiet_mode = 1;
+    const uint8_t* series = image().data();
     std::string error;
     if (!precise_open(&error)) {
         state.SkipWithError(error.c_str());
@@ -116,7 +110,7 @@ void BM_MonthPrecise(benchmark::State& state) {
         int32_t n = 0, grazes = 0;
         for (int16_t s = 1; s <= 4; ++s)
             for (int16_t v : {VIEWPOINT_SUN, VIEWPOINT_EARTH}) {
-                const int32_t found = find_events(s, 2457387.5, 2457419.5, v, out.data() + n, 2000 - n);
+                const int32_t found = find_events(series, s, 2457387.5, 2457419.5, v, out.data() + n, 2000 - n).count;
                 n += refine_contacts(out.data() + n, found, &grazes);
             }
         benchmark::DoNotOptimize(n);

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "compare.h"
-#include "run_state.h"
 #include "real_series.h"
 
 namespace {
@@ -35,12 +34,11 @@ const window_figures MEASURED[] = {
 constexpr double MARGIN_MINUTES = 0.1;
 
 TEST(Accuracy, AgainstIndependentReferenceContacts) {
-    series_buffer = real_series_image().data();
     for (int year : {1650, 1900, 1993, 1997, 2016, 2024, 2050, 2150}) {
         reference_window window;
         ASSERT_TRUE(read_reference(std::string(SATPHEN_FIXTURES) + "/reference_" + std::to_string(year) + ".txt", &window));
         kind_figures figures[4][4];
-        compare_with_reference(window, 'c', figures);
+        compare_with_reference(real_series_image().data(), window, 'c', figures);
         for (int s = 1; s <= 4; ++s) {
             const window_figures* limit = nullptr;
             for (const window_figures& m : MEASURED)

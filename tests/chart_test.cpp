@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "chart.h"
-#include "run_state.h"
 #include "search.h"
 #include "real_series.h"
 
@@ -14,11 +13,7 @@ namespace {
 
 class Chart : public testing::Test {
 protected:
-    void SetUp() override {
-        series_buffer = real_series_image().data();
-        quiet_mode = 1;
-    }
-    void TearDown() override { quiet_mode = 0; }
+    const uint8_t* series = real_series_image().data();
 };
 
 // The curves cross Jupiter's band where the listing has its events: in the middle of every
@@ -27,19 +22,19 @@ protected:
 TEST_F(Chart, CurvesCrossTheDiskAtTheEventTimes) {
     std::vector<event_record> out(400);
     for (int16_t s = 1; s <= 4; ++s) {
-        const int32_t n = find_events(s, 2450600.5, 2450630.5, VIEWPOINT_EARTH, out.data(), 400);
+        const int32_t n = find_events(series, s, 2450600.5, 2450630.5, VIEWPOINT_EARTH, out.data(), 400).count;
         ASSERT_GT(n, 0);
         for (int32_t k = 0; k < n; k += 2) {
             chart_point at_mid[4], at_start[4], at_end[4];
-            chart_points(0.5 * (out[k].jd + out[k + 1].jd), at_mid);
-            chart_points(out[k].jd, at_start);
-            chart_points(out[k + 1].jd, at_end);
+            chart_points(series, 0.5 * (out[k].jd + out[k + 1].jd), at_mid);
+            chart_points(series, out[k].jd, at_start);
+            chart_points(series, out[k + 1].jd, at_end);
             EXPECT_LT(std::fabs(at_mid[s - 1].east), 0.05) << "satellite " << s << " at " << out[k].jd;
             // The contacts come from a straight line between samples: a few thousandths off.
             EXPECT_LT(std::fabs(at_start[s - 1].east), 1.01);
             EXPECT_LT(std::fabs(at_end[s - 1].east), 1.01);
             // Behind the disk the curve is dashed; in front of it, not (unless in the shadow).
-            if ((out[k].flags & 3) == EVENT_OCCULTATION) {
+            if (event_kind(out[k]) == EVENT_OCCULTATION) {
                 EXPECT_TRUE(at_mid[s - 1].hidden);
             }
         }
@@ -63,7 +58,7 @@ const configuration REFERENCE[] = {
 TEST_F(Chart, EastAndWestAgreeWithAPublishedConfiguration) {
     for (const configuration& c : REFERENCE) {
         chart_point points[4];
-        chart_points(c.jd, points);
+        chart_points(series, c.jd, points);
         for (int k = 0; k < 4; ++k) {
             // Within 1 % and 0.05 radius: the theories differ by a few hundredths of a radius,
             // and the chart's unit is the theory's radius (71398 km), 0.13 % smaller.

@@ -13,7 +13,6 @@
 
 #include "compare.h"
 #include "precise.h"
-#include "run_state.h"
 #include "search.h"
 #include "real_series.h"
 
@@ -71,17 +70,15 @@ void line_and_surface(v3 from, v3 through, v3 centre, v3 n, v3 light, double* mi
 class Precise : public testing::Test {
 protected:
     void SetUp() override {
-        series_buffer = real_series_image().data();
-        quiet_mode = 1;
         std::string error;
         ASSERT_TRUE(precise_open(&error)) << error;
     }
-    void TearDown() override { quiet_mode = 0; }
+    const uint8_t* series_buffer = real_series_image().data();
 };
 
 // How far the geometry of a refined contact is from its definition, in km.
 double contact_miss_km(const event_record& r) {
-    const int kind = r.flags & 3;
+    const int kind = event_kind(r);
     const int body = SE_PLMOON_OFFSET + 500 + r.satellite, jupiter = SE_PLMOON_OFFSET + 599;
     const int32 astrometric = SEFLG_NOABERR | SEFLG_NOGDEFL;
     const v3 origin = {0, 0, 0};
@@ -121,7 +118,7 @@ TEST_F(Precise, EveryRefinedContactLiesOnItsBoundary) {
             for (int16_t viewpoint : {VIEWPOINT_SUN, VIEWPOINT_EARTH}) {
                 std::vector<event_record> out(200);
                 int32_t grazes = 0;
-                int32_t n = find_events(s, start, start + 9.0, viewpoint, out.data(), 200);
+                int32_t n = find_events(series_buffer, s, start, start + 9.0, viewpoint, out.data(), 200).count;
                 n = refine_contacts(out.data(), n, &grazes);
                 for (int32_t k = 0; k < n; ++k) {
                     const double miss = contact_miss_km(out[k]);
@@ -130,8 +127,8 @@ TEST_F(Precise, EveryRefinedContactLiesOnItsBoundary) {
                     // Within 1 km; a transit contact on the terminator close to the limb is
                     // measured along the surface, where 3 ms of time already make 1 km
                     // (the line of sight grazes it): 2.5 km there.
-                    const double limit = (out[k].flags & 3) == EVENT_TRANSIT ? 2.5 : 1.0;
-                    EXPECT_LT(miss, limit) << "satellite " << s << " kind " << (out[k].flags & 3) << " at " << out[k].jd;
+                    const double limit = event_kind(out[k]) == EVENT_TRANSIT ? 2.5 : 1.0;
+                    EXPECT_LT(miss, limit) << "satellite " << s << " kind " << event_kind(out[k]) << " at " << out[k].jd;
                 }
             }
     }
@@ -143,7 +140,7 @@ TEST_F(Precise, GrazesAreDroppedAndCounted) {
     // A made-up event far from any passage has no crossing at all.
     event_record pair[2] = {{2457390.0, 4, EVENT_OCCULTATION | EVENT_START}, {2457390.01, 4, EVENT_OCCULTATION}};
     std::vector<event_record> out(200);
-    const int32_t found = find_events(4, 2457388.5, 2457397.5, VIEWPOINT_EARTH, out.data(), 200);
+    const int32_t found = find_events(series_buffer, 4, 2457388.5, 2457397.5, VIEWPOINT_EARTH, out.data(), 200).count;
     ASSERT_GT(found, 0);
     // Put the made-up pair first: it is dropped, the real ones stay.
     std::vector<event_record> records = {pair[0], pair[1]};
@@ -176,7 +173,7 @@ TEST_F(Precise, AgainstAnotherTheory) {
         reference_window window;
         ASSERT_TRUE(read_reference(std::string(SATPHEN_FIXTURES) + "/reference_" + year + ".txt", &window));
         kind_figures figures[4][4];
-        compare_with_reference(window, 'p', figures, refine_contacts);
+        compare_with_reference(series_buffer, window, 'p', figures, refine_contacts);
         double worst = 0.0, worst_p95 = 0.0;
         for (int s = 0; s < 4; ++s)
             for (int k = 0; k < 4; ++k) {
@@ -199,7 +196,7 @@ TEST_F(Precise, DefaultModeWithinTheModelsError) {
         for (int16_t s = 1; s <= 4; ++s)
             for (int16_t viewpoint : {VIEWPOINT_SUN, VIEWPOINT_EARTH}) {
                 std::vector<event_record> plain(200), refined(200);
-                const int32_t n = find_events(s, start, start + 30.0, viewpoint, plain.data(), 200);
+                const int32_t n = find_events(series_buffer, s, start, start + 30.0, viewpoint, plain.data(), 200).count;
                 std::copy(plain.begin(), plain.begin() + n, refined.begin());
                 int32_t grazes = 0;
                 const int32_t m = refine_contacts(refined.data(), n, &grazes);

@@ -4,7 +4,8 @@
 #include <string>
 
 #include "date.h"
-#include "record.h"
+#include "constants.h"
+#include "event_line.h"
 
 namespace {
 
@@ -17,14 +18,14 @@ double jd_of(int day, int month, int year, int h, int m, double s) {
 std::string line_of(const event_record& r) {
     char buffer[256] = {};
     FILE* stream = fmemopen(buffer, sizeof buffer, "w");
-    print_event(stream, &r);
+    print_event(stream, &r, report_clock{});
     std::fclose(stream);
     return buffer;
 }
 
 TEST(Record, FormatEventTime) {
     char text[80];
-    EXPECT_STREQ(format_event_time(text, 2451545.0), " 1 Jan 2000 12:00: 0.0");
+    EXPECT_STREQ(format_event_time(text, J2000), " 1 Jan 2000 12:00: 0.0");
     EXPECT_STREQ(format_event_time(text, jd_of(18, 4, 1993, 14, 5, 23.4)), "18 Apr 1993 14:05:23.4");
     EXPECT_STREQ(format_event_time(text, jd_of(5, 11, 2024, 3, 7, 9.0)), " 5 Nov 2024  3:07: 9.0");
 }

@@ -4,17 +4,17 @@
 #include <random>
 #include <vector>
 
-#include "run.h"
-#include "run_state.h"
+#include "passes.h"
+#include "records.h"
 
 namespace {
 
-// Points the run's table at a test's records.
-void use_table(std::vector<event_record>& records) {
-    event_table = records.data();
-    event_count = static_cast<int32_t>(records.size());
-    event_table_capacity = event_count;
+// Marks the hidden contacts of one satellite whose records start at t[first].
+void mark_in(std::vector<event_record>& t, int32_t first, int32_t sun, int32_t earth) {
+    mark_hidden_events(t.data() + first, sun, t.data() + first + sun, earth);
 }
+
+void sort_table(std::vector<event_record>& t) { sort_events(t.data(), static_cast<int32_t>(t.size())); }
 
 // The marking rule as stated, literally: every record of one group against every pair of
 // the other, strict at both ends, transits and shadow transits exempt.
@@ -23,7 +23,7 @@ void literal_marks(std::vector<event_record>& t, int32_t first, int32_t sun, int
     auto mark = [&](int32_t x0, int32_t xn, int32_t p0, int32_t pn) {
         for (int32_t x = x0; x < x0 + xn; ++x)
             for (int32_t p = p0; p + 1 < p0 + pn; p += 2)
-                if (t[p].jd < t[x].jd && t[x].jd < t[p + 1].jd && !(t[x].flags & 1)) t[x].flags |= EVENT_HIDDEN;
+                if (t[p].jd < t[x].jd && t[x].jd < t[p + 1].jd && !in_front_of_disk(event_kind(t[x]))) t[x].flags |= EVENT_HIDDEN;
     };
     mark(first, sun, first + sun, earth);
     mark(first + sun, earth, first, sun);
@@ -43,8 +43,7 @@ TEST(HiddenEvents, HandMadeCases) {
         rec(9.5, EVENT_OCCULTATION, true), rec(12.0, EVENT_OCCULTATION, false),
         rec(20.5, EVENT_TRANSIT, true), rec(22.0, EVENT_TRANSIT, false),
     };
-    use_table(t);
-    mark_hidden_events(0, 6, 4);
+    mark_in(t, 0, 6, 4);
     EXPECT_TRUE(t[0].flags & EVENT_HIDDEN) << "eclipse start strictly inside the occultation";
     EXPECT_TRUE(t[1].flags & EVENT_HIDDEN);
     EXPECT_FALSE(t[2].flags & EVENT_HIDDEN) << "exactly on the occultation's end";
@@ -63,8 +62,7 @@ TEST(HiddenEvents, OccultationInsideAnEclipseAndTransitsExempt) {
         rec(11.0, EVENT_OCCULTATION, true), rec(13.0, EVENT_OCCULTATION, false),
         rec(31.0, EVENT_TRANSIT, true), rec(33.0, EVENT_TRANSIT, false),
     };
-    use_table(t);
-    mark_hidden_events(0, 4, 4);
+    mark_in(t, 0, 4, 4);
     EXPECT_TRUE(t[4].flags & EVENT_HIDDEN) << "occultation start inside the eclipse";
     EXPECT_FALSE(t[5].flags & EVENT_HIDDEN);
     EXPECT_FALSE(t[6].flags & EVENT_HIDDEN) << "transit inside a shadow transit stays";
@@ -77,9 +75,8 @@ TEST(HiddenEvents, OnlyTheGivenSatellitesRecordsAndEmptyGroups) {
         rec(10.0, EVENT_ECLIPSE, true), rec(12.0, EVENT_ECLIPSE, false),  // another satellite's
         rec(11.0, EVENT_OCCULTATION, true), rec(13.0, EVENT_OCCULTATION, false),
     };
-    use_table(t);
-    mark_hidden_events(2, 0, 2);
-    mark_hidden_events(0, 2, 0);
+    mark_in(t, 2, 0, 2);
+    mark_in(t, 0, 2, 0);
     for (const auto& r : t) EXPECT_FALSE(r.flags & EVENT_HIDDEN);
 }
 
@@ -108,8 +105,7 @@ TEST(HiddenEvents, SameMarksAsTheLiteralRule) {
         }
         std::vector<event_record> expected = t;
         literal_marks(expected, first, sun, earth);
-        use_table(t);
-        mark_hidden_events(first, sun, earth);
+        mark_in(t, first, sun, earth);
         for (size_t k = 0; k < t.size(); ++k) ASSERT_EQ(t[k].flags, expected[k].flags) << "trial " << trial << " record " << k;
     }
 }
@@ -123,8 +119,7 @@ TEST(SortEvents, SortsByTimeAsAPermutationAndKeepsEqualTimesInOrder) {
         // Equal times keep their order: the Shell sort here compares neighbours along a
         // chain only, so equal keys are never swapped with each other; tag each record.
         std::vector<event_record> expected = t;
-        use_table(t);
-        sort_events();
+        sort_table(t);
         std::stable_sort(expected.begin(), expected.end(),
                          [](const event_record& a, const event_record& b) { return a.jd < b.jd; });
         ASSERT_TRUE(std::is_sorted(t.begin(), t.end(), [](const auto& a, const auto& b) { return a.jd < b.jd; }));
@@ -142,8 +137,7 @@ TEST(SortEvents, SortsByTimeAsAPermutationAndKeepsEqualTimesInOrder) {
 // 1, the sort must leave them as they are.
 TEST(SortEvents, EqualTimesAreNeverSwapped) {
     std::vector<event_record> t = {{5.0, 1, 0}, {5.0, 2, 0}, {1.0, 3, 0}, {5.0, 4, 0}};
-    use_table(t);
-    sort_events();
+    sort_table(t);
     EXPECT_EQ(t[0].satellite, 3);
     EXPECT_EQ(t[1].satellite, 1);
     EXPECT_EQ(t[2].satellite, 2);

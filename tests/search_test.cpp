@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "run_state.h"
+#include "constants.h"
 #include "satellites.h"
 #include "search.h"
 #include "series.h"
@@ -16,24 +16,23 @@ namespace {
 
 class Search : public testing::Test {
 protected:
-    void SetUp() override {
-        series_buffer = real_series_image().data();
-        quiet_mode = 1;
+    const uint8_t* series_buffer = real_series_image().data();
+    // The records of one search; the test fails when the search filled its room.
+    int32_t found(int16_t satellite, double from, double to, int16_t viewpoint, event_record* out, int32_t room) {
+        const search_result r = find_events(series_buffer, satellite, from, to, viewpoint, out, room);
+        EXPECT_FALSE(r.full);
+        return r.count;
     }
-    void TearDown() override { quiet_mode = 0; }
 };
 
 constexpr double START_1993 = 2449095.5;  // 0h, 18 April 1993
 constexpr double START_1997 = 2450600.5;  // 0h, 1 June 1997, within a season of Callisto's events
 
-TEST_F(Search, EmptySpanWritesAndPrintsNothing) {
-    quiet_mode = 0;
+TEST_F(Search, EmptySpanWritesNothing) {
     event_record out[4];
     for (auto& r : out) r = {-1.0, -1, -1};
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(find_events(1, START_1993, START_1993, VIEWPOINT_EARTH, out, 4), 0);
-    EXPECT_EQ(find_events(1, START_1993 + 1, START_1993, VIEWPOINT_SUN, out, 4), 0);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(found(1, START_1993, START_1993, VIEWPOINT_EARTH, out, 4), 0);
+    EXPECT_EQ(found(1, START_1993 + 1, START_1993, VIEWPOINT_SUN, out, 4), 0);
     for (const auto& r : out) EXPECT_EQ(r.satellite, -1);
 }
 
@@ -41,7 +40,7 @@ TEST_F(Search, PairsOfStartAndEnd) {
     std::vector<event_record> out(200);
     for (int16_t s = 1; s <= 4; ++s) {
         for (int16_t viewpoint : {VIEWPOINT_SUN, VIEWPOINT_EARTH}) {
-            const int32_t n = find_events(s, START_1997, START_1997 + 30, viewpoint, out.data(), 200);
+            const int32_t n = found(s, START_1997, START_1997 + 30, viewpoint, out.data(), 200);
             ASSERT_GT(n, 0);
             ASSERT_EQ(n % 2, 0);
             for (int32_t k = 0; k < n; ++k) {
@@ -49,9 +48,9 @@ TEST_F(Search, PairsOfStartAndEnd) {
                 EXPECT_EQ(r.satellite, s);
                 EXPECT_EQ((r.flags & EVENT_START) != 0, k % 2 == 0) << "start records at even places only";
                 EXPECT_EQ(r.flags & ~(EVENT_START | EVENT_KIND_MASK), 0);
-                EXPECT_EQ((r.flags & 2) != 0, viewpoint == VIEWPOINT_SUN) << "bit 1 marks the Sun's kinds";
+                EXPECT_EQ(seen_from_sun(event_kind(r)), viewpoint == VIEWPOINT_SUN) << "bit 1 marks the Sun's kinds";
                 if (k % 2 == 1) {
-                    EXPECT_EQ(r.flags & EVENT_KIND_MASK, out[k - 1].flags & EVENT_KIND_MASK);
+                    EXPECT_EQ(event_kind(r), event_kind(out[k - 1]));
                     EXPECT_LT(out[k - 1].jd, r.jd);
                 }
                 if (k >= 2) {
@@ -62,36 +61,21 @@ TEST_F(Search, PairsOfStartAndEnd) {
     }
 }
 
-TEST_F(Search, QuietModeWritesTheSameRecordsAndPrintsNothing) {
-    std::vector<event_record> loud(100), quiet(100);
-    quiet_mode = 0;
+// The search is a computation: it prints nothing, whatever it finds.
+TEST_F(Search, PrintsNothing) {
+    std::vector<event_record> out(100);
     testing::internal::CaptureStdout();
-    const int32_t n = find_events(2, START_1993, START_1993 + 10, VIEWPOINT_EARTH, loud.data(), 100);
-    const std::string printed = testing::internal::GetCapturedStdout();
-    quiet_mode = 1;
-    testing::internal::CaptureStdout();
-    ASSERT_EQ(find_events(2, START_1993, START_1993 + 10, VIEWPOINT_EARTH, quiet.data(), 100), n);
+    const int32_t n = found(2, START_1993, START_1993 + 10, VIEWPOINT_EARTH, out.data(), 100);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-    std::string expected;
-    for (int32_t k = 0; k < n; ++k) {
-        EXPECT_EQ(loud[k].jd, quiet[k].jd);
-        EXPECT_EQ(loud[k].flags, quiet[k].flags);
-        char line[100];
-        static const char* const kinds[] = {"Occ", "Tra", "Ecl", "Sha"};
-        char time[80];
-        format_event_time(time, loud[k].jd + 1.0 / 2880);
-        time[17] = '\0';
-        std::snprintf(line, sizeof line, "sat 2: %s %s: %s\n", kinds[loud[k].flags & 3],
-                      (loud[k].flags & EVENT_START) ? "start" : "end  ", time);
-        expected += line;
-    }
-    EXPECT_EQ(printed, expected);
+    EXPECT_GT(n, 0);
 }
 
 TEST_F(Search, NeverWritesPastTheRoomGiven) {
     event_record out[3];
     out[2] = {-1.0, -1, -1};
-    EXPECT_EQ(find_events(1, START_1993, START_1993 + 30, VIEWPOINT_EARTH, out, 2), -1);
+    const search_result r = find_events(series_buffer, 1, START_1993, START_1993 + 30, VIEWPOINT_EARTH, out, 2);
+    EXPECT_TRUE(r.full);
+    EXPECT_EQ(r.count, 2) << "the events before the one that did not fit are kept";
     EXPECT_EQ(out[2].satellite, -1);
     EXPECT_GT(out[0].jd, START_1993);
 }
@@ -101,7 +85,7 @@ TEST_F(Search, RecordBoundHoldsOverLongSpans) {
     for (int16_t s = 1; s <= 4; ++s) {
         const double span = 1000.0;
         const int32_t bound = event_record_bound(s, span);
-        const int32_t n = find_events(s, START_1997, START_1997 + span, VIEWPOINT_SUN, out.data(), 3000);
+        const int32_t n = found(s, START_1997, START_1997 + span, VIEWPOINT_SUN, out.data(), 3000);
         EXPECT_GT(n, 0);
         EXPECT_LE(n, bound) << s;
     }
@@ -114,13 +98,13 @@ TEST_F(Search, KindFollowsTheSideOfJupiter) {
     std::vector<event_record> out(400);
     for (int16_t s = 1; s <= 4; ++s) {
         for (int16_t viewpoint : {VIEWPOINT_SUN, VIEWPOINT_EARTH}) {
-            const int32_t n = find_events(s, START_1997, START_1997 + 60, viewpoint, out.data(), 400);
+            const int32_t n = found(s, START_1997, START_1997 + 60, viewpoint, out.data(), 400);
             for (int32_t k = 0; k < n; k += 2) {
                 const double mid = 0.5 * (out[k].jd + out[k + 1].jd);
-                const double t = (mid - 2451545.0) / 36525.0;
+                const double t = (mid - J2000) / DAYS_PER_JULIAN_CENTURY;
                 double pos[2][3];
                 for (int p = 0; p < 2; ++p) {
-                    const int16_t planet = p == 0 ? 5 : 3;
+                    const int16_t planet = p == 0 ? PLANET_JUPITER : PLANET_EARTH;
                     const double l = evaluate_series(series_buffer, planet, 0, t, 0.0);
                     const double b = evaluate_series(series_buffer, planet, 1, t, 0.0);
                     const double r = evaluate_series(series_buffer, planet, 2, t, 0.0);
@@ -135,7 +119,7 @@ TEST_F(Search, KindFollowsTheSideOfJupiter) {
                 for (int c = 0; c < 3; ++c)
                     toward[c] = viewpoint == VIEWPOINT_SUN ? -pos[0][c] : pos[1][c] - pos[0][c];
                 const double side = sat[0] * toward[0] + sat[1] * toward[1] + sat[2] * toward[2];
-                const bool in_front = (out[k].flags & 1) != 0;
+                const bool in_front = in_front_of_disk(event_kind(out[k]));
                 EXPECT_EQ(side > 0.0, in_front) << "satellite " << s << " viewpoint " << viewpoint << " at " << mid;
             }
         }
@@ -150,10 +134,10 @@ TEST_F(Search, PeriodsAndDurations) {
     } cases[] = {{1, 1.769, 2.0, 2.4}, {2, 3.554, 2.0, 3.0}, {3, 7.166, 2.5, 3.7}, {4, 16.753, 2.0, 5.0}};
     std::vector<event_record> out(400);
     for (const auto& c : cases) {
-        const int32_t n = find_events(c.satellite, START_1997, START_1997 + 60, VIEWPOINT_EARTH, out.data(), 400);
+        const int32_t n = found(c.satellite, START_1997, START_1997 + 60, VIEWPOINT_EARTH, out.data(), 400);
         std::vector<double> transits;
         for (int32_t k = 0; k < n; k += 2) {
-            if ((out[k].flags & 3) != EVENT_TRANSIT) continue;
+            if (event_kind(out[k]) != EVENT_TRANSIT) continue;
             transits.push_back(out[k].jd);
             const double hours = (out[k + 1].jd - out[k].jd) * 24.0;
             EXPECT_GT(hours, c.min_hours) << c.satellite;

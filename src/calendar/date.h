@@ -11,6 +11,10 @@
 constexpr int16_t CALENDAR_GREGORIAN = 0;
 constexpr int16_t CALENDAR_JULIAN = 1;
 
+// The months' names as the listing writes them, index 1..12; index 0 holds no name.
+constexpr const char* MONTH_NAMES[13] = {"", "Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
 // Added to the day count of a year layout to give a Julian Day Number.
 constexpr int32_t DAY_NUMBER_OFFSET = 1721061;
 

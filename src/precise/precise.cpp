@@ -5,13 +5,14 @@
 #include <cstdlib>
 #include <swephexp.h>
 
+#include "constants.h"
+#include "vec3.h"
+
 namespace {
 
-constexpr double KM_PER_AU = 149597870.7;
 constexpr double EQUATORIAL_RADIUS = 71492.0 / KM_PER_AU;  // AU
 constexpr double POLAR_RADIUS = 66854.0 / KM_PER_AU;
 constexpr double LIGHT_AU_PER_DAY = 173.1446326846693;
-constexpr double RADIANS_PER_DEGREE = 0.017453292519943295;
 // Far below the tenth of a second asked: Io crosses the limb at up to 17 km/s, and a
 // shadow near the edge of the disk sweeps the surface faster still.
 constexpr double TOLERANCE_DAYS = 0.001 / 86400.0;
@@ -21,15 +22,6 @@ constexpr double BRACKET_DAYS = 15.0 / 1440.0;
 constexpr int32 POSITION_FLAGS =
     SEFLG_SWIEPH | SEFLG_BARYCTR | SEFLG_XYZ | SEFLG_EQUATORIAL | SEFLG_J2000 | SEFLG_ICRS | SEFLG_TRUEPOS;
 constexpr int JUPITER_CENTRE = SE_PLMOON_OFFSET + 599;
-
-struct vec3 {
-    double x, y, z;
-};
-vec3 operator+(vec3 a, vec3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-vec3 operator-(vec3 a, vec3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-vec3 operator*(vec3 a, double k) { return {a.x * k, a.y * k, a.z * k}; }
-double dot(vec3 a, vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-double length(vec3 a) { return std::sqrt(dot(a, a)); }
 
 vec3 position(int body, double jd) {
     double xx[6] = {0, 0, 0, 0, 0, 0};
@@ -46,7 +38,7 @@ vec3 retarded(int body, double jd, vec3 observer) {
 }
 
 vec3 pole(double jd) {
-    const double t = (jd - 2451545.0) / 36525.0;
+    const double t = (jd - J2000) / DAYS_PER_JULIAN_CENTURY;
     const double ra = (268.056595 - 0.006499 * t) * RADIANS_PER_DEGREE, dec = (64.495303 + 0.002413 * t) * RADIANS_PER_DEGREE;
     return {std::cos(dec) * std::cos(ra), std::cos(dec) * std::sin(ra), std::sin(dec)};
 }
@@ -114,7 +106,7 @@ double sun_function(int kind, int satellite_body, double t) {
     return std::fmax(d, -cosine(normal, position(SE_EARTH, seen) - (jupiter + point)));
 }
 
-bool from_sun(int kind) { return kind & 2; }
+bool from_sun(int kind) { return seen_from_sun(static_cast<int16_t>(kind)); }
 
 double event_function(int kind, int satellite_body, double u) {
     return from_sun(kind) ? sun_function(kind, satellite_body, u) : earth_function(kind, satellite_body, u);
@@ -190,7 +182,7 @@ double brent(int kind, int body, double a, double b, double fa, double fb) {
 
 // Refines one event; false when its refined geometry has no crossing.
 bool refine_pair(event_record* start, event_record* end) {
-    const int kind = start->flags & EVENT_KIND_MASK;
+    const int kind = event_kind(*start);
     const int body = SE_PLMOON_OFFSET + 500 + start->satellite;
     const double s = own_time(kind, body, start->jd), e = own_time(kind, body, end->jd);
     // The deepest point of the event among a few samples across it and its margins.
@@ -217,15 +209,17 @@ bool refine_pair(event_record* start, event_record* end) {
 
 }  // namespace
 
+bool precise_built() { return true; }
+
 bool precise_open(std::string* error) {
     const char* path = std::getenv("SE_EPHE_PATH");
-    static char folder[AS_MAXCH];
+    char folder[AS_MAXCH];
     std::snprintf(folder, sizeof folder, "%s", path && *path ? path : SATPHEN_EPHEMERIS_DIR);
     swe_set_ephe_path(folder);
     double xx[6];
     char message[AS_MAXCH] = "";
     for (int body : {SE_PLMOON_OFFSET + 501, SE_PLMOON_OFFSET + 504, JUPITER_CENTRE}) {
-        if (swe_calc(2451545.0, body, POSITION_FLAGS, xx, message) < 0) {
+        if (swe_calc(J2000, body, POSITION_FLAGS, xx, message) < 0) {
             *error = message;
             return false;
         }

@@ -16,11 +16,15 @@
 #include <cstdint>
 #include <string>
 
-#include "record.h"
+#include "event.h"
 
 // Julian Days (TT) that the planetary-moon files cover.
 constexpr double PRECISE_FIRST_JD = 2378491.5;  // 1 January 1800
 constexpr double PRECISE_LAST_JD = 2524599.5;   // 1 January 2200
+
+// Whether this build has precise mode. When not, precise_open refuses and the other
+// functions are never called.
+bool precise_built();
 
 // Points the library at its ephemeris folder (SE_EPHE_PATH when set, else the folder the
 // build found) and checks that the satellites' files answer. false, with a reason, when not.

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "record.h"
+#include "event_line.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 12) return 0;
@@ -21,6 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (std::strlen(text) != 22 && std::strlen(text) != 23) __builtin_trap();
     static FILE* sink = std::fopen("/dev/null", "w");
     const event_record record = {jd, satellite, flags};
-    print_event(sink, &record);
+    print_event(sink, &record, report_clock{});
+    print_event(sink, &record, report_clock{1, 5.5, 1});
     return 0;
 }

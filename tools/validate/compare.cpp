@@ -8,8 +8,7 @@
 #include <sstream>
 
 #include "date.h"
-#include "record.h"
-#include "run_state.h"
+#include "event.h"
 #include "search.h"
 
 namespace {
@@ -17,7 +16,6 @@ namespace {
 constexpr double MATCH_LIMIT_DAYS = 20.0 / 1440.0;
 constexpr double GRAZE_DAYS = 10.0 / 1440.0;
 constexpr double EDGE_MARGIN_DAYS = 0.25;
-const char* const KIND_NAMES[4] = {"Occ", "Tra", "Ecl", "Sha"};
 
 double quantile(std::vector<double> v, double q) {
     if (v.empty()) return 0.0;
@@ -45,7 +43,7 @@ bool read_reference(const std::string& path, reference_window* window) {
         std::string kind, contact, model;
         reference_contact c{};
         fields >> c.satellite >> kind >> contact >> c.jd >> model;
-        c.kind = static_cast<int>(std::find(KIND_NAMES, KIND_NAMES + 4, kind) - KIND_NAMES);
+        c.kind = static_cast<int>(std::find(EVENT_KIND_NAMES, EVENT_KIND_NAMES + 4, kind) - EVENT_KIND_NAMES);
         if (c.kind > 3 || c.satellite < 1 || c.satellite > 4) return false;
         c.start = contact == "start";
         c.model = model.empty() ? 0 : model[0];
@@ -93,7 +91,7 @@ void match_satellite(const reference_window& window, char eclipse_model, int16_t
             int best = -1;
             for (int32_t k = 0; k < n; ++k) {
                 const event_record& p = found[k];
-                if ((p.flags & 3) != kind || ((p.flags & EVENT_START) != 0) != r.start) continue;
+                if (event_kind(p) != kind || is_start(p) != r.start) continue;
                 if (std::fabs(p.jd - r.jd) < MATCH_LIMIT_DAYS &&
                     (best < 0 || std::fabs(p.jd - r.jd) < std::fabs(found[best].jd - r.jd)))
                     best = k;
@@ -123,21 +121,18 @@ void match_satellite(const reference_window& window, char eclipse_model, int16_t
 
 }  // namespace
 
-void compare_with_reference(const reference_window& window, char eclipse_model, kind_figures figures[4][4],
-                            refine_function refine) {
+void compare_with_reference(const uint8_t* series_buffer, const reference_window& window, char eclipse_model,
+                            kind_figures figures[4][4], refine_function refine) {
     const double from = window.start_jd - 1.0, to = window.start_jd + window.days + 1.0;
     std::vector<event_record> found(4096);
-    const int16_t quiet = quiet_mode;
-    quiet_mode = 1;
     for (int16_t s = 1; s <= 4; ++s) {
         int32_t grazes = 0;
-        int32_t n = find_events(s, from, to, VIEWPOINT_SUN, found.data(), 2048);
+        int32_t n = find_events(series_buffer, s, from, to, VIEWPOINT_SUN, found.data(), 2048).count;
         if (refine) n = refine(found.data(), n, &grazes);
-        int32_t m = find_events(s, from, to, VIEWPOINT_EARTH, found.data() + n, 2048);
+        int32_t m = find_events(series_buffer, s, from, to, VIEWPOINT_EARTH, found.data() + n, 2048).count;
         if (refine) m = refine(found.data() + n, m, &grazes);
         match_satellite(window, eclipse_model, s, found.data(), n + m, false, figures);
     }
-    quiet_mode = quiet;
 }
 
 bool read_listing(const std::string& path, std::vector<event_record>* contacts) {
@@ -153,8 +148,8 @@ bool read_listing(const std::string& path, std::vector<event_record>* contacts) 
                         &hour, &minute) != 8)
             continue;
         int m = 1;
-        while (m <= 12 && std::strcmp(month_names[m], month) != 0) ++m;
-        const int k = static_cast<int>(std::find(KIND_NAMES, KIND_NAMES + 4, std::string(kind)) - KIND_NAMES);
+        while (m <= 12 && std::strcmp(MONTH_NAMES[m], month) != 0) ++m;
+        const int k = static_cast<int>(std::find(EVENT_KIND_NAMES, EVENT_KIND_NAMES + 4, std::string(kind)) - EVENT_KIND_NAMES);
         if (m > 12 || k > 3) continue;
         const double jd = dmy_to_day(static_cast<int16_t>(day), static_cast<int16_t>(m), year, CALENDAR_GREGORIAN) - 0.5 +
                           (hour * 60 + minute) / 1440.0;
@@ -183,7 +178,7 @@ std::string figures_table(const kind_figures figures[4][4]) {
             if (f.matched + f.missing + f.extra == 0) continue;
             char row[200];
             std::snprintf(row, sizeof row, "| %d | %s | %d | %d (%d) | %d | %.2f | %.2f | %.2f | %+.2f |\n", s + 1,
-                          KIND_NAMES[k], f.matched, f.missing, f.missing_grazes, f.extra, f.median, f.p95, f.max,
+                          EVENT_KIND_NAMES[k], f.matched, f.missing, f.missing_grazes, f.extra, f.median, f.p95, f.max,
                           f.median_signed);
             table += row;
         }

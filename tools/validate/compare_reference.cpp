@@ -16,8 +16,7 @@
 
 #include "compare.h"
 #include "date.h"
-#include "record.h"
-#include "run_state.h"
+#include "event.h"
 
 int main(int argc, char** argv) {
     if (argc < 3) {
@@ -30,7 +29,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot read %s\n", argv[1]);
         return 1;
     }
-    series_buffer = image.data();
     char model = 'c';
     const char* program = nullptr;
     bool strict = false, mismatch = false;
@@ -67,7 +65,7 @@ int main(int argc, char** argv) {
             unlink(listing);
             compare_listing(window, model, contacts, figures);
         } else {
-            compare_with_reference(window, model, figures);
+            compare_with_reference(image.data(), window, model, figures);
         }
         for (const auto& row : figures)
             for (const kind_figures& f : row)

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "run_state.h"
+#include "constants.h"
 #include "search.h"
 #include "vsop_text.h"
 
@@ -29,19 +29,16 @@ int main(int argc, char** argv) {
     int32_t all = 0, kept = 0;
     const std::vector<uint8_t> full = build_series_image(terms, 0.0, 1.0, &all);
     const std::vector<uint8_t> cut = build_series_image(terms, DEFAULT_TRUNCATION_AU, TRUNCATION_HORIZON, &kept);
-    quiet_mode = 1;
     double worst = 0.0;
     long contacts = 0, unmatched = 0;
     std::vector<event_record> a(512), b(512);
     for (int w = 0; w < windows; ++w) {
         const double year = first_year + (last_year - first_year) * w / (windows > 1 ? windows - 1 : 1);
-        const double start = 2451545.0 + (year - 2000.0) * 365.25;
+        const double start = J2000 + (year - 2000.0) * 365.25;
         for (int16_t s = 1; s <= 4; ++s)
             for (int16_t viewpoint : {VIEWPOINT_SUN, VIEWPOINT_EARTH}) {
-                series_buffer = full.data();
-                const int32_t na = find_events(s, start, start + 30.0, viewpoint, a.data(), 512);
-                series_buffer = cut.data();
-                const int32_t nb = find_events(s, start, start + 30.0, viewpoint, b.data(), 512);
+                const int32_t na = find_events(full.data(), s, start, start + 30.0, viewpoint, a.data(), 512).count;
+                const int32_t nb = find_events(cut.data(), s, start, start + 30.0, viewpoint, b.data(), 512).count;
                 if (na != nb) {
                     ++unmatched;
                     continue;

@@ -2,31 +2,8 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
-#include "site.h"
-
-struct file_option {
-    char letter;       // 'f' report file, 'r' record file, 'c' chart, 'i' calendar
-    const char* name;  // as given, glued to the option
-};
-
-struct run_options {
-    double day = 0.0;  // day of the month, fraction allowed
-    int16_t month = 0;
-    int32_t year = 0;
-    int16_t satellite_mask = 15;  // bit k - 1 selects satellite k
-    int16_t span_days = 30;       // signed; added to the start unchanged
-    int16_t calendar = 0;         // CALENDAR_GREGORIAN, or CALENDAR_JULIAN after -j
-    int16_t quiet = 0;
-    int16_t universal_time = 0;  // -u or -z: the date is read and times are shown in UT + zone
-    double zone_hours = 0.0;     // -z: the observer's zone, hours east of Greenwich
-    int16_t zone_given = 0;
-    int16_t precise = 0;         // -p: contacts refined on the JPL-based ephemerides
-    int16_t site_given = 0;      // -l: leave out what the site cannot see
-    observer_site site = {0.0, 0.0, 0.0, 0.0, -6.0};  // -l latitude, longitude, height; -a limits
-    std::vector<file_option> files;  // every -f, -r, -c and -i, in the order given
-};
+#include "run_context.h"
 
 constexpr double MAX_ZONE_HOURS = 24.0;
 

@@ -1,18 +1,18 @@
-#include "ical.h"
+#include "calendar.h"
 
 #include <cmath>
 #include <cstring>
 #include <string>
 
+#include "constants.h"
 #include "date.h"
 #include "delta_t.h"
-#include "search.h"
+#include "messages.h"
+#include "satellite_table.h"
 
 namespace {
 
-const char* const SATELLITE_NAMES[5] = {"", "Io", "Europa", "Ganymede", "Callisto"};
 const char* const KIND_PHRASES[4] = {"occultation", "transit", "eclipse", "shadow transit"};
-constexpr double J2000 = 2451545.0;
 constexpr size_t FOLD_OCTETS = 75;
 
 // One content line, folded as RFC 5545 asks: no line longer than 75 octets, each
@@ -47,13 +47,13 @@ std::string utc_text(double jd_ut) {
 double to_ut(double jd) { return jd - delta_t_days(jd); }
 
 bool same_event_kind(const event_record& a, const event_record& b) {
-    return a.satellite == b.satellite && (a.flags & EVENT_KIND_MASK) == (b.flags & EVENT_KIND_MASK);
+    return a.satellite == b.satellite && event_kind(a) == event_kind(b);
 }
 
 void put_event(FILE* out, const std::string& stamp, const event_record* start, const event_record* end,
                bool start_known, bool end_known) {
     const event_record& any = start ? *start : *end;
-    const int kind = any.flags & EVENT_KIND_MASK;
+    const int kind = event_kind(any);
     // The event's number: its middle counted in the satellite's revolutions from J2000.0;
     // runs with other windows find the middle within seconds, so the number stays.
     const double mid = start && end ? 0.5 * (start->jd + end->jd) : any.jd;
@@ -89,18 +89,26 @@ void write_calendar(FILE* out, const event_record* table, int32_t count, const u
     std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
     for (int32_t n = 0; n < count; ++n) {
         const event_record& r = table[n];
-        if (r.flags & EVENT_START) {
+        if (is_start(r)) {
             int32_t m = n + 1;
             while (m < count && !same_event_kind(table[m], r)) ++m;
-            const bool has_end = m < count && !(table[m].flags & EVENT_START);
+            const bool has_end = m < count && !is_start(table[m]);
             const bool start_known = reported[n] != 0, end_known = has_end && reported[m] != 0;
             if (start_known || end_known) put_event(out, stamp, &r, has_end ? &table[m] : nullptr, start_known, end_known);
         } else {
             int32_t p = n - 1;
             while (p >= 0 && !same_event_kind(table[p], r)) --p;
-            const bool has_start = p >= 0 && (table[p].flags & EVENT_START);
+            const bool has_start = p >= 0 && is_start(table[p]);
             if (!has_start && reported[n]) put_event(out, stamp, nullptr, &r, false, true);
         }
     }
     put_line(out, "END:VCALENDAR");
 }
+
+int write_calendar_output(FILE* out, const run_context& run) {
+    write_calendar(out, run.event_table, run.event_count, run.reported, run.now);
+    return OUTPUT_OK;
+}
+
+extern const output_writer CALENDAR_OUTPUT = {'i',     "wb",    nullptr, MSG_CALENDAR_OPEN, MSG_CALENDAR_WRITE,
+                                              nullptr, write_calendar_output};

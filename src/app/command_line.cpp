@@ -10,6 +10,7 @@
 #include "date.h"
 #include "delta_t.h"
 #include "messages.h"
+#include "output_table.h"
 
 namespace {
 
@@ -148,7 +149,7 @@ bool read_command_line(int argc, char** argv, run_options* options) {
             options->quiet = 1;
             break;
         case 'u':
-            options->universal_time = 1;
+            options->clock.universal_time = 1;
             break;
         case 'p':
             options->precise = 1;
@@ -166,24 +167,13 @@ bool read_command_line(int argc, char** argv, run_options* options) {
                 std::printf(MSG_ZONE_RANGE, value);
                 return false;
             }
-            options->zone_hours = zone;
-            options->zone_given = 1;
-            options->universal_time = 1;
+            options->clock.zone_hours = zone;
+            options->clock.zone_given = 1;
+            options->clock.universal_time = 1;
             break;
         }
-        case 'f':
-            options->files.push_back({'f', value});
-            break;
-        case 'r':
-            options->files.push_back({'r', value});
-            break;
-        case 'c':
-            options->files.push_back({'c', value});
-            break;
-        case 'i':
-            options->files.push_back({'i', value});
-            break;
         default:
+            if (output_for_letter(arg[1])) options->files.push_back({output_for_letter(arg[1])->letter, value});
             break;  // other letters are ignored
         }
     }
@@ -203,8 +193,8 @@ bool compute_window(const run_options& options, double* start_jd, double* end_jd
     const int32_t day_number = dmy_to_day(0, options.month, options.year, options.calendar);
     const double as_read = (options.day + day_number) - 0.5;
     double start = as_read;
-    if (options.universal_time) {
-        const double ut = as_read - options.zone_hours / 24.0;
+    if (options.clock.universal_time) {
+        const double ut = as_read - options.clock.zone_hours / 24.0;
         start = ut + delta_t_days(ut);
     }
     const double end = start + options.span_days;

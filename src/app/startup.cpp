@@ -5,17 +5,17 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <unistd.h>
 
+#include "calendar.h"
 #include "command_line.h"
-#include "ical.h"
-#ifdef SATPHEN_HAVE_PRECISE
-#include "precise.h"
-#endif
 #include "messages.h"
+#include "output_table.h"
+#include "passes.h"
+#include "precise.h"
 #include "run.h"
-#include "run_state.h"
 #include "series.h"
 
 namespace {
@@ -89,36 +89,20 @@ void print_usage() {
     for (const char* line : USAGE_LINES) std::printf("%s", line);
 }
 
-// The output files an option names: where the stream and the name are kept, how the file
-// is opened and what is said when it cannot be.
-struct output_kind {
-    char letter;
-    FILE* output_files::*file;
-    const char* output_files::*name;
-    const char* mode;
-    const char* failure;
-};
-const output_kind OUTPUT_KINDS[] = {
-    {'f', &output_files::report_file, &output_files::report_name, "wb", MSG_REPORT_OPEN},
-    {'r', &output_files::record_file, &output_files::record_name, "ab", MSG_RECORD_OPEN},
-    {'c', &output_files::chart_file, &output_files::chart_name, "wb", MSG_CHART_OPEN},
-    {'i', &output_files::calendar_file, &output_files::calendar_name, "wb", MSG_CALENDAR_OPEN},
-};
-
-// Opens every -f, -r, -c and -i file in the order given; the last of each kind receives
-// output. Returns false when one could not be opened (the message is printed).
-bool open_output_files(const run_options& options, output_files* files) {
+// Opens every output file option in the order given; the last of each output receives it.
+// Returns false when one could not be opened (the message is printed).
+bool open_output_files(const run_options& options, output_streams* outputs) {
     bool all_opened = true;
     for (const file_option& f : options.files) {
-        for (const output_kind& kind : OUTPUT_KINDS) {
-            if (kind.letter != f.letter) continue;
-            FILE*& slot = files->*kind.file;
-            if (slot) std::fclose(slot);
-            if (f.letter == 'r') std::printf(MSG_APPENDING, f.name);
-            slot = std::fopen(f.name, kind.mode);
-            files->*kind.name = f.name;
-            if (!slot) {
-                std::printf(kind.failure, f.name);
+        for (int k = 0; k < OUTPUT_COUNT; ++k) {
+            const output_writer& row = *OUTPUT_TABLE[k];
+            if (row.letter != f.letter) continue;
+            if (outputs->file[k]) std::fclose(outputs->file[k]);
+            if (row.opening_note) std::printf(row.opening_note, f.name);
+            outputs->file[k] = std::fopen(f.name, row.open_mode);
+            outputs->name[k] = f.name;
+            if (!outputs->file[k]) {
+                std::printf(row.open_failure, f.name);
                 all_opened = false;
             }
         }
@@ -128,7 +112,10 @@ bool open_output_files(const run_options& options, output_files* files) {
 
 // Readies precise mode for a window, or says in one line why it cannot.
 bool open_precise(double start, double end) {
-#ifdef SATPHEN_HAVE_PRECISE
+    if (!precise_built()) {
+        std::printf("%s", MSG_PRECISE_MISSING);
+        return false;
+    }
     std::string error;
     if (!precise_open(&error)) {
         std::printf(MSG_PRECISE_FILES, error.c_str());
@@ -141,12 +128,6 @@ bool open_precise(double start, double end) {
         return false;
     }
     return true;
-#else
-    (void)start;
-    (void)end;
-    std::printf("%s", MSG_PRECISE_MISSING);
-    return false;
-#endif
 }
 
 // Whether a -i is among the options.
@@ -163,49 +144,42 @@ int satphen_main(int argc, char** argv) {
     // the record file can be restored.
     std::signal(SIGXFSZ, SIG_IGN);
 
+    run_context run;
     uint8_t* image = nullptr;
     if (!load_series(&image)) return EXIT_FAILED;
-    series_buffer = image;
+    run.series_buffer = image;
     if (argc < 4) {
         print_usage();
         return 0;
     }
-    run_options options;
-    output_files files = {};
+    run_options& options = run.options;
     if (!read_command_line(argc, argv, &options)) return EXIT_FAILED;
-    double shown_start = 0.0;
-    if (!compute_window(options, &start_jd, &end_jd, &shown_start)) return EXIT_FAILED;
-    if (wants_calendar(options) && !(start_jd > CALENDAR_FIRST_JD && end_jd < CALENDAR_LAST_JD &&
-                                     end_jd > CALENDAR_FIRST_JD && start_jd < CALENDAR_LAST_JD)) {
+    if (!compute_window(options, &run.start_jd, &run.end_jd, &run.shown_start)) return EXIT_FAILED;
+    if (wants_calendar(options) && !(run.start_jd > CALENDAR_FIRST_JD && run.end_jd < CALENDAR_LAST_JD &&
+                                     run.end_jd > CALENDAR_FIRST_JD && run.start_jd < CALENDAR_LAST_JD)) {
         std::printf("%s", MSG_CALENDAR_YEARS);
         return EXIT_FAILED;
     }
-    if (options.precise && !open_precise(start_jd, end_jd)) return EXIT_FAILED;
-    files.precise = options.precise;
-    quiet_mode = options.quiet;
-    report_universal_time = options.universal_time;
-    report_zone_hours = options.zone_hours;
-    files.zone_given = options.zone_given;
+    if (options.precise && !open_precise(run.start_jd, run.end_jd)) return EXIT_FAILED;
 
-    const bool opened = open_output_files(options, &files);
+    output_streams outputs;
+    const bool opened = open_output_files(options, &outputs);
 
-    event_table_capacity = event_table_size(options.satellite_mask, start_jd - 1.0, end_jd + 1.0);
-    event_table = static_cast<event_record*>(std::calloc(event_table_capacity + 1, sizeof(event_record)));
-    files.record_bytes = static_cast<uint8_t*>(std::malloc(PACKED_EVENT_BYTES * (event_table_capacity + 1)));
-    files.visible = static_cast<uint8_t*>(std::malloc(event_table_capacity + 1));
-    if (options.site_given) files.site = &options.site;
+    run.event_table_capacity = event_table_size(options.satellite_mask, run.start_jd - 1.0, run.end_jd + 1.0);
+    run.event_table = static_cast<event_record*>(std::calloc(run.event_table_capacity + 1, sizeof(event_record)));
+    run.reported = static_cast<uint8_t*>(std::malloc(run.event_table_capacity + 1));
+    run.now = std::time(nullptr);
     int status = EXIT_FAILED;
-    if (event_table && files.record_bytes && files.visible) {
-        std::printf(MSG_WINDOW, shown_start, shown_start + (end_jd - start_jd));
-        status = run_satellites(options.satellite_mask, &files);
+    if (run.event_table && run.reported) {
+        std::printf(MSG_WINDOW, run.shown_start, run.shown_start + (run.end_jd - run.start_jd));
+        status = run_satellites(run, outputs, stdout);
         if (!opened) status = EXIT_FAILED;
     } else {
         std::printf("%s", MSG_NO_MEMORY);
     }
     // The run is over: what it held goes back now.
-    std::free(files.record_bytes);
-    std::free(files.visible);
-    std::free(event_table);
-    event_table = nullptr;
+    std::free(run.reported);
+    std::free(run.event_table);
+    std::free(image);
     return status;
 }

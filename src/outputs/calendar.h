@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <ctime>
 
-#include "record.h"
+#include "event.h"
+#include "output_table.h"
+#include "run_context.h"
 
 // Writes one VEVENT per event of the sorted table whose start or end is reported
 // (reported[n] nonzero for entry n): DTSTART and DTEND when both contacts are reported,
@@ -13,6 +15,9 @@
 // Delta T); a UID that stays the same from run to run for the same event; DTSTAMP from
 // now. Lines end in CRLF and are folded at 75 octets.
 void write_calendar(FILE* out, const event_record* table, int32_t count, const uint8_t* reported, std::time_t now);
+
+// The calendar of a run (option -i): its reported contacts, stamped with its time.
+int write_calendar_output(FILE* out, const run_context& run);
 
 // Julian Days (UT) between which iCalendar can write dates: the years 1 to 9999.
 constexpr double CALENDAR_FIRST_JD = 1721425.5;

@@ -4,13 +4,7 @@
 
 #include <cstdint>
 
-struct observer_site {
-    double latitude_deg;   // north positive
-    double longitude_deg;  // east positive
-    double height_m;       // accepted; at a tenth of a degree it changes no altitude
-    double jupiter_min_deg;  // Jupiter must stand above this altitude
-    double sun_max_deg;      // the Sun must stand below this altitude
-};
+#include "observer_site.h"
 
 // Geometric altitudes (no refraction), degrees, of Jupiter and of the Sun seen from the
 // site at the instant jd (dynamical time), from the planetary series in series_buffer:

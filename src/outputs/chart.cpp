@@ -5,13 +5,15 @@
 #include <vector>
 
 #include "date.h"
-#include "record.h"
-#include "search.h"
+#include "event_line.h"
+#include "messages.h"
+#include "output_table.h"
+#include "planets.h"
+#include "satellite_table.h"
 #include "svg.h"
 
 namespace {
 
-const char* const SATELLITE_NAMES[4] = {"Io", "Europa", "Ganymede", "Callisto"};
 const char* const SATELLITE_COLOURS[4] = {"#d2691e", "#1f6fd1", "#2e8b3a", "#8b3aa8"};
 
 constexpr double WIDTH = 820.0;
@@ -25,14 +27,15 @@ bool inside_outline(const apparent_offset& o) { return o.x * o.x + o.y * o.y < 1
 
 }  // namespace
 
-void chart_points(double jd, chart_point points[4], double light_days, double* distance_au) {
+void chart_points(const uint8_t* series_buffer, double jd, chart_point points[4], double light_days,
+                  double* distance_au) {
     apparent_offset earth[4], sun[4];
     // One light time earlier: the distance changes too little over it to matter here.
     if (light_days < 0.0) {
-        satellite_offsets(jd, earth, sun);
+        satellite_offsets(series_buffer, jd, earth, sun);
         light_days = earth[0].distance * LIGHT_DAYS_PER_AU;
     }
-    satellite_offsets(jd - light_days, earth, sun);
+    satellite_offsets(series_buffer, jd - light_days, earth, sun);
     if (distance_au) *distance_au = earth[0].distance;
     for (int k = 0; k < 4; ++k) {
         const bool occulted = inside_outline(earth[k]) && earth[k].behind;
@@ -41,11 +44,12 @@ void chart_points(double jd, chart_point points[4], double light_days, double* d
     }
 }
 
-void write_chart(FILE* out, double start_jd, double end_jd, int16_t satellite_mask) {
-    const double shown_start = shown_time(start_jd);
+void write_chart(FILE* out, const uint8_t* series_buffer, double start_jd, double end_jd, int16_t satellite_mask,
+                 const report_clock& clock) {
+    const double shown_start = shown_time(clock, start_jd);
     const double days = end_jd > start_jd ? end_jd - start_jd : 0.0;
     const double height = TOP + DAY_HEIGHT * days + 20.0;
-    auto y_of = [&](double jd) { return TOP + (shown_time(jd) - shown_start) * DAY_HEIGHT; };
+    auto y_of = [&](double jd) { return TOP + (shown_time(clock, jd) - shown_start) * DAY_HEIGHT; };
     auto x_of = [](double east) { return CENTRE - east * RADIUS_PIXELS; };  // east to the left, as in the sky
 
     svg_begin(out, WIDTH, height);
@@ -67,7 +71,7 @@ void write_chart(FILE* out, double start_jd, double end_jd, int16_t satellite_ma
                 int16_t d = 0, month = 1;
                 int32_t year = 0;
                 day_to_dmy(static_cast<int32_t>(m + 0.5), &d, &month, &year, CALENDAR_GREGORIAN);
-                std::snprintf(label, sizeof label, "%d %s", d, month_names[month]);
+                std::snprintf(label, sizeof label, "%d %s", d, MONTH_NAMES[month]);
                 svg_text(out, LEFT - 6, y + 4, label, 11, "#333333", "end");
             } else {
                 std::snprintf(label, sizeof label, "%dh", h);
@@ -84,7 +88,7 @@ void write_chart(FILE* out, double start_jd, double end_jd, int16_t satellite_ma
     for (int k = 0; k < 4; ++k) {
         if (!(satellite_mask & (1 << k))) continue;
         svg_line(out, legend_x, 40, legend_x + 18, 40, SATELLITE_COLOURS[k], 2);
-        svg_text(out, legend_x + 22, 44, SATELLITE_NAMES[k], 11, SATELLITE_COLOURS[k], "start");
+        svg_text(out, legend_x + 22, 44, SATELLITE_NAMES[k + 1], 11, SATELLITE_COLOURS[k], "start");
         legend_x += 95;
     }
     svg_text(out, CENTRE, 60, "dashed: behind Jupiter or in its shadow", 9, "#666666", "middle");
@@ -97,7 +101,7 @@ void write_chart(FILE* out, double start_jd, double end_jd, int16_t satellite_ma
     double distance = -1.0;  // of the previous sample; ten minutes change it by a hair
     for (long n = 0; n < samples; ++n) {
         const double jd = std::fmin(start_jd + n * CHART_STEP_DAYS, end_jd);
-        chart_points(jd, &points[static_cast<size_t>(n) * 4], distance < 0.0 ? -1.0 : distance * LIGHT_DAYS_PER_AU,
+        chart_points(series_buffer, jd, &points[static_cast<size_t>(n) * 4], distance < 0.0 ? -1.0 : distance * LIGHT_DAYS_PER_AU,
                      &distance);
         ys[static_cast<size_t>(n)] = y_of(jd);
     }
@@ -120,3 +124,11 @@ void write_chart(FILE* out, double start_jd, double end_jd, int16_t satellite_ma
     }
     svg_end(out);
 }
+
+int write_chart_output(FILE* out, const run_context& run) {
+    write_chart(out, run.series_buffer, run.start_jd, run.end_jd, run.options.satellite_mask, run.options.clock);
+    return OUTPUT_OK;
+}
+
+extern const output_writer CHART_OUTPUT = {'c',     "wb",    nullptr, MSG_CHART_OPEN, MSG_CHART_WRITE,
+                                           nullptr, write_chart_output};

@@ -2,17 +2,15 @@
 
 #include <cmath>
 
+#include "constants.h"
 #include "delta_t.h"
+#include "planets.h"
 #include "series.h"
+#include "vec3.h"
 
 namespace {
 
-constexpr double DEG = 0.017453292519943295;
-constexpr double J2000 = 2451545.0;
-
-struct vec3 {
-    double x, y, z;
-};
+constexpr double DEG = RADIANS_PER_DEGREE;
 
 vec3 heliocentric(const uint8_t* buffer, int16_t planet, double t) {
     const planet_place p = planet_position(buffer, planet, t);
@@ -33,16 +31,16 @@ double altitude(vec3 ecliptic, double obliquity, double local_sidereal, double l
 
 void site_altitudes(const uint8_t* series_buffer, const observer_site& site, double jd,
                     double* jupiter_deg, double* sun_deg) {
-    const double t = (jd - J2000) / 36525.0;
-    const vec3 earth = heliocentric(series_buffer, 3, t);
-    const vec3 jupiter = heliocentric(series_buffer, 5, t);
+    const double t = (jd - J2000) / DAYS_PER_JULIAN_CENTURY;
+    const vec3 earth = heliocentric(series_buffer, PLANET_EARTH, t);
+    const vec3 jupiter = heliocentric(series_buffer, PLANET_JUPITER, t);
     const vec3 to_jupiter = {jupiter.x - earth.x, jupiter.y - earth.y, jupiter.z - earth.z};
     const vec3 to_sun = {-earth.x, -earth.y, -earth.z};
     // Mean obliquity of the ecliptic (IAU 1980), degrees.
     const double obliquity = (23.439291 - 0.0130042 * t - 1.64e-7 * t * t + 5.04e-7 * t * t * t) * DEG;
     // Greenwich mean sidereal time of the UT instant (IAU 1982), degrees.
     const double ut = jd - delta_t_days(jd);
-    const double tu = (ut - J2000) / 36525.0;
+    const double tu = (ut - J2000) / DAYS_PER_JULIAN_CENTURY;
     const double gmst = 280.46061837 + 360.98564736629 * (ut - J2000) + 0.000387933 * tu * tu - tu * tu * tu / 38710000.0;
     const double local_sidereal = std::fmod(gmst + site.longitude_deg, 360.0) * DEG;
     const double latitude = site.latitude_deg * DEG;

@@ -1,0 +1,104 @@
+#include "run.h"
+
+#include "event_line.h"
+#include "messages.h"
+#include "passes.h"
+#include "precise.h"
+#include "satellite_table.h"
+#include "search.h"
+#include "site.h"
+
+namespace {
+
+bool inside_window(const run_context& run, const event_record& r) { return run.start_jd < r.jd && r.jd < run.end_jd; }
+
+// Decides, once, which contacts are reported: inside the window, not hidden, and seen from
+// the site when one is given. Counts those the site cannot see, by reason (a contact in
+// daylight counts there, whatever Jupiter's altitude).
+void mark_reported(run_context& run) {
+    run.left_out = {};
+    for (int32_t n = 0; n < run.event_count; ++n) {
+        const event_record& r = run.event_table[n];
+        run.reported[n] = inside_window(run, r) && !is_hidden(r);
+        if (!run.options.site_given || !run.reported[n]) continue;
+        const observer_site& site = run.options.site;
+        double jupiter = 0.0, sun = 0.0;
+        site_altitudes(run.series_buffer, site, r.jd, &jupiter, &sun);
+        if (sun >= site.sun_max_deg) {
+            run.reported[n] = 0;
+            ++run.left_out.daylight;
+        } else if (jupiter <= site.jupiter_min_deg) {
+            run.reported[n] = 0;
+            ++run.left_out.jupiter_down;
+        }
+    }
+}
+
+// One search of one satellite and viewpoint into the free part of the table. In precise
+// mode its contacts are refined (and grazes dropped) before they are shown; a precise
+// search that fills the table shows nothing.
+search_result search(run_context& run, int16_t satellite, int16_t viewpoint, FILE* screen) {
+    event_record* out = run.event_table + run.event_count;
+    const int32_t room = run.event_table_capacity - run.event_count;
+    search_result found =
+        find_events(run.series_buffer, satellite, run.start_jd - 1.0, run.end_jd + 1.0, viewpoint, out, room);
+    if (run.options.precise) {
+        if (found.full) return found;
+        found.count = refine_contacts(out, found.count, &run.grazes);
+    }
+    if (!run.options.quiet)
+        for (int32_t k = 0; k < found.count; ++k) print_event(screen, &out[k], run.options.clock);
+    return found;
+}
+
+// Writes one output and closes its file; says so and returns false when it failed.
+bool write_output(const output_writer& row, FILE* file, const char* name, const run_context& run, FILE* screen) {
+    int failed = row.write(file, run);
+    if (row.letter == 0) return failed == OUTPUT_OK;
+    if (std::ferror(file)) failed |= OUTPUT_WRITE_FAILED;
+    if (std::fclose(file) != 0) failed |= OUTPUT_CLOSE_FAILED;
+    if (failed & OUTPUT_WRITE_FAILED) std::fprintf(screen, row.write_failure, name);
+    if (failed & OUTPUT_CLOSE_FAILED) {
+        if (row.close_failure) std::fprintf(screen, row.close_failure, name);
+        else if (!(failed & OUTPUT_WRITE_FAILED)) std::fprintf(screen, row.write_failure, name);
+    }
+    return failed == OUTPUT_OK;
+}
+
+}  // namespace
+
+int run_satellites(run_context& run, output_streams& outputs, FILE* screen) {
+    for (int16_t s = 1; s <= SATELLITE_COUNT; ++s) {
+        if (!satellite_selected(run.options.satellite_mask, s)) continue;
+        std::fprintf(screen, MSG_FROM_SUN, s);
+        const search_result sun = search(run, s, VIEWPOINT_SUN, screen);
+        if (sun.full) {
+            std::fprintf(screen, "%s", MSG_TABLE_FULL);
+            return 1;
+        }
+        event_record* sun_records = run.event_table + run.event_count;
+        run.event_count += sun.count;
+        std::fprintf(screen, MSG_FROM_EARTH, s);
+        const search_result earth = search(run, s, VIEWPOINT_EARTH, screen);
+        run.event_count -= sun.count;
+        if (earth.full) {
+            std::fprintf(screen, "%s", MSG_TABLE_FULL);
+            return 1;
+        }
+        std::fprintf(screen, "%s", MSG_HIDDEN);
+        mark_hidden_events(sun_records, sun.count, sun_records + sun.count, earth.count);
+        run.event_count += sun.count + earth.count;
+    }
+    std::fprintf(screen, MSG_SORTING, run.event_count);
+    sort_events(run.event_table, run.event_count);
+    mark_reported(run);
+
+    int status = 0;
+    for (int k = 0; k < OUTPUT_COUNT; ++k) {
+        FILE* file = OUTPUT_TABLE[k]->letter == 0 ? (run.options.quiet ? nullptr : screen) : outputs.file[k];
+        if (!file) continue;
+        outputs.file[k] = nullptr;
+        if (!write_output(*OUTPUT_TABLE[k], file, outputs.name[k], run, screen)) status = 1;
+    }
+    return status;
+}

@@ -1,0 +1,66 @@
+// The run context: everything one run reads and makes, created by the program's entry and
+// passed by reference to what needs it. Nothing else in the program holds run state.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <vector>
+
+#include "event.h"
+#include "observer_site.h"
+
+// The clock in which contacts are shown. universal_time 0: the dynamical time of the
+// search (TT). 1: Universal Time plus zone_hours, that is TT - Delta T + zone.
+struct report_clock {
+    int16_t universal_time = 0;
+    double zone_hours = 0.0;  // -z: the observer's zone, hours east of Greenwich
+    int16_t zone_given = 0;   // the listing and the report say their clock
+};
+
+struct file_option {
+    char letter;       // the output's option letter
+    const char* name;  // as given, glued to the option
+};
+
+// The parsed command line; read-only once parsed.
+struct run_options {
+    double day = 0.0;  // day of the month, fraction allowed
+    int16_t month = 0;
+    int32_t year = 0;
+    int16_t satellite_mask = 15;  // bit k - 1 selects satellite k
+    int16_t span_days = 30;       // signed; added to the start unchanged
+    int16_t calendar = 0;         // CALENDAR_GREGORIAN, or CALENDAR_JULIAN after -j
+    int16_t quiet = 0;            // no contacts during the search and no final listing
+    report_clock clock;           // -u, -z
+    int16_t precise = 0;          // -p: contacts refined on the JPL-based ephemerides
+    int16_t site_given = 0;       // -l: leave out what the site cannot see
+    observer_site site = {0.0, 0.0, 0.0, 0.0, -6.0};  // -l latitude, longitude, height; -a limits
+    std::vector<file_option> files;  // every output file option, in the order given
+};
+
+// Reported contacts left out at the site, by reason.
+struct site_counts {
+    int32_t daylight = 0, jupiter_down = 0;
+};
+
+struct run_context {
+    const uint8_t* series_buffer = nullptr;  // the loaded image of vsop.bin
+    run_options options;
+
+    // The reported window (TT), strict at both ends, and its start in the listing's clock.
+    double start_jd = 0.0, end_jd = 0.0, shown_start = 0.0;
+
+    // The contacts found: entries 0 .. event_count - 1 are valid, in room for
+    // event_table_capacity.
+    event_record* event_table = nullptr;
+    int32_t event_count = 0;
+    int32_t event_table_capacity = 0;
+
+    // One flag per table entry, set once the table is sorted: the contact is reported
+    // (inside the window, not hidden, seen from the site). Every output reads it.
+    uint8_t* reported = nullptr;
+
+    int32_t grazes = 0;     // precise mode: events dropped for want of a crossing
+    site_counts left_out;   // -l: contacts the site cannot see
+    std::time_t now = 0;    // the time of the run (the calendar's DTSTAMP)
+};

@@ -1,0 +1,46 @@
+#include "event_line.h"
+
+#include <cmath>
+
+#include "constants.h"
+#include "date.h"
+#include "delta_t.h"
+
+namespace {
+
+constexpr const char* CONTACT_START = "start";
+constexpr const char* CONTACT_END = "end  ";
+constexpr double HALF_MINUTE = 0.00034722222222222224;  // 1/2880 day
+constexpr int SHOWN_CHARACTERS = 17;  // date and time to the minute, for a four-digit year
+
+}  // namespace
+
+double shown_time(const report_clock& clock, double jd) {
+    return clock.universal_time ? jd - delta_t_days(jd) + clock.zone_hours / HOURS_PER_DAY : jd;
+}
+
+char* format_event_time(char* text, double jd) {
+    const double x = jd + 0.5;
+    const int32_t day_number = static_cast<int32_t>(x);
+    int16_t day = 0, month = 1;
+    int32_t year = 0;
+    day_to_dmy(day_number, &day, &month, &year, CALENDAR_GREGORIAN);
+    const double f = x - std::floor(x);
+    const double hours = f * 24.0;
+    const int h = static_cast<int>(hours);
+    const double minutes = (hours - h) * 60.0;
+    const int m = static_cast<int>(minutes);
+    const double seconds = (minutes - m) * 60.0;
+    std::snprintf(text, 80, "%2d %s %4ld %2d:%02d:%4.1lf", day, MONTH_NAMES[month], static_cast<long>(year), h, m,
+                  seconds);
+    return text;
+}
+
+void print_event(FILE* stream, const event_record* record, const report_clock& clock) {
+    if (is_hidden(*record)) return;
+    char text[80];
+    format_event_time(text, shown_time(clock, record->jd) + HALF_MINUTE);
+    text[SHOWN_CHARACTERS] = '\0';
+    std::fprintf(stream, "sat %d: %s %s: %s\n", record->satellite, EVENT_KIND_NAMES[event_kind(*record)],
+                 is_start(*record) ? CONTACT_START : CONTACT_END, text);
+}

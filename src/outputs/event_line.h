@@ -1,0 +1,19 @@
+// The one-line text form of a contact, in the clock of the run.
+#pragma once
+
+#include <cstdio>
+
+#include "event.h"
+#include "run_context.h"
+
+// An instant of dynamical time as the clock shows it.
+double shown_time(const report_clock& clock, double jd);
+
+// Writes the Gregorian date and time of day of jd into text as
+// "%2d %s %4ld %2d:%02d:%4.1lf" (day, month name, year, hour, minute, seconds) and
+// returns text. text must hold 80 characters.
+char* format_event_time(char* text, double jd);
+
+// Writes "sat %d: %s %s: %s\n" for a record (satellite, kind name, "start" or "end  ",
+// date and time to the nearest minute, in the clock), or nothing when the record is hidden.
+void print_event(FILE* stream, const event_record* record, const report_clock& clock);

@@ -1,0 +1,47 @@
+#include "listing.h"
+
+#include <cmath>
+
+#include "event_line.h"
+#include "messages.h"
+#include "output_table.h"
+
+namespace {
+
+void print_site(FILE* stream, const run_context& run) {
+    if (!run.options.site_given) return;
+    const observer_site& s = run.options.site;
+    std::fprintf(stream, MSG_SITE, std::fabs(s.latitude_deg), s.latitude_deg < 0 ? 'S' : 'N', std::fabs(s.longitude_deg),
+                 s.longitude_deg < 0 ? 'W' : 'E', s.height_m, s.jupiter_min_deg, s.sun_max_deg, run.left_out.daylight,
+                 run.left_out.jupiter_down);
+}
+
+// The line that says the clock of the listing, when it is not dynamical time.
+void print_clock(FILE* stream, const report_clock& clock) {
+    if (clock.zone_given) std::fprintf(stream, MSG_CLOCK_ZONE, clock.zone_hours);
+    else if (clock.universal_time) std::fprintf(stream, "%s", MSG_CLOCK_UT);
+}
+
+void print_body(FILE* stream, const run_context& run) {
+    print_clock(stream, run.options.clock);
+    if (run.options.precise) std::fprintf(stream, MSG_GRAZES, run.grazes);
+    print_site(stream, run);
+    for (int32_t n = 0; n < run.event_count; ++n)
+        if (run.reported[n]) print_event(stream, &run.event_table[n], run.options.clock);
+}
+
+}  // namespace
+
+int write_final_listing(FILE* out, const run_context& run) {
+    std::fprintf(out, "%s", MSG_FINAL);
+    print_body(out, run);
+    return OUTPUT_OK;
+}
+
+int write_report(FILE* out, const run_context& run) {
+    print_body(out, run);
+    return OUTPUT_OK;
+}
+
+extern const output_writer LISTING_OUTPUT = {0, nullptr, nullptr, nullptr, nullptr, nullptr, write_final_listing};
+extern const output_writer REPORT_OUTPUT = {'f', "wb", nullptr, MSG_REPORT_OPEN, MSG_REPORT_WRITE, nullptr, write_report};

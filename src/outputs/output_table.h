@@ -1,0 +1,37 @@
+// The outputs of a run, one row each: the option letter that asks for it, how its file is
+// opened, what is said about it, and the one function that writes it from the run's
+// results. The run writes them in the order of the table. Adding an output is a writer in
+// a file of its own and a row in output_table.cpp.
+#pragma once
+
+#include <cstdio>
+
+#include "run_context.h"
+
+// What a writer reports: OUTPUT_OK, or the failures it saw itself. The run adds the
+// stream's own error and the failure to close it.
+constexpr int OUTPUT_OK = 0;
+constexpr int OUTPUT_WRITE_FAILED = 1;
+constexpr int OUTPUT_CLOSE_FAILED = 2;
+
+struct output_writer {
+    char letter;               // the option letter; 0 for the final listing on standard output
+    const char* open_mode;     // fopen mode: "wb" replaces the file, "ab" appends to it
+    const char* opening_note;  // printed before the file is opened (%s: its name), or null
+    const char* open_failure;  // when the file cannot be opened (%s: its name)
+    const char* write_failure; // when it could not be written (%s: its name)
+    const char* close_failure; // when it could not be closed; null: the write failure, once
+    int (*write)(FILE* out, const run_context& run);
+};
+
+constexpr int OUTPUT_COUNT = 5;
+extern const output_writer* const OUTPUT_TABLE[OUTPUT_COUNT];
+
+// The row of an option letter (either case), or null when the letter names no output file.
+const output_writer* output_for_letter(char letter);
+
+// The streams of one run's outputs, by row; null when the output was not asked for.
+struct output_streams {
+    FILE* file[OUTPUT_COUNT] = {};
+    const char* name[OUTPUT_COUNT] = {};
+};

@@ -1,0 +1,13 @@
+// A build without the Swiss Ephemeris: precise mode is not available.
+#include "precise.h"
+
+bool precise_built() { return false; }
+
+bool precise_open(std::string* error) {
+    *error = "not available in this build";
+    return false;
+}
+
+int32_t refine_contacts(event_record*, int32_t count, int32_t*) { return count; }
+
+double contact_function(int, int16_t, double) { return 0.0; }
