@@ -4,17 +4,22 @@
 
 extern const output_writer LISTING_OUTPUT, REPORT_OUTPUT, RECORD_OUTPUT, CALENDAR_OUTPUT, CHART_OUTPUT;
 
-const output_writer* const OUTPUT_TABLE[OUTPUT_COUNT] = {
+const output_writer* const OUTPUT_TABLE[OUTPUT_ROOM] = {
     &LISTING_OUTPUT,   // the final listing, on standard output
     &REPORT_OUTPUT,    // -f
     &RECORD_OUTPUT,    // -r
     &CALENDAR_OUTPUT,  // -i
     &CHART_OUTPUT,     // -c
 };
+extern const int OUTPUT_COUNT = [] {
+    int count = 0;
+    while (count < OUTPUT_ROOM && OUTPUT_TABLE[count]) ++count;
+    return count;
+}();
 
 const output_writer* output_for_letter(char letter) {
     const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
-    for (const output_writer* row : OUTPUT_TABLE)
-        if (row->letter != 0 && row->letter == lower) return row;
+    for (int k = 0; k < OUTPUT_COUNT; ++k)
+        if (OUTPUT_TABLE[k]->letter != 0 && OUTPUT_TABLE[k]->letter == lower) return OUTPUT_TABLE[k];
     return nullptr;
 }

@@ -24,14 +24,16 @@ struct output_writer {
     int (*write)(FILE* out, const run_context& run);
 };
 
-constexpr int OUTPUT_COUNT = 5;
-extern const output_writer* const OUTPUT_TABLE[OUTPUT_COUNT];
+// The rows, in the order the run writes them: OUTPUT_TABLE[0 .. OUTPUT_COUNT - 1].
+constexpr int OUTPUT_ROOM = 8;  // the most rows the table may grow to
+extern const output_writer* const OUTPUT_TABLE[OUTPUT_ROOM];
+extern const int OUTPUT_COUNT;
 
 // The row of an option letter (either case), or null when the letter names no output file.
 const output_writer* output_for_letter(char letter);
 
 // The streams of one run's outputs, by row; null when the output was not asked for.
 struct output_streams {
-    FILE* file[OUTPUT_COUNT] = {};
-    const char* name[OUTPUT_COUNT] = {};
+    FILE* file[OUTPUT_ROOM] = {};
+    const char* name[OUTPUT_ROOM] = {};
 };

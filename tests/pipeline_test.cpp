@@ -1,0 +1,132 @@
+// The run, the calendar writer and the chart writer in process, on a run context set up as
+// the program's entry sets it up, against the golden runs of the built program
+// (tests/golden/expected): the same bytes without a process or a file.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "calendar.h"
+#include "chart.h"
+#include "command_line.h"
+#include "output_table.h"
+#include "passes.h"
+#include "real_series.h"
+#include "run.h"
+
+namespace {
+
+// The sections of a golden file: "standard output" and "file NAME", each its text.
+std::map<std::string, std::string> golden(const std::string& name) {
+    std::ifstream in(std::string(SATPHEN_GOLDEN) + "/" + name + ".txt");
+    std::map<std::string, std::string> sections;
+    std::string line, current;
+    while (std::getline(in, line)) {
+        if (line.rfind("== ", 0) == 0) {
+            current = line.substr(3);
+            sections[current];
+        } else if (!current.empty()) {
+            sections[current] += line + "\n";
+        }
+    }
+    return sections;
+}
+
+// A memory stream and the text written to it.
+struct memory_stream {
+    char* text = nullptr;
+    size_t size = 0;
+    FILE* file = open_memstream(&text, &size);
+    std::string take() {
+        std::fflush(file);
+        return std::string(text, size);
+    }
+    ~memory_stream() { std::free(text); }
+};
+
+// A run context from a command line, as the program's entry makes it.
+struct prepared_run {
+    std::vector<std::string> words;
+    std::vector<char*> argv;
+    run_context run;
+    std::vector<event_record> table;
+    std::vector<uint8_t> reported;
+
+    explicit prepared_run(std::vector<std::string> args) : words(std::move(args)) {
+        words.insert(words.begin(), "satphen");
+        for (std::string& w : words) argv.push_back(w.data());
+        run.series_buffer = real_series_image().data();
+        EXPECT_TRUE(read_command_line(static_cast<int>(argv.size()), argv.data(), &run.options));
+        EXPECT_TRUE(compute_window(run.options, &run.start_jd, &run.end_jd, &run.shown_start));
+        run.event_table_capacity = event_table_size(run.options.satellite_mask, run.start_jd - 1.0, run.end_jd + 1.0);
+        table.resize(run.event_table_capacity + 1);
+        reported.resize(run.event_table_capacity + 1);
+        run.event_table = table.data();
+        run.reported = reported.data();
+    }
+};
+
+// Everything after the start-up lines of a golden standard output.
+std::string after_window_line(const std::string& out) { return out.substr(out.find('\n', out.find("JD ")) + 1); }
+
+TEST(Pipeline, RunWritesTheListingAndTheReportOfTheProgram) {
+    prepared_run p({"18", "4", "1993", "-d2", "-frep.txt"});
+    memory_stream screen, report;
+    output_streams outputs;
+    outputs.file[1] = report.file;  // the report's row
+    outputs.name[1] = "rep.txt";
+    ASSERT_EQ(OUTPUT_TABLE[1]->letter, 'f');
+    EXPECT_EQ(run_satellites(p.run, outputs, screen.file), 0);
+    EXPECT_EQ(outputs.file[1], nullptr) << "the run closed the report";
+    const auto expected = golden("report");
+    EXPECT_EQ(screen.take(), after_window_line(expected.at("standard output")));
+    EXPECT_EQ(std::string(report.text, report.size), expected.at("file rep.txt"));
+}
+
+TEST(Pipeline, QuietRunWithASiteListsNothingOnScreen) {
+    prepared_run p({"1", "1", "2016", "-d3", "-u", "-l51.48,0", "-q"});
+    memory_stream screen;
+    output_streams outputs;
+    EXPECT_EQ(run_satellites(p.run, outputs, screen.file), 0);
+    const std::string text = screen.take();
+    EXPECT_EQ(text.find("Final results:"), std::string::npos);
+    EXPECT_EQ(text.find("sat "), std::string::npos) << "quiet: no contacts during the search";
+    EXPECT_GT(p.run.left_out.daylight, 0);
+    // What is reported is decided once: inside the window, not hidden, seen from the site.
+    for (int32_t n = 0; n < p.run.event_count; ++n) {
+        const event_record& r = p.run.event_table[n];
+        if (p.run.reported[n]) {
+            EXPECT_FALSE(is_hidden(r));
+            EXPECT_GT(r.jd, p.run.start_jd);
+            EXPECT_LT(r.jd, p.run.end_jd);
+        }
+    }
+}
+
+TEST(Pipeline, CalendarWriterGivesTheProgramsCalendar) {
+    prepared_run p({"18", "4", "1993", "-d3", "-u", "-q"});
+    memory_stream screen, calendar;
+    output_streams outputs;
+    ASSERT_EQ(run_satellites(p.run, outputs, screen.file), 0);
+    write_calendar(calendar.file, p.run.event_table, p.run.event_count, p.run.reported, 0);
+    std::string text = calendar.take();
+    // The golden file has its DTSTAMP masked, line end and all.
+    for (size_t at; (at = text.find("DTSTAMP:19700101T000000Z\r")) != std::string::npos;)
+        text.replace(at, 25, "DTSTAMP:(masked)");
+    EXPECT_EQ(text, golden("calendar").at("file cal.ics"));
+}
+
+TEST(Pipeline, ChartWriterGivesTheProgramsChart) {
+    prepared_run p({"18", "4", "1993", "-d1", "-z2", "-s6", "-q"});
+    memory_stream chart;
+    write_chart(chart.file, p.run.series_buffer, p.run.start_jd, p.run.end_jd, p.run.options.satellite_mask,
+                p.run.options.clock);
+    EXPECT_EQ(chart.take(), golden("chart_zone").at("file chart.svg"));
+}
+
+}  // namespace
