@@ -46,7 +46,10 @@ struct memory_stream {
         std::fflush(file);
         return std::string(text, size);
     }
-    ~memory_stream() { std::free(text); }
+    ~memory_stream() {
+        if (file) std::fclose(file);
+        std::free(text);
+    }
 };
 
 // A run context from a command line, as the program's entry makes it.
@@ -83,6 +86,7 @@ TEST(Pipeline, RunWritesTheListingAndTheReportOfTheProgram) {
     ASSERT_EQ(OUTPUT_TABLE[1]->letter, 'f');
     EXPECT_EQ(run_satellites(p.run, outputs, screen.file), 0);
     EXPECT_EQ(outputs.file[1], nullptr) << "the run closed the report";
+    report.file = nullptr;
     const auto expected = golden("report");
     EXPECT_EQ(screen.take(), after_window_line(expected.at("standard output")));
     EXPECT_EQ(std::string(report.text, report.size), expected.at("file rep.txt"));

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <memory>
 #include <string>
 #include <unistd.h>
 
@@ -145,9 +146,10 @@ int satphen_main(int argc, char** argv) {
     std::signal(SIGXFSZ, SIG_IGN);
 
     run_context run;
-    uint8_t* image = nullptr;
-    if (!load_series(&image)) return EXIT_FAILED;
-    run.series_buffer = image;
+    uint8_t* loaded = nullptr;
+    if (!load_series(&loaded)) return EXIT_FAILED;
+    const std::unique_ptr<uint8_t, decltype(&std::free)> image(loaded, &std::free);
+    run.series_buffer = image.get();
     if (argc < 4) {
         print_usage();
         return 0;
@@ -180,6 +182,5 @@ int satphen_main(int argc, char** argv) {
     // The run is over: what it held goes back now.
     std::free(run.reported);
     std::free(run.event_table);
-    std::free(image);
     return status;
 }
