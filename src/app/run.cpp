@@ -51,21 +51,39 @@ search_result search(run_context& run, int16_t satellite, int16_t viewpoint, FIL
     return found;
 }
 
-// Writes one output and closes its file; says so and returns false when it failed.
-bool write_output(const output_writer& row, FILE* file, const char* name, const run_context& run, FILE* screen) {
+// Writes one output and finishes its file (a replaced file is renamed into place only
+// when all went well); says so and returns false when it failed.
+bool write_output(int k, output_streams& outputs, const run_context& run, FILE* screen) {
+    const output_writer& row = *OUTPUT_TABLE[k];
+    FILE* file = row.letter == 0 ? screen : outputs.file[k];
     int failed = row.write(file, run);
-    if (row.letter == 0) return failed == OUTPUT_OK;
-    if (std::ferror(file)) failed |= OUTPUT_WRITE_FAILED;
-    if (std::fclose(file) != 0) failed |= OUTPUT_CLOSE_FAILED;
-    if (failed & OUTPUT_WRITE_FAILED) std::fprintf(screen, row.write_failure, name);
-    if (failed & OUTPUT_CLOSE_FAILED) {
-        if (row.close_failure) std::fprintf(screen, row.close_failure, name);
-        else if (!(failed & OUTPUT_WRITE_FAILED)) std::fprintf(screen, row.write_failure, name);
+    if (row.letter == 0) return (failed & ~OUTPUT_NOTICE) == OUTPUT_OK;
+    const std::string name = printable_name(outputs.name[k]);
+    outputs.file[k] = nullptr;
+    if (failed & OUTPUT_NOTICE) std::fprintf(screen, row.notice, name.c_str());
+    if (outputs.replaced[k].stream) {
+        if (failed & OUTPUT_WRITE_FAILED) abandon_replacement(&outputs.replaced[k]);
+        else if (!commit_replacement(&outputs.replaced[k])) failed |= OUTPUT_WRITE_FAILED;
+    } else {
+        if (std::ferror(file)) failed |= OUTPUT_WRITE_FAILED;
+        if (std::fclose(file) != 0) failed |= OUTPUT_CLOSE_FAILED;
     }
-    return failed == OUTPUT_OK;
+    if (failed & OUTPUT_WRITE_FAILED) std::fprintf(screen, row.write_failure, name.c_str());
+    if (failed & OUTPUT_CLOSE_FAILED) {
+        if (row.close_failure) std::fprintf(screen, row.close_failure, name.c_str());
+        else if (!(failed & OUTPUT_WRITE_FAILED)) std::fprintf(screen, row.write_failure, name.c_str());
+    }
+    return (failed & ~OUTPUT_NOTICE) == OUTPUT_OK;
 }
 
 }  // namespace
+
+std::string printable_name(const char* name) {
+    std::string text = name ? name : "";
+    for (char& c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+    return text;
+}
 
 int run_satellites(run_context& run, output_streams& outputs, FILE* screen) {
     for (int16_t s = 1; s <= SATELLITE_COUNT; ++s) {
@@ -95,10 +113,8 @@ int run_satellites(run_context& run, output_streams& outputs, FILE* screen) {
 
     int status = 0;
     for (int k = 0; k < OUTPUT_COUNT; ++k) {
-        FILE* file = OUTPUT_TABLE[k]->letter == 0 ? (run.options.quiet ? nullptr : screen) : outputs.file[k];
-        if (!file) continue;
-        outputs.file[k] = nullptr;
-        if (!write_output(*OUTPUT_TABLE[k], file, outputs.name[k], run, screen)) status = 1;
+        const bool wanted = OUTPUT_TABLE[k]->letter == 0 ? !run.options.quiet : outputs.file[k] != nullptr;
+        if (wanted && !write_output(k, outputs, run, screen)) status = 1;
     }
     return status;
 }

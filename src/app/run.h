@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 
 #include "output_table.h"
 #include "run_context.h"
@@ -13,3 +14,7 @@
 // (the final listing goes to screen unless quiet). Closes the output files. Returns the
 // exit status: 0, or 1 when the table filled or an output could not be written or closed.
 int run_satellites(run_context& run, output_streams& outputs, FILE* screen);
+
+// A file name as messages show it: control characters (a newline, say) as '?', so that a
+// message stays one line.
+std::string printable_name(const char* name);

@@ -1,18 +1,25 @@
 #include "startup.h"
 
+#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <fcntl.h>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "calendar.h"
+#include "chart.h"
 #include "command_line.h"
+#include "delta_t.h"
 #include "messages.h"
+#include "output_files.h"
 #include "output_table.h"
 #include "passes.h"
 #include "precise.h"
@@ -37,28 +44,52 @@ std::string program_folder() {
     return exe.substr(0, exe.rfind('/') + 1);
 }
 
-// vsop.bin is looked for in the current folder, then in the data folder of the
-// installation the program runs from (bin/../share/satphen, wherever it was installed),
-// then in the data folder of the configured prefix, then beside the program itself (a
-// build folder).
-FILE* open_series_file() {
-    FILE* file = std::fopen(SERIES_FILE_NAME, "rb");
+// Where vsop.bin may be: the current folder, then the data folder of the installation the
+// program runs from (bin/../share/satphen, wherever it was installed), then the data
+// folder of the configured prefix, then beside the program itself (a build folder).
+std::vector<std::string> series_file_places() {
     const std::string folder = program_folder();
-    if (!file && !folder.empty())
-        file = std::fopen((folder + SATPHEN_RELATIVE_DATA_DIR "/" SERIES_FILE_NAME).c_str(), "rb");
-    if (!file) file = std::fopen(SATPHEN_DATA_DIR "/" SERIES_FILE_NAME, "rb");
-    if (!file && !folder.empty()) file = std::fopen((folder + SERIES_FILE_NAME).c_str(), "rb");
-    return file;
+    std::vector<std::string> places = {SERIES_FILE_NAME};
+    if (!folder.empty()) places.push_back(folder + SATPHEN_RELATIVE_DATA_DIR "/" SERIES_FILE_NAME);
+    places.push_back(SATPHEN_DATA_DIR "/" SERIES_FILE_NAME);
+    if (!folder.empty()) places.push_back(folder + SERIES_FILE_NAME);
+    return places;
+}
+
+enum class series_open { opened, missing, unusable };
+
+// Opens the first vsop.bin of the search order without waiting on it (a pipe named
+// vsop.bin would otherwise hang the start-up). A folder of that name does not count; a
+// file that is not a regular file (a pipe, a device) is refused.
+series_open open_series_file(FILE** file) {
+    for (const std::string& place : series_file_places()) {
+        const int fd = open(place.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat st;
+        if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+            close(fd);
+            continue;
+        }
+        if (!S_ISREG(st.st_mode) || !(*file = fdopen(fd, "rb"))) {
+            close(fd);
+            return series_open::unusable;
+        }
+        return series_open::opened;
+    }
+    return series_open::missing;
 }
 
 // Loads vsop.bin into a zero-filled image. Returns false, with the message printed, when
-// the file is missing or does not hold a usable image.
-bool load_series(uint8_t** image) {
-    FILE* file = open_series_file();
-    if (!file) {
-        std::printf("%s", MSG_NO_SERIES_FILE);
+// the file is missing or does not hold a usable image; *identity is the file loaded (no
+// output may be it).
+bool load_series(uint8_t** image, file_identity* identity) {
+    FILE* file = nullptr;
+    const series_open opened = open_series_file(&file);
+    if (opened != series_open::opened) {
+        std::printf("%s", opened == series_open::missing ? MSG_NO_SERIES_FILE : MSG_BAD_SERIES_FILE);
         return false;
     }
+    *identity = identify_descriptor(fileno(file));
     uint8_t* chunk = static_cast<uint8_t*>(std::malloc(CHUNK_BYTES));
     uint8_t* buffer = static_cast<uint8_t*>(std::calloc(SERIES_IMAGE_SIZE, 1));
     if (!chunk || !buffer) {
@@ -75,9 +106,10 @@ bool load_series(uint8_t** image) {
         bytes_read += got;
         if (got < CHUNK_BYTES) break;
     }
+    const bool read_error = std::ferror(file) != 0;
     std::fclose(file);
     std::free(chunk);
-    if (!series_image_valid(buffer, bytes_read)) {
+    if (read_error || !series_image_valid(buffer, bytes_read) || !series_image_plausible(buffer)) {
         std::free(buffer);
         std::printf("%s", MSG_BAD_SERIES_FILE);
         return false;
@@ -90,25 +122,75 @@ void print_usage() {
     for (const char* line : USAGE_LINES) std::printf("%s", line);
 }
 
-// Opens every output file option in the order given; the last of each output receives it.
-// Returns false when one could not be opened (the message is printed).
+// Refuses, before any file is opened, an output that is the data file or the same file as
+// an output of another kind (the same kind named twice is fine: the last one is written).
+// Devices such as /dev/null may take several outputs.
+bool outputs_apart(const run_options& options, const file_identity& data_file) {
+    std::vector<file_identity> ids;
+    for (const file_option& f : options.files) ids.push_back(identify_file(f.name));
+    for (size_t a = 0; a < ids.size(); ++a) {
+        if (ids[a].exists && !ids[a].regular) continue;
+        if (same_file(ids[a], data_file)) {
+            std::printf(MSG_OUTPUT_IS_DATA, printable_name(options.files[a].name).c_str());
+            return false;
+        }
+        for (size_t b = a + 1; b < ids.size(); ++b) {
+            if (options.files[a].letter == options.files[b].letter || !same_file(ids[a], ids[b])) continue;
+            std::printf(MSG_OUTPUTS_SAME, printable_name(options.files[a].name).c_str(),
+                        printable_name(options.files[b].name).c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+// Opens every output file option in the order given; the last of each output receives it
+// (an earlier replaced file of the same output is left as it was). Returns false when one
+// could not be opened or is refused (the message is printed).
 bool open_output_files(const run_options& options, output_streams* outputs) {
     bool all_opened = true;
     for (const file_option& f : options.files) {
         for (int k = 0; k < OUTPUT_COUNT; ++k) {
             const output_writer& row = *OUTPUT_TABLE[k];
             if (row.letter != f.letter) continue;
-            if (outputs->file[k]) std::fclose(outputs->file[k]);
-            if (row.opening_note) std::printf(row.opening_note, f.name);
-            outputs->file[k] = std::fopen(f.name, row.open_mode);
+            const std::string shown = printable_name(f.name);
+            if (outputs->replaced[k].stream) abandon_replacement(&outputs->replaced[k]);
+            else if (outputs->file[k]) std::fclose(outputs->file[k]);
+            outputs->file[k] = nullptr;
             outputs->name[k] = f.name;
+            if (row.opening_note) std::printf(row.opening_note, shown.c_str());
+            if (row.appends) {
+                outputs->file[k] = std::fopen(f.name, "ab");
+            } else if (open_replacement(f.name, &outputs->replaced[k])) {
+                outputs->file[k] = outputs->replaced[k].stream;
+            }
             if (!outputs->file[k]) {
-                std::printf(row.open_failure, f.name);
+                std::printf(row.open_failure, shown.c_str());
+                all_opened = false;
+                continue;
+            }
+            if (const char* refusal = row.check ? row.check(outputs->file[k]) : nullptr) {
+                std::printf(refusal, shown.c_str());
+                std::fclose(outputs->file[k]);
+                outputs->file[k] = nullptr;
                 all_opened = false;
             }
         }
     }
     return all_opened;
+}
+
+// Descriptors 0, 1 and 2 open before any file is: a file opened while one is closed would
+// take its number and receive what is meant for the screen.
+void open_standard_descriptors() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        const int null_fd = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+        if (null_fd >= 0 && null_fd != fd) {
+            dup2(null_fd, fd);
+            close(null_fd);
+        }
+    }
 }
 
 // Readies precise mode for a window, or says in one line why it cannot.
@@ -131,23 +213,29 @@ bool open_precise(double start, double end) {
     return true;
 }
 
-// Whether a -i is among the options.
-bool wants_calendar(const run_options& options) {
+// Whether an output of the letter is among the options.
+bool wants_output(const run_options& options, char letter) {
     for (const file_option& f : options.files)
-        if (f.letter == 'i') return true;
+        if (f.letter == letter) return true;
     return false;
 }
+
+// The UT instant of a dynamical time.
+double to_universal(double jd) { return jd - delta_t_days(jd); }
 
 }  // namespace
 
 int satphen_main(int argc, char** argv) {
+    open_standard_descriptors();
     // A write past a file size limit must fail with an error, not end the program, so that
-    // the record file can be restored.
+    // the record file can be restored; a closed pipe on standard output is seen at the end.
     std::signal(SIGXFSZ, SIG_IGN);
+    std::signal(SIGPIPE, SIG_IGN);
 
     run_context run;
     uint8_t* loaded = nullptr;
-    if (!load_series(&loaded)) return EXIT_FAILED;
+    file_identity data_file;
+    if (!load_series(&loaded, &data_file)) return EXIT_FAILED;
     const std::unique_ptr<uint8_t, decltype(&std::free)> image(loaded, &std::free);
     run.series_buffer = image.get();
     if (argc < 4) {
@@ -157,12 +245,20 @@ int satphen_main(int argc, char** argv) {
     run_options& options = run.options;
     if (!read_command_line(argc, argv, &options)) return EXIT_FAILED;
     if (!compute_window(options, &run.start_jd, &run.end_jd, &run.shown_start)) return EXIT_FAILED;
-    if (wants_calendar(options) && !(run.start_jd > CALENDAR_FIRST_JD && run.end_jd < CALENDAR_LAST_JD &&
-                                     run.end_jd > CALENDAR_FIRST_JD && run.start_jd < CALENDAR_LAST_JD)) {
+    // The calendar writes UT dates of the years 1 to 9999; the window's contacts lie
+    // between its ends.
+    const double first_ut = to_universal(std::fmin(run.start_jd, run.end_jd));
+    const double last_ut = to_universal(std::fmax(run.start_jd, run.end_jd));
+    if (wants_output(options, 'i') && !(first_ut >= CALENDAR_FIRST_JD && last_ut <= CALENDAR_LAST_JD)) {
         std::printf("%s", MSG_CALENDAR_YEARS);
         return EXIT_FAILED;
     }
+    if (wants_output(options, 'c') && std::fabs(run.end_jd - run.start_jd) > CHART_MAX_DAYS) {
+        std::printf(MSG_CHART_SPAN, CHART_MAX_DAYS);
+        return EXIT_FAILED;
+    }
     if (options.precise && !open_precise(run.start_jd, run.end_jd)) return EXIT_FAILED;
+    if (!outputs_apart(options, data_file)) return EXIT_FAILED;
 
     output_streams outputs;
     const bool opened = open_output_files(options, &outputs);

@@ -47,9 +47,15 @@ constexpr const char* MSG_REPORT_OPEN = "Couldn't open report file %s\n";
 constexpr const char* MSG_REPORT_WRITE = "Couldn't write report file %s\n";
 constexpr const char* MSG_RECORD_OPEN = "Couldn't open record file %s\n";
 constexpr const char* MSG_RECORD_WRITE = "Couldn't write record file %s; it is left as it was\n";
+constexpr const char* MSG_RECORD_PARTIAL =
+    "Record file %s ends in part of a record (its length is not a multiple of 5); it is left as it was\n";
+constexpr const char* MSG_RECORD_REPAIRED = "Record file %s: removed the unfinished records of a run that was stopped\n";
 constexpr const char* MSG_CHART_OPEN = "Couldn't open chart file %s\n";
 constexpr const char* MSG_CHART_WRITE = "Couldn't write chart file %s\n";
 constexpr const char* MSG_CALENDAR_OPEN = "Couldn't open calendar file %s\n";
 constexpr const char* MSG_CALENDAR_WRITE = "Couldn't write calendar file %s\n";
 constexpr const char* MSG_CALENDAR_YEARS = "A calendar file needs dates within the years 1 to 9999\n";
 constexpr const char* MSG_RECORD_CLOSE = "Couldn't close record file %s\n";
+constexpr const char* MSG_OUTPUT_IS_DATA = "The output file %s is the data file vsop.bin; nothing was written\n";
+constexpr const char* MSG_OUTPUTS_SAME = "The output files %s and %s are the same file; nothing was written\n";
+constexpr const char* MSG_CHART_SPAN = "A chart covers at most %d days\n";

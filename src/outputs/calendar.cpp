@@ -110,5 +110,5 @@ int write_calendar_output(FILE* out, const run_context& run) {
     return OUTPUT_OK;
 }
 
-extern const output_writer CALENDAR_OUTPUT = {'i',     "wb",    nullptr, MSG_CALENDAR_OPEN, MSG_CALENDAR_WRITE,
-                                              nullptr, write_calendar_output};
+extern const output_writer CALENDAR_OUTPUT = {'i',     false,   nullptr, MSG_CALENDAR_OPEN, MSG_CALENDAR_WRITE,
+                                              nullptr, nullptr, write_calendar_output, nullptr};

@@ -2,7 +2,8 @@
 
 #include <cmath>
 #include <cstdio>
-#include <vector>
+#include <memory>
+#include <new>
 
 #include "date.h"
 #include "event_line.h"
@@ -44,7 +45,7 @@ void chart_points(const uint8_t* series_buffer, double jd, chart_point points[4]
     }
 }
 
-void write_chart(FILE* out, const uint8_t* series_buffer, double start_jd, double end_jd, int16_t satellite_mask,
+bool write_chart(FILE* out, const uint8_t* series_buffer, double start_jd, double end_jd, int16_t satellite_mask,
                  const report_clock& clock) {
     const double shown_start = shown_time(clock, start_jd);
     const double days = end_jd > start_jd ? end_jd - start_jd : 0.0;
@@ -96,8 +97,9 @@ void write_chart(FILE* out, const uint8_t* series_buffer, double start_jd, doubl
     // The curves, broken where the satellite goes out of sight or comes back: all samples
     // first (one evaluation of the planets serves the four), then one path after another.
     const long samples = static_cast<long>(days / CHART_STEP_DAYS) + 2;
-    std::vector<chart_point> points(static_cast<size_t>(samples) * 4);
-    std::vector<double> ys(static_cast<size_t>(samples));
+    const std::unique_ptr<chart_point[]> points(new (std::nothrow) chart_point[static_cast<size_t>(samples) * 4]);
+    const std::unique_ptr<double[]> ys(new (std::nothrow) double[static_cast<size_t>(samples)]);
+    if (!points || !ys) return false;
     double distance = -1.0;  // of the previous sample; ten minutes change it by a hair
     for (long n = 0; n < samples; ++n) {
         const double jd = std::fmin(start_jd + n * CHART_STEP_DAYS, end_jd);
@@ -123,12 +125,14 @@ void write_chart(FILE* out, const uint8_t* series_buffer, double start_jd, doubl
         svg_path_end(out);
     }
     svg_end(out);
+    return true;
 }
 
 int write_chart_output(FILE* out, const run_context& run) {
-    write_chart(out, run.series_buffer, run.start_jd, run.end_jd, run.options.satellite_mask, run.options.clock);
-    return OUTPUT_OK;
+    return write_chart(out, run.series_buffer, run.start_jd, run.end_jd, run.options.satellite_mask, run.options.clock)
+               ? OUTPUT_OK
+               : OUTPUT_WRITE_FAILED;
 }
 
-extern const output_writer CHART_OUTPUT = {'c',     "wb",    nullptr, MSG_CHART_OPEN, MSG_CHART_WRITE,
-                                           nullptr, write_chart_output};
+extern const output_writer CHART_OUTPUT = {'c',     false,   nullptr, MSG_CHART_OPEN, MSG_CHART_WRITE,
+                                           nullptr, nullptr, write_chart_output, nullptr};

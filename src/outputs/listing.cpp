@@ -43,5 +43,7 @@ int write_report(FILE* out, const run_context& run) {
     return OUTPUT_OK;
 }
 
-extern const output_writer LISTING_OUTPUT = {0, nullptr, nullptr, nullptr, nullptr, nullptr, write_final_listing};
-extern const output_writer REPORT_OUTPUT = {'f', "wb", nullptr, MSG_REPORT_OPEN, MSG_REPORT_WRITE, nullptr, write_report};
+extern const output_writer LISTING_OUTPUT = {0, false, nullptr, nullptr, nullptr, nullptr, nullptr, write_final_listing,
+                                             nullptr};
+extern const output_writer REPORT_OUTPUT = {'f',     false,        nullptr, MSG_REPORT_OPEN, MSG_REPORT_WRITE,
+                                            nullptr, nullptr,      write_report, nullptr};

@@ -23,3 +23,13 @@ const output_writer* output_for_letter(char letter) {
         if (OUTPUT_TABLE[k]->letter != 0 && OUTPUT_TABLE[k]->letter == lower) return OUTPUT_TABLE[k];
     return nullptr;
 }
+
+output_streams::~output_streams() {
+    for (int k = 0; k < OUTPUT_ROOM; ++k) {
+        if (replaced[k].stream) {
+            if (file[k] == replaced[k].stream) file[k] = nullptr;
+            abandon_replacement(&replaced[k]);
+        }
+        if (file[k]) std::fclose(file[k]);
+    }
+}

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "output_files.h"
 #include "run_context.h"
 
 // What a writer reports: OUTPUT_OK, or the failures it saw itself. The run adds the
@@ -13,15 +14,20 @@
 constexpr int OUTPUT_OK = 0;
 constexpr int OUTPUT_WRITE_FAILED = 1;
 constexpr int OUTPUT_CLOSE_FAILED = 2;
+constexpr int OUTPUT_NOTICE = 4;  // the writer did what its notice says (written all the same)
 
 struct output_writer {
     char letter;               // the option letter; 0 for the final listing on standard output
-    const char* open_mode;     // fopen mode: "wb" replaces the file, "ab" appends to it
+    bool appends;              // appended to in place; otherwise replaced, written beside and renamed in
     const char* opening_note;  // printed before the file is opened (%s: its name), or null
     const char* open_failure;  // when the file cannot be opened (%s: its name)
     const char* write_failure; // when it could not be written (%s: its name)
     const char* close_failure; // when it could not be closed; null: the write failure, once
+    const char* notice;        // printed when the writer returns OUTPUT_NOTICE (%s: its name)
     int (*write)(FILE* out, const run_context& run);
+    // Looks at the file once it is open, before the run: a message (%s: its name) when it
+    // must not be written, or null. May be null.
+    const char* (*check)(FILE* out);
 };
 
 // The rows, in the order the run writes them: OUTPUT_TABLE[0 .. OUTPUT_COUNT - 1].
@@ -32,8 +38,15 @@ extern const int OUTPUT_COUNT;
 // The row of an option letter (either case), or null when the letter names no output file.
 const output_writer* output_for_letter(char letter);
 
-// The streams of one run's outputs, by row; null when the output was not asked for.
+// The streams of one run's outputs, by row; null when the output was not asked for. A
+// replaced file's new file waits in replaced[k] until the run commits it; what is still
+// open when the streams go is abandoned, the targets left as they were.
 struct output_streams {
     FILE* file[OUTPUT_ROOM] = {};
     const char* name[OUTPUT_ROOM] = {};
+    replacement replaced[OUTPUT_ROOM];
+    output_streams() = default;
+    output_streams(const output_streams&) = delete;
+    output_streams& operator=(const output_streams&) = delete;
+    ~output_streams();
 };

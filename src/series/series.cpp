@@ -3,18 +3,19 @@
 #include <bit>
 #include <cmath>
 
+#include "constants.h"
+
 namespace {
 
-constexpr double TWO_PI = 6.283185307179586;
 constexpr double SCALE = 1.0e-8;
 
-double read_double(const uint8_t* p) {
+}  // namespace
+
+double read_series_double(const uint8_t* p) {
     uint64_t bits = 0;
     for (int k = 7; k >= 0; --k) bits = (bits << 8) | p[k];
     return std::bit_cast<double>(bits);
 }
-
-}  // namespace
 
 planet_place planet_position(const uint8_t* series_buffer, int16_t planet, double time) {
     const double l = evaluate_series(series_buffer, planet, 0, time, 0.0);
@@ -44,10 +45,10 @@ double evaluate_series(const uint8_t* series_buffer, int16_t planet, int16_t coo
         double sum = 0.0;
         for (int32_t n = first; n < end; ++n) {
             const uint8_t* term = series_buffer + SERIES_INDEX_BYTES + SERIES_TERM_BYTES * n;
-            const double amplitude = read_double(term);
+            const double amplitude = read_series_double(term);
             if (amplitude > threshold || amplitude + threshold < 0.0) {
-                const double phase = read_double(term + 8);
-                const double frequency = read_double(term + 16);
+                const double phase = read_series_double(term + 8);
+                const double frequency = read_series_double(term + 16);
                 sum += amplitude * std::cos(phase + frequency * t);
             }
         }

@@ -48,6 +48,9 @@ struct planet_place {
 };
 planet_place planet_position(const uint8_t* series_buffer, int16_t planet, double time);
 
+// A number of a term as stored: little-endian IEEE 754 binary64 at p.
+double read_series_double(const uint8_t* p);
+
 // Index word k of an image, as stored (little-endian int16).
 int16_t series_index_word(const uint8_t* series_buffer, int k);
 
@@ -55,3 +58,17 @@ int16_t series_index_word(const uint8_t* series_buffer, int k);
 // words never decrease, word 144 is at most SERIES_MAX_TERMS, and every term the index
 // declares lies inside the bytes_read bytes. Returns true when the image can be used.
 bool series_image_valid(const uint8_t* series_buffer, size_t bytes_read);
+
+// Checks that a valid image (series_image_valid) holds the planetary series it should:
+// every number of every indexed term finite and within the bounds of the VSOP87 series
+// (|A| <= SERIES_MAX_AMPLITUDE, or that times 1e8 with the scale marker; |B| <=
+// SERIES_MAX_PHASE; |C| <= SERIES_MAX_FREQUENCY), and the Earth's and Jupiter's L, B, R at
+// known dates within the tolerances below of the complete VSOP87 D series. A truncation
+// of the series that keeps within them passes; a damaged file does not.
+bool series_image_plausible(const uint8_t* series_buffer);
+
+constexpr double SERIES_MAX_AMPLITUDE = 1.0e5;   // rad or AU (the largest is 6283.3 rad)
+constexpr double SERIES_MAX_PHASE = 7.0;         // rad
+constexpr double SERIES_MAX_FREQUENCY = 1.0e6;   // rad per Julian millennium (the largest is 327575)
+constexpr double SERIES_ANGLE_TOLERANCE = 2.0e-5;     // rad, for L and B (4 arcseconds)
+constexpr double SERIES_DISTANCE_TOLERANCE = 2.0e-5;  // AU, for R

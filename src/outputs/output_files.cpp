@@ -1,0 +1,133 @@
+#include "output_files.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// The folder part of a path ("." when there is none) and its last part.
+void split_path(const std::string& path, std::string* folder, std::string* last) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        *folder = ".";
+        *last = path;
+    } else {
+        *folder = slash == 0 ? "/" : path.substr(0, slash);
+        *last = path.substr(slash + 1);
+    }
+}
+
+// The permissions a new file of this name would get: those of the file it replaces, else
+// what the process's umask leaves of rw-rw-rw-.
+mode_t new_file_mode(const struct stat* existing) {
+    if (existing) return existing->st_mode & 07777;
+    const mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
+}
+
+}  // namespace
+
+bool open_replacement(const char* name, replacement* r) {
+    *r = replacement{};
+    struct stat existing;
+    const bool exists = ::stat(name, &existing) == 0;
+    if (exists && !S_ISREG(existing.st_mode)) {
+        // A device or a pipe is not replaced but written, as it always was.
+        r->stream = std::fopen(name, "wb");
+        r->target = name;
+        return r->stream != nullptr;
+    }
+    // Through a link, the file it names is replaced, not the link.
+    std::string target = name;
+    if (exists) {
+        char resolved[PATH_MAX];
+        if (realpath(name, resolved)) target = resolved;
+    }
+    std::string folder, last;
+    split_path(target, &folder, &last);
+    if (last.empty()) {  // no file name: "" or a name that ends in a slash
+        errno = exists ? EISDIR : ENOENT;
+        return false;
+    }
+    std::string pattern = folder + "/." + last + ".XXXXXX";
+    const int fd = mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd < 0) {
+        // A file that may be written in a folder that may not: written in place, as before.
+        if (exists && (errno == EACCES || errno == EPERM || errno == EROFS) && access(name, W_OK) == 0) {
+            r->stream = std::fopen(name, "wb");
+            r->target = name;
+            return r->stream != nullptr;
+        }
+        return false;
+    }
+    if (fchmod(fd, new_file_mode(exists ? &existing : nullptr)) != 0 || !(r->stream = fdopen(fd, "wb"))) {
+        const int error = errno;
+        close(fd);
+        unlink(pattern.c_str());
+        errno = error;
+        return false;
+    }
+    r->target = target;
+    r->temporary = pattern;
+    return true;
+}
+
+bool commit_replacement(replacement* r) {
+    if (!r->stream) return false;
+    bool ok = std::fflush(r->stream) == 0 && !std::ferror(r->stream);
+    if (ok && !r->temporary.empty()) ok = fsync(fileno(r->stream)) == 0;
+    ok = std::fclose(r->stream) == 0 && ok;
+    r->stream = nullptr;
+    if (r->temporary.empty()) return ok;
+    if (ok) ok = std::rename(r->temporary.c_str(), r->target.c_str()) == 0;
+    if (!ok) unlink(r->temporary.c_str());
+    r->temporary.clear();
+    return ok;
+}
+
+void abandon_replacement(replacement* r) {
+    if (r->stream) std::fclose(r->stream);
+    r->stream = nullptr;
+    if (!r->temporary.empty()) unlink(r->temporary.c_str());
+    r->temporary.clear();
+}
+
+file_identity identify_file(const char* name) {
+    file_identity id;
+    struct stat st;
+    if (::stat(name, &st) == 0) {
+        id.exists = true;
+        id.regular = S_ISREG(st.st_mode);
+        id.device = st.st_dev;
+        id.inode = st.st_ino;
+        return id;
+    }
+    std::string folder, last;
+    split_path(name, &folder, &last);
+    char resolved[PATH_MAX];
+    id.path = realpath(folder.c_str(), resolved) ? std::string(resolved) + "/" + last : std::string(name);
+    return id;
+}
+
+file_identity identify_descriptor(int fd) {
+    file_identity id;
+    struct stat st;
+    if (fstat(fd, &st) == 0) {
+        id.exists = true;
+        id.regular = S_ISREG(st.st_mode);
+        id.device = st.st_dev;
+        id.inode = st.st_ino;
+    }
+    return id;
+}
+
+bool same_file(const file_identity& a, const file_identity& b) {
+    if (a.exists != b.exists) return false;
+    if (a.exists) return a.device == b.device && a.inode == b.inode;
+    return a.path == b.path;
+}
