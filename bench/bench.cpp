@@ -111,7 +111,7 @@ void BM_MonthPrecise(benchmark::State& state) {
         for (int16_t s = 1; s <= 4; ++s)
             for (int16_t v : {VIEWPOINT_SUN, VIEWPOINT_EARTH}) {
                 const int32_t found = find_events(series, s, 2457387.5, 2457419.5, v, out.data() + n, 2000 - n).count;
-                n += refine_contacts(out.data() + n, found, &grazes);
+                n += refine_contacts(out.data() + n, found, &grazes, &error);
             }
         benchmark::DoNotOptimize(n);
     }

@@ -70,10 +70,12 @@ void line_and_surface(v3 from, v3 through, v3 centre, v3 n, v3 light, double* mi
 class Precise : public testing::Test {
 protected:
     void SetUp() override {
-        std::string error;
-        ASSERT_TRUE(precise_open(&error)) << error;
+        std::string opened;
+        ASSERT_TRUE(precise_open(&opened)) << opened;
     }
     const uint8_t* series_buffer = real_series_image().data();
+    std::string error;  // a failure of the ephemeris files in a refinement
+    void TearDown() override { EXPECT_EQ(error, ""); }
 };
 
 // How far the geometry of a refined contact is from its definition, in km.
@@ -119,7 +121,7 @@ TEST_F(Precise, EveryRefinedContactLiesOnItsBoundary) {
                 std::vector<event_record> out(200);
                 int32_t grazes = 0;
                 int32_t n = find_events(series_buffer, s, start, start + 9.0, viewpoint, out.data(), 200).count;
-                n = refine_contacts(out.data(), n, &grazes);
+                n = refine_contacts(out.data(), n, &grazes, &error);
                 for (int32_t k = 0; k < n; ++k) {
                     const double miss = contact_miss_km(out[k]);
                     worst = std::fmax(worst, miss);
@@ -146,7 +148,7 @@ TEST_F(Precise, GrazesAreDroppedAndCounted) {
     std::vector<event_record> records = {pair[0], pair[1]};
     records.insert(records.end(), out.begin(), out.begin() + found);
     int32_t grazes = 0;
-    const int32_t kept = refine_contacts(records.data(), static_cast<int32_t>(records.size()), &grazes);
+    const int32_t kept = refine_contacts(records.data(), static_cast<int32_t>(records.size()), &grazes, &error);
     EXPECT_EQ(grazes, 1);
     EXPECT_EQ(kept, found);
     EXPECT_GT(contact_function(EVENT_OCCULTATION, 4, 2457390.0), 0.0);
@@ -199,7 +201,7 @@ TEST_F(Precise, DefaultModeWithinTheModelsError) {
                 const int32_t n = find_events(series_buffer, s, start, start + 30.0, viewpoint, plain.data(), 200).count;
                 std::copy(plain.begin(), plain.begin() + n, refined.begin());
                 int32_t grazes = 0;
-                const int32_t m = refine_contacts(refined.data(), n, &grazes);
+                const int32_t m = refine_contacts(refined.data(), n, &grazes, &error);
                 if (grazes == 0) {
                     ASSERT_EQ(m, n);
                     for (int32_t k = 0; k < n; ++k) worst = std::fmax(worst, std::fabs(plain[k].jd - refined[k].jd) * 1440.0);

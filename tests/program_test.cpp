@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <filesystem>
 #include <string>
@@ -117,10 +119,30 @@ void put_word(std::string& image, int k, int value) {
     image[2 * k + 1] = static_cast<char>((value >> 8) & 0xFF);
 }
 
+int get_word(const std::string& image, int k) {
+    return static_cast<int16_t>(static_cast<uint8_t>(image[2 * k]) | (static_cast<uint8_t>(image[2 * k + 1]) << 8));
+}
+
+// Number j (0 amplitude, 1 phase, 2 frequency) of term n of an image.
+double get_number(const std::string& image, int n, int j) {
+    double v;
+    std::memcpy(&v, image.data() + 290 + 24 * n + 8 * j, 8);
+    return v;
+}
+void put_number(std::string& image, int n, int j, double v) { std::memcpy(image.data() + 290 + 24 * n + 8 * j, &v, 8); }
+
+// Term k of series (planet, coordinate, power): the first is the largest.
+int first_term(const std::string& image, int planet, int coordinate, int power) {
+    return get_word(image, (planet - 1) * 18 + coordinate * 6 + power);
+}
+
+// What a damaged file must give: a refusal, the very run of the intact file, or either.
+enum damage_outcome { refused = 0, usable = 1, refused_or_same = 2 };
+
 struct damaged_case {
     const char* what;
     std::string bytes;
-    bool usable;
+    int usable;
 };
 
 std::vector<damaged_case> damaged_files() {
@@ -146,17 +168,43 @@ std::vector<damaged_case> damaged_files() {
     std::string too_many = real;
     put_word(too_many, 144, 2525);
     cases.push_back({"word 144 above 2524", too_many, false});
+    // Files that pass the index check but cannot be the planetary series.
+    cases.push_back({"290 zero bytes", std::string(290, '\0'), false});
+    cases.push_back({"the whole image zero", std::string(60874, '\0'), false});
+    std::string nan_phase = real;
+    put_number(nan_phase, first_term(real, 5, 0, 1), 1, std::nan(""));
+    cases.push_back({"a NaN phase in Jupiter's longitude", nan_phase, false});
+    std::string huge = real;
+    put_number(huge, first_term(real, 3, 2, 3), 0, 1.8e303);
+    cases.push_back({"an amplitude of 1.8e303", huge, false});
+    std::string infinite = real;
+    put_number(infinite, first_term(real, 5, 1, 0) + 3, 2, INFINITY);
+    cases.push_back({"an infinite frequency", infinite, false});
+    std::string shifted = real;  // Jupiter's L0 keeps its first term; the others go to L1
+    put_word(shifted, 4 * 18 + 1, get_word(real, 4 * 18) + 1);
+    cases.push_back({"an index shifted but still rising", shifted, false});
+    std::string nudged = real;  // the three smallest terms of Jupiter's L0 go to L1
+    put_word(nudged, 4 * 18 + 1, get_word(real, 4 * 18 + 1) - 3);
+    cases.push_back({"an index nudged by three small terms", nudged, refused_or_same});
+    std::string jupiter_gone = real;  // Jupiter's series all empty: the index still rises
+    for (int k = 72; k < 90; ++k) put_word(jupiter_gone, k, get_word(real, 72));
+    cases.push_back({"no terms for Jupiter", jupiter_gone, false});
     return cases;
 }
 
 TEST(Program, DamagedSeriesFiles) {
     const std::string dir = make_scratch("damaged");
+    const std::vector<std::string> args = {"18", "4", "1993", "-s3", "-d3"};
+    const program_result intact = run_program(dir, args);
+    ASSERT_EQ(intact.status, 0);
     for (const damaged_case& c : damaged_files()) {
         write_file(dir + "/vsop.bin", c.bytes);
-        const program_result r = run_program(dir, {"18", "4", "1993", "-q", "-s1", "-d2"});
-        if (c.usable) {
+        const program_result r = run_program(dir, args);
+        if (c.usable == refused_or_same && r.status == 0) {
+            EXPECT_EQ(r.output, intact.output) << c.what;
+        } else if (c.usable == usable) {
             EXPECT_EQ(r.status, 0) << c.what;
-            EXPECT_EQ(first_line(r.output), "JD 2449095.500000 to 2449097.500000\n") << c.what;
+            EXPECT_EQ(r.output, intact.output) << c.what;
         } else {
             EXPECT_EQ(r.status, 1) << c.what;
             EXPECT_EQ(r.output, "vsop.bin is damaged or incomplete: not a usable series file\n") << c.what;
@@ -164,17 +212,26 @@ TEST(Program, DamagedSeriesFiles) {
     }
 }
 
-// With the scale marker set the amplitudes are read in units of 1e-8: the file is used,
-// and the run ends normally (the positions are then meaningless, but nothing breaks).
+// With the scale marker set the amplitudes are read in units of 1e-8: the same series
+// stored that way (38 empty terms for Mercury put 0x26 in byte 2) gives the same run.
 TEST(Program, ScaleMarkerFileIsUsed) {
     const std::string dir = make_scratch("scale_marker");
+    const std::string real = real_series();
     std::string marked(60874, '\0');
-    // Mercury's longitude series of 38 zero terms puts 0x26 in byte 2.
-    for (int k = 1; k <= 144; ++k) put_word(marked, k, 38);
+    for (int k = 0; k < 145; ++k) put_word(marked, k, k == 0 ? 0 : get_word(real, k) + 38);
+    const int terms = get_word(real, 144);
+    ASSERT_LE(terms + 38, 2524);
+    for (int n = 0; n < terms; ++n) {
+        put_number(marked, n + 38, 0, get_number(real, n, 0) * 1e8);
+        put_number(marked, n + 38, 1, get_number(real, n, 1));
+        put_number(marked, n + 38, 2, get_number(real, n, 2));
+    }
+    ASSERT_EQ(static_cast<uint8_t>(marked[2]), 0x26);
+    const program_result intact = run_program(dir, {"18", "4", "1993", "-d5"});
     write_file(dir + "/vsop.bin", marked);
-    const program_result r = run_program(dir, {"18", "4", "1993", "-q", "-d2"});
+    const program_result r = run_program(dir, {"18", "4", "1993", "-d5"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(first_line(r.output), "JD 2449095.500000 to 2449097.500000\n");
+    EXPECT_EQ(r.output, intact.output);
 }
 
 }  // namespace
@@ -365,8 +422,25 @@ const command_case COMMAND_CASES[] = {
     {{"", "", "", "-q", "-s0"}, 0, "JD 1721058.500000 to 1721088.500000"},  // day 0 of January, year 0
     {{"-", "+", "-", "-q", "-s0"}, 0, "JD 1721058.500000 to 1721088.500000"},
     {{"1.8e1", "4", "1993", "-q", "-s0"}, 0, "JD 2449095.500000 to 2449125.500000"},
-    {{"18e", "4", "1993", "-q", "-s0"}, 0, "JD 2449095.500000 to 2449125.500000"},
-    {{"0x12", "4", "1993", "-q", "-s0"}, 0, "JD 2449077.500000 to 2449107.500000"},  // decimal only: 0
+    {{"18.", "4", "1993", "-q", "-s0"}, 0, "JD 2449095.500000 to 2449125.500000"},
+    {{" 18 ", "4", "1993", "-q", "-s0"}, 0, "JD 2449095.500000 to 2449125.500000"},
+    // A number followed by other characters is refused, naming the field.
+    {{"18e", "4", "1993"}, 1, "The day must be a decimal number: 18e"},
+    {{"0x12", "4", "1993"}, 1, "The day must be a decimal number: 0x12"},  // decimal only
+    {{"18", "4.5", "1993"}, 1, "The month must be a whole number: 4.5"},
+    {{"18", "4", "1.993e3"}, 1, "The year must be a whole number: 1.993e3"},
+    {{"18", "4", "1993", "-d1e3"}, 1, "The days (-d) must be a whole number: 1e3"},
+    {{"18", "4", "1993", "-d1.5"}, 1, "The days (-d) must be a whole number: 1.5"},
+    {{"18", "4", "1993", "-s3x"}, 1, "The satellites (-s) must be a whole number: 3x"},
+    {{"18", "4", "1993", "-zabc"}, 1, "Give the time zone as -zhours (a decimal number, east positive): abc"},
+    {{"18", "4", "1993", "-z5h"}, 1, "Give the time zone as -zhours (a decimal number, east positive): 5h"},
+    {{"18", "4", "1993", "-z0x5"}, 1, "Give the time zone as -zhours (a decimal number, east positive): 0x5"},
+    {{"18", "4", "1993", "-znan"}, 1, "Give the time zone as -zhours (a decimal number, east positive): nan"},
+    {{"18", "4", "1993", "-l0x33,0"}, 1, "Give the site as -llatitude,longitude[,height] (degrees, metres): 0x33,0"},
+    {{"18", "4", "1993", "-l51.5,0,"}, 1, "Give the site as -llatitude,longitude[,height] (degrees, metres): 51.5,0,"},
+    {{"18", "4", "1993", "-l 51.5,0"}, 1, "Give the site as -llatitude,longitude[,height] (degrees, metres):  51.5,0"},
+    {{"18", "4", "1993", "-l51,0", "-a1e1,-6x"}, 1, "Give the limits as -ajupiter,sun (altitudes in degrees): 1e1,-6x"},
+    {{"18", "4", "1993", "-q", "-s0", "-fmissing/\nreport"}, 1, "Couldn't open report file missing/?report"},  // one line
     {{"1e-300", "4", "1993", "-q", "-s0"}, 0, "JD 2449077.500000 to 2449107.500000"},
     {{"1e300", "4", "1993"}, 1, "Dates must lie within the years -2000 to 6000"},
     {{"nan", "4", "1993"}, 1, "The day must be a finite number"},

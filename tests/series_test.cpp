@@ -2,12 +2,18 @@
 
 #include <bit>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <utility>
 #include <fstream>
 #include <iterator>
 #include <vector>
 
-#include "series.h"
+#include "event_line.h"
 #include "real_series.h"
+#include "search.h"
+#include "series.h"
 
 namespace {
 
@@ -196,5 +202,62 @@ TEST(Series, JupiterGeocentricDirectionAgainstAnIndependentEphemeris) {
         EXPECT_NEAR(lat, r.geo_lat_deg, 8.0 / 3600) << r.jd;
     }
 }
+
+}  // namespace
+
+namespace {
+
+// The contacts of four satellites from the Sun and the Earth over a few days, as the
+// listing prints them (to the minute).
+std::string contact_lines(const uint8_t* image) {
+    std::vector<event_record> out(200);
+    std::string lines;
+    for (int16_t s = 1; s <= 4; ++s)
+        for (int16_t viewpoint : {VIEWPOINT_SUN, VIEWPOINT_EARTH}) {
+            const search_result r = find_events(image, s, 2449095.5, 2449097.5, viewpoint, out.data(), 200);
+            char* text = nullptr;
+            size_t size = 0;
+            FILE* stream = open_memstream(&text, &size);
+            for (int32_t k = 0; k < r.count; ++k) print_event(stream, &out[k], report_clock{});
+            std::fclose(stream);
+            lines += std::string(text, size);
+            std::free(text);
+        }
+    return lines;
+}
+
+// Every single-bit flip of the numbers of the largest term of each of the Earth's and
+// Jupiter's main series (L0, L1, B0, R0, R1) is refused by the check, or changes no
+// contact of the listing. (A flip below bit 20 changes a number by less than 2^-32 of
+// itself, microseconds at most: those are only counted.)
+TEST(Series, BitFlipsInTheLargeTermsAreRefusedOrHarmless) {
+    const std::vector<uint8_t>& real = real_series_image();
+    const std::string intact = contact_lines(real.data());
+    ASSERT_GT(intact.size(), 200u);
+    int refused = 0, harmless = 0;
+    for (int planet : {3, 5})
+        for (const auto& [coordinate, power] : {std::pair{0, 0}, {0, 1}, {1, 0}, {2, 0}, {2, 1}}) {
+            const int term = series_index_word(real.data(), (planet - 1) * 18 + coordinate * 6 + power);
+            for (int number = 0; number < 3; ++number)
+                for (int bit = 0; bit < 64; ++bit) {
+                    std::vector<uint8_t> image = real;
+                    image[SERIES_INDEX_BYTES + SERIES_TERM_BYTES * term + 8 * number + bit / 8] ^=
+                        static_cast<uint8_t>(1u << (bit % 8));
+                    if (!series_image_valid(image.data(), image.size()) || !series_image_plausible(image.data())) {
+                        ++refused;
+                        continue;
+                    }
+                    ++harmless;
+                    if (bit < 20) continue;
+                    EXPECT_EQ(contact_lines(image.data()), intact)
+                        << "planet " << planet << " series " << coordinate << power << " number " << number << " bit " << bit;
+                }
+        }
+    // The high bits (exponent and leading mantissa) are all caught.
+    EXPECT_GT(refused, 10 * 3 * 12);
+    EXPECT_GT(harmless, 0);
+}
+
+TEST(Series, RealFileIsPlausible) { EXPECT_TRUE(series_image_plausible(real_series_image().data())); }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "delta_t.h"
 #include "messages.h"
 #include "output_table.h"
+#include "run.h"
 
 namespace {
 
@@ -20,19 +21,48 @@ bool starts_with_word(const char* p, const char* word) {
     return true;
 }
 
-// Reads up to max_count comma-separated decimal numbers that fill the whole text. Returns
-// the count read, or -1 when the text is not such a list or a number is not finite.
+// A plain decimal number and nothing else: sign, digits with a fraction, an exponent; no
+// white space, no hexadecimal, no inf or nan. Returns the characters it takes (0 when the
+// text does not start with one) and the value.
+size_t scan_plain_decimal(const char* text, double* value) {
+    const char* p = text;
+    if (*p == '+' || *p == '-') ++p;
+    const char* digits = p;
+    while (std::isdigit(static_cast<unsigned char>(*p))) ++p;
+    size_t count = static_cast<size_t>(p - digits);
+    if (*p == '.') {
+        ++p;
+        while (std::isdigit(static_cast<unsigned char>(*p))) ++p, ++count;
+    }
+    if (count == 0) return 0;
+    if (*p == 'e' || *p == 'E') {
+        const char* q = p + 1;
+        if (*q == '+' || *q == '-') ++q;
+        if (std::isdigit(static_cast<unsigned char>(*q))) {
+            while (std::isdigit(static_cast<unsigned char>(*q))) ++q;
+            p = q;
+        }
+    }
+    const std::string number(text, p);
+    *value = std::strtod(number.c_str(), nullptr);
+    if (*value == 0.0) *value = 0.0;  // -0 is 0
+    return static_cast<size_t>(p - text);
+}
+
+// Reads up to max_count comma-separated plain decimal numbers that fill the whole text.
+// Returns the count read, or -1 when the text is not such a list or a number is not finite.
 int read_number_list(const char* text, double* values, int max_count) {
     int count = 0;
     const char* p = text;
     while (count < max_count) {
-        char* end = nullptr;
-        const double v = std::strtod(p, &end);
-        if (end == p || !std::isfinite(v)) return -1;
+        double v = 0.0;
+        const size_t n = scan_plain_decimal(p, &v);
+        if (n == 0 || !std::isfinite(v)) return -1;
         values[count++] = v;
-        if (*end == '\0') return count;
-        if (*end != ',') return -1;
-        p = end + 1;
+        p += n;
+        if (*p == '\0') return count;
+        if (*p != ',') return -1;
+        ++p;
     }
     return -1;
 }
@@ -41,7 +71,7 @@ bool read_site(const char* text, observer_site* site) {
     double v[3] = {0.0, 0.0, 0.0};
     const int n = read_number_list(text, v, 3);
     if (n < 2 || std::fabs(v[0]) > 90.0 || std::fabs(v[1]) > 180.0 || v[2] < -500.0 || v[2] > 10000.0) {
-        std::printf(MSG_SITE_FORM, text);
+        std::printf(MSG_SITE_FORM, printable_name(text).c_str());
         return false;
     }
     site->latitude_deg = v[0];
@@ -53,7 +83,7 @@ bool read_site(const char* text, observer_site* site) {
 bool read_limits(const char* text, observer_site* site) {
     double v[2];
     if (read_number_list(text, v, 2) != 2 || std::fabs(v[0]) > 90.0 || std::fabs(v[1]) > 90.0) {
-        std::printf(MSG_LIMITS_FORM, text);
+        std::printf(MSG_LIMITS_FORM, printable_name(text).c_str());
         return false;
     }
     site->jupiter_min_deg = v[0];
@@ -61,10 +91,25 @@ bool read_limits(const char* text, observer_site* site) {
     return true;
 }
 
-bool read_field(const char* text, int64_t low, int64_t high, int64_t* value) {
-    if (read_integer(text, low, high, value)) return true;
-    std::printf(MSG_NUMBER_RANGE, text);
-    return false;
+// Whether only white space is left.
+bool only_space(const char* p) {
+    while (std::isspace(static_cast<unsigned char>(*p))) ++p;
+    return *p == '\0';
+}
+
+// A whole-number field: a number followed by other characters is refused, naming the
+// field; text that is no number at all reads as 0.
+bool read_field(const char* text, const char* field, int64_t low, int64_t high, int64_t* value) {
+    const char* rest = nullptr;
+    if (!read_integer(text, low, high, value, &rest)) {
+        std::printf(MSG_NUMBER_RANGE, printable_name(text).c_str());
+        return false;
+    }
+    if (!only_space(rest)) {
+        std::printf(MSG_NOT_WHOLE, field, printable_name(text).c_str());
+        return false;
+    }
+    return true;
 }
 
 // Julian Day of 0h on 1 January of a Gregorian year.
@@ -72,13 +117,15 @@ double year_start_jd(int32_t year) { return dmy_to_day(1, 1, year, CALENDAR_GREG
 
 }  // namespace
 
-double read_day_value(const char* text) {
+double read_day_value(const char* text, const char** rest) {
+    if (rest) *rest = text + std::strlen(text);
     const char* p = text;
     while (std::isspace(static_cast<unsigned char>(*p))) ++p;
     const char* start = p;
     if (*p == '+' || *p == '-') ++p;
     if (starts_with_word(p, "inf") || starts_with_word(p, "nan")) {
         const double v = starts_with_word(p, "nan") ? NAN : INFINITY;
+        if (rest) *rest = p + (starts_with_word(p, "infinity") ? 8 : 3);
         return *start == '-' ? -v : v;
     }
     const char* digits = p;
@@ -97,15 +144,18 @@ double read_day_value(const char* text) {
         }
     }
     // Only the decimal text found above is converted (no hexadecimal forms).
+    if (rest) *rest = p;
     const std::string number(start, p);
     return std::strtod(number.c_str(), nullptr);
 }
 
-bool read_integer(const char* text, int64_t low, int64_t high, int64_t* value) {
+bool read_integer(const char* text, int64_t low, int64_t high, int64_t* value, const char** rest) {
     const char* p = text;
+    if (rest) *rest = text + std::strlen(text);
     while (std::isspace(static_cast<unsigned char>(*p))) ++p;
     bool negative = false;
     if (*p == '+' || *p == '-') negative = *p++ == '-';
+    const char* const digits_start = p;
     int64_t magnitude = 0;
     bool too_large = false;
     for (; std::isdigit(static_cast<unsigned char>(*p)); ++p) {
@@ -116,6 +166,7 @@ bool read_integer(const char* text, int64_t low, int64_t high, int64_t* value) {
         magnitude = magnitude * 10 + (*p - '0');
     }
     const int64_t v = negative ? -magnitude : magnitude;
+    if (rest && p > digits_start) *rest = p;
     if (too_large || v < low || v > high) return false;
     *value = v;
     return true;
@@ -123,10 +174,15 @@ bool read_integer(const char* text, int64_t low, int64_t high, int64_t* value) {
 
 bool read_command_line(int argc, char** argv, run_options* options) {
     int64_t v = 0;
-    options->day = read_day_value(argv[1]);
-    if (!read_field(argv[2], INT16_MIN, INT16_MAX, &v)) return false;
+    const char* rest = nullptr;
+    options->day = read_day_value(argv[1], &rest);
+    if (!only_space(rest)) {
+        std::printf(MSG_NOT_DECIMAL, "day", printable_name(argv[1]).c_str());
+        return false;
+    }
+    if (!read_field(argv[2], "month", INT16_MIN, INT16_MAX, &v)) return false;
     options->month = static_cast<int16_t>(v);
-    if (!read_field(argv[3], INT32_MIN, INT32_MAX, &v)) return false;
+    if (!read_field(argv[3], "year", INT32_MIN, INT32_MAX, &v)) return false;
     options->year = static_cast<int32_t>(v);
 
     for (int k = 1; k < argc; ++k) {
@@ -135,11 +191,11 @@ bool read_command_line(int argc, char** argv, run_options* options) {
         const char* value = arg + 2;
         switch (std::tolower(static_cast<unsigned char>(arg[1]))) {
         case 'd':
-            if (!read_field(value, INT16_MIN, INT16_MAX, &v)) return false;
+            if (!read_field(value, "days (-d)", INT16_MIN, INT16_MAX, &v)) return false;
             options->span_days = static_cast<int16_t>(v);
             break;
         case 's':
-            if (!read_field(value, INT16_MIN, INT16_MAX, &v)) return false;
+            if (!read_field(value, "satellites (-s)", INT16_MIN, INT16_MAX, &v)) return false;
             options->satellite_mask = static_cast<int16_t>(v);
             break;
         case 'j':
@@ -162,9 +218,14 @@ bool read_command_line(int argc, char** argv, run_options* options) {
             if (!read_limits(value, &options->site)) return false;
             break;
         case 'z': {
-            const double zone = read_day_value(value);
+            double zone = 0.0;
+            const size_t n = scan_plain_decimal(value, &zone);
+            if (n == 0 || value[n] != '\0') {
+                std::printf(MSG_ZONE_FORM, printable_name(value).c_str());
+                return false;
+            }
             if (!(std::fabs(zone) <= MAX_ZONE_HOURS)) {
-                std::printf(MSG_ZONE_RANGE, value);
+                std::printf(MSG_ZONE_RANGE, printable_name(value).c_str());
                 return false;
             }
             options->clock.zone_hours = zone;

@@ -13,8 +13,9 @@ constexpr int32_t FIRST_SUPPORTED_YEAR = -2000;
 constexpr int32_t LAST_SUPPORTED_YEAR = 6000;
 
 // Reads the date (arguments 1..3) and the options of every argument. argc must be at
-// least 4. A number too large for its field is refused: the message is printed and false
-// returned. Text that is not a number reads as 0.
+// least 4. A number too large for its field, or followed by other characters, is refused:
+// the message is printed and false returned. Text that is not a number reads as 0. The
+// values of -z, -l and -a are plain decimal numbers and nothing else.
 bool read_command_line(int argc, char** argv, run_options* options);
 
 // The reported window: start_jd = day + day number of day 0 of the month - 0.5, end_jd =
@@ -26,9 +27,10 @@ bool compute_window(const run_options& options, double* start_jd, double* end_jd
 
 // A decimal real as the day field reads it: leading white space, sign, digits, fraction,
 // exponent; reading stops at the first character that does not fit; nothing readable
-// gives 0. "inf", "infinity" and "nan" read as the values they name. Exposed for tests.
-double read_day_value(const char* text);
+// gives 0. "inf", "infinity" and "nan" read as the values they name. *rest, when given,
+// is where reading stopped after a number (the end of the text when there was none).
+double read_day_value(const char* text, const char** rest = nullptr);
 
 // A decimal integer: leading white space, sign, digits; no digits gives 0. Returns false
-// when the value lies outside [low, high]. Exposed for tests.
-bool read_integer(const char* text, int64_t low, int64_t high, int64_t* value);
+// when the value lies outside [low, high]. *rest as for read_day_value.
+bool read_integer(const char* text, int64_t low, int64_t high, int64_t* value, const char** rest = nullptr);

@@ -36,19 +36,29 @@ void mark_reported(run_context& run) {
 
 // One search of one satellite and viewpoint into the free part of the table. In precise
 // mode its contacts are refined (and grazes dropped) before they are shown; a precise
-// search that fills the table shows nothing.
-search_result search(run_context& run, int16_t satellite, int16_t viewpoint, FILE* screen) {
+// search that fills the table, or whose ephemeris files fail (*failure says how), shows
+// nothing.
+search_result search(run_context& run, int16_t satellite, int16_t viewpoint, FILE* screen, std::string* failure) {
     event_record* out = run.event_table + run.event_count;
     const int32_t room = run.event_table_capacity - run.event_count;
     search_result found =
         find_events(run.series_buffer, satellite, run.start_jd - 1.0, run.end_jd + 1.0, viewpoint, out, room);
     if (run.options.precise) {
         if (found.full) return found;
-        found.count = refine_contacts(out, found.count, &run.grazes);
+        const int32_t kept = refine_contacts(out, found.count, &run.grazes, failure);
+        if (kept < 0) return {0, false};
+        found.count = kept;
     }
     if (!run.options.quiet)
         for (int32_t k = 0; k < found.count; ++k) print_event(screen, &out[k], run.options.clock);
     return found;
+}
+
+// Whether the run may go on after a search; if not, says why.
+bool may_go_on(const search_result& found, const std::string& failure, FILE* screen) {
+    if (found.full) std::fprintf(screen, "%s", MSG_TABLE_FULL);
+    else if (!failure.empty()) std::fprintf(screen, MSG_PRECISE_FILES, printable_name(failure.c_str()).c_str());
+    return !found.full && failure.empty();
 }
 
 // Writes one output and finishes its file (a replaced file is renamed into place only
@@ -86,23 +96,18 @@ std::string printable_name(const char* name) {
 }
 
 int run_satellites(run_context& run, output_streams& outputs, FILE* screen) {
+    std::string failure;
     for (int16_t s = 1; s <= SATELLITE_COUNT; ++s) {
         if (!satellite_selected(run.options.satellite_mask, s)) continue;
         std::fprintf(screen, MSG_FROM_SUN, s);
-        const search_result sun = search(run, s, VIEWPOINT_SUN, screen);
-        if (sun.full) {
-            std::fprintf(screen, "%s", MSG_TABLE_FULL);
-            return 1;
-        }
+        const search_result sun = search(run, s, VIEWPOINT_SUN, screen, &failure);
+        if (!may_go_on(sun, failure, screen)) return 1;
         event_record* sun_records = run.event_table + run.event_count;
         run.event_count += sun.count;
         std::fprintf(screen, MSG_FROM_EARTH, s);
-        const search_result earth = search(run, s, VIEWPOINT_EARTH, screen);
+        const search_result earth = search(run, s, VIEWPOINT_EARTH, screen, &failure);
         run.event_count -= sun.count;
-        if (earth.full) {
-            std::fprintf(screen, "%s", MSG_TABLE_FULL);
-            return 1;
-        }
+        if (!may_go_on(earth, failure, screen)) return 1;
         std::fprintf(screen, "%s", MSG_HIDDEN);
         mark_hidden_events(sun_records, sun.count, sun_records + sun.count, earth.count);
         run.event_count += sun.count + earth.count;

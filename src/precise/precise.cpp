@@ -3,9 +3,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <swephexp.h>
 
 #include "constants.h"
+#include "satellite_table.h"
 #include "vec3.h"
 
 namespace {
@@ -23,17 +25,38 @@ constexpr int32 POSITION_FLAGS =
     SEFLG_SWIEPH | SEFLG_BARYCTR | SEFLG_XYZ | SEFLG_EQUATORIAL | SEFLG_J2000 | SEFLG_ICRS | SEFLG_TRUEPOS;
 constexpr int JUPITER_CENTRE = SE_PLMOON_OFFSET + 599;
 
-vec3 position(int body, double jd) {
+// What one refinement carries along: the first failure of the ephemeris files, if any.
+struct session {
+    std::string error;
+};
+
+// The ephemeris file of a body: sepm95NN.se1 (NN: 01 to 04 the satellites, 99 Jupiter's
+// centre), sepl_18.se1 for the planets.
+std::string file_of(int body) {
+    if (body < SE_PLMOON_OFFSET) return "sepl_18.se1";
+    char name[32];
+    std::snprintf(name, sizeof name, "sepm9%d.se1", body - SE_PLMOON_OFFSET);
+    return name;
+}
+
+vec3 position(session& state, int body, double jd) {
     double xx[6] = {0, 0, 0, 0, 0, 0};
-    char error[AS_MAXCH];
-    swe_calc(jd, body, POSITION_FLAGS, xx, error);
+    char error[AS_MAXCH] = "";
+    const int32 got = swe_calc(jd, body, POSITION_FLAGS, xx, error);
+    // A missing file makes the library fail, or fall back to a coarser theory of its own.
+    if ((got < 0 || !(got & SEFLG_SWIEPH) || !std::isfinite(xx[0] + xx[1] + xx[2])) && state.error.empty()) {
+        std::string reason = got < 0 && *error ? error : "no position from the file";
+        while (!reason.empty() && (reason.back() == ' ' || reason.back() == '\n' || reason.back() == '.'))
+            reason.pop_back();
+        state.error = file_of(body) + ": " + reason;
+    }
     return {xx[0], xx[1], xx[2]};
 }
 
 // A body as seen from observer at jd: its place one light time earlier.
-vec3 retarded(int body, double jd, vec3 observer) {
-    vec3 p = position(body, jd);
-    for (int k = 0; k < 3; ++k) p = position(body, jd - length(p - observer) / LIGHT_AU_PER_DAY);
+vec3 retarded(session& state, int body, double jd, vec3 observer) {
+    vec3 p = position(state, body, jd);
+    for (int k = 0; k < 3; ++k) p = position(state, body, jd - length(p - observer) / LIGHT_AU_PER_DAY);
     return p;
 }
 
@@ -75,10 +98,10 @@ struct spheroid {
 double cosine(vec3 a, vec3 b) { return dot(a, b) / (length(a) * length(b)); }
 
 // The kinds seen from the Earth, at the observation time.
-double earth_function(int kind, int satellite_body, double t) {
-    const vec3 earth = position(SE_EARTH, t);
-    const vec3 jupiter = retarded(JUPITER_CENTRE, t, earth);
-    const vec3 satellite = retarded(satellite_body, t, earth);
+double earth_function(session& state, int kind, int satellite_body, double t) {
+    const vec3 earth = position(state, SE_EARTH, t);
+    const vec3 jupiter = retarded(state, JUPITER_CENTRE, t, earth);
+    const vec3 satellite = retarded(state, satellite_body, t, earth);
     const spheroid planet = {jupiter, pole(t)};
     const double d = planet.line_distance(earth, satellite - earth) - 1.0;
     if (kind == EVENT_OCCULTATION || d >= 0.0) return d;
@@ -86,15 +109,15 @@ double earth_function(int kind, int satellite_body, double t) {
     vec3 point, normal;
     planet.first_hit(earth, satellite - earth, &point, &normal);
     const double jupiter_time = t - length(jupiter - earth) / LIGHT_AU_PER_DAY;
-    const vec3 sun = retarded(SE_SUN, jupiter_time, jupiter);
+    const vec3 sun = retarded(state, SE_SUN, jupiter_time, jupiter);
     return std::fmax(d, -cosine(normal, sun - (jupiter + point)));
 }
 
 // The kinds seen from the Sun, at the instant at Jupiter.
-double sun_function(int kind, int satellite_body, double t) {
-    const vec3 jupiter = position(JUPITER_CENTRE, t);
-    const vec3 satellite = position(satellite_body, t);
-    const vec3 sun = retarded(SE_SUN, t, jupiter);
+double sun_function(session& state, int kind, int satellite_body, double t) {
+    const vec3 jupiter = position(state, JUPITER_CENTRE, t);
+    const vec3 satellite = position(state, satellite_body, t);
+    const vec3 sun = retarded(state, SE_SUN, t, jupiter);
     const spheroid planet = {jupiter, pole(t)};
     const double d = planet.line_distance(sun, satellite - sun) - 1.0;
     if (kind == EVENT_ECLIPSE || d >= 0.0) return d;
@@ -102,35 +125,35 @@ double sun_function(int kind, int satellite_body, double t) {
     vec3 point, normal;
     planet.first_hit(sun, satellite - sun, &point, &normal);
     double seen = t;
-    for (int k = 0; k < 3; ++k) seen = t + length(jupiter - position(SE_EARTH, seen)) / LIGHT_AU_PER_DAY;
-    return std::fmax(d, -cosine(normal, position(SE_EARTH, seen) - (jupiter + point)));
+    for (int k = 0; k < 3; ++k) seen = t + length(jupiter - position(state, SE_EARTH, seen)) / LIGHT_AU_PER_DAY;
+    return std::fmax(d, -cosine(normal, position(state, SE_EARTH, seen) - (jupiter + point)));
 }
 
 bool from_sun(int kind) { return seen_from_sun(static_cast<int16_t>(kind)); }
 
-double event_function(int kind, int satellite_body, double u) {
-    return from_sun(kind) ? sun_function(kind, satellite_body, u) : earth_function(kind, satellite_body, u);
+double event_function(session& state, int kind, int satellite_body, double u) {
+    return from_sun(kind) ? sun_function(state, kind, satellite_body, u) : earth_function(state, kind, satellite_body, u);
 }
 
 // The observation time of an instant u of the event's own time scale.
-double observed(int kind, int satellite_body, double u) {
+double observed(session& state, int kind, int satellite_body, double u) {
     if (!from_sun(kind)) return u;
-    const vec3 source = position(kind == EVENT_ECLIPSE ? satellite_body : JUPITER_CENTRE, u);
+    const vec3 source = position(state, kind == EVENT_ECLIPSE ? satellite_body : JUPITER_CENTRE, u);
     double t = u;
-    for (int k = 0; k < 3; ++k) t = u + length(source - position(SE_EARTH, t)) / LIGHT_AU_PER_DAY;
+    for (int k = 0; k < 3; ++k) t = u + length(source - position(state, SE_EARTH, t)) / LIGHT_AU_PER_DAY;
     return t;
 }
 
 // The event's own time of an observation time (the inverse of observed).
-double own_time(int kind, int satellite_body, double t) {
+double own_time(session& state, int kind, int satellite_body, double t) {
     if (!from_sun(kind)) return t;
     double u = t;
-    for (int k = 0; k < 3; ++k) u -= observed(kind, satellite_body, u) - t;
+    for (int k = 0; k < 3; ++k) u -= observed(state, kind, satellite_body, u) - t;
     return u;
 }
 
 // Brent's method on [a, b], f(a) and f(b) of opposite signs.
-double brent(int kind, int body, double a, double b, double fa, double fb) {
+double brent(session& state, int kind, int body, double a, double b, double fa, double fb) {
     double c = a, fc = fa, d = b - a, e = d;
     for (int iteration = 0; iteration < 100; ++iteration) {
         if ((fb > 0) == (fc > 0)) {
@@ -175,21 +198,39 @@ double brent(int kind, int body, double a, double b, double fa, double fb) {
         a = b;
         fa = fb;
         b += std::fabs(d) > 0.5 * TOLERANCE_DAYS ? d : (m > 0 ? 0.5 * TOLERANCE_DAYS : -0.5 * TOLERANCE_DAYS);
-        fb = event_function(kind, body, b);
+        fb = event_function(state, kind, body, b);
     }
     return b;
 }
 
+// Checks that a satellite's file gives it a place on its orbit at jd: within a tenth of
+// its mean distance of that distance from Jupiter's centre (the orbits are near circles).
+// A damaged file gives places far off, or none.
+void check_orbit(session& state, int16_t satellite, double jd) {
+    const int body = SE_PLMOON_OFFSET + 500 + satellite;
+    const double distance_km = length(position(state, body, jd) - position(state, JUPITER_CENTRE, jd)) * KM_PER_AU;
+    const double ratio = distance_km / SEMI_MAJOR_AXIS_KM[satellite];
+    if (state.error.empty() && !(ratio > 0.9 && ratio < 1.1)) {
+        char text[160];
+        std::snprintf(text, sizeof text, ": %s is %.0f km from Jupiter at JD %.1f, not on its orbit",
+                      SATELLITE_NAMES[satellite], distance_km, jd);
+        state.error = file_of(body) + text;
+    }
+}
+
 // Refines one event; false when its refined geometry has no crossing.
-bool refine_pair(event_record* start, event_record* end) {
+bool refine_pair(session& state, event_record* start, event_record* end) {
     const int kind = event_kind(*start);
     const int body = SE_PLMOON_OFFSET + 500 + start->satellite;
-    const double s = own_time(kind, body, start->jd), e = own_time(kind, body, end->jd);
+    check_orbit(state, start->satellite, start->jd);
+    check_orbit(state, start->satellite, end->jd);
+    if (!state.error.empty()) return false;
+    const double s = own_time(state, kind, body, start->jd), e = own_time(state, kind, body, end->jd);
     // The deepest point of the event among a few samples across it and its margins.
     double inside = 0.0, deepest = 1.0;
     for (int k = 0; k <= 8; ++k) {
         const double u = s - BRACKET_DAYS + (e - s + 2.0 * BRACKET_DAYS) * k / 8.0;
-        const double f = event_function(kind, body, u);
+        const double f = event_function(state, kind, body, u);
         if (f < deepest) {
             deepest = f;
             inside = u;
@@ -197,13 +238,13 @@ bool refine_pair(event_record* start, event_record* end) {
     }
     if (!(deepest < 0.0)) return false;
     double left = s - BRACKET_DAYS, right = e + BRACKET_DAYS;
-    double f_left = event_function(kind, body, left), f_right = event_function(kind, body, right);
-    for (int k = 0; k < 4 && f_left < 0.0; ++k) f_left = event_function(kind, body, left -= BRACKET_DAYS);
-    for (int k = 0; k < 4 && f_right < 0.0; ++k) f_right = event_function(kind, body, right += BRACKET_DAYS);
+    double f_left = event_function(state, kind, body, left), f_right = event_function(state, kind, body, right);
+    for (int k = 0; k < 4 && f_left < 0.0; ++k) f_left = event_function(state, kind, body, left -= BRACKET_DAYS);
+    for (int k = 0; k < 4 && f_right < 0.0; ++k) f_right = event_function(state, kind, body, right += BRACKET_DAYS);
     if (f_left < 0.0 || f_right < 0.0) return false;
-    const double f_inside = event_function(kind, body, inside);
-    start->jd = observed(kind, body, brent(kind, body, left, inside, f_left, f_inside));
-    end->jd = observed(kind, body, brent(kind, body, inside, right, f_inside, f_right));
+    const double f_inside = event_function(state, kind, body, inside);
+    start->jd = observed(state, kind, body, brent(state, kind, body, left, inside, f_left, f_inside));
+    end->jd = observed(state, kind, body, brent(state, kind, body, inside, right, f_inside, f_right));
     return true;
 }
 
@@ -216,22 +257,28 @@ bool precise_open(std::string* error) {
     char folder[AS_MAXCH];
     std::snprintf(folder, sizeof folder, "%s", path && *path ? path : SATPHEN_EPHEMERIS_DIR);
     swe_set_ephe_path(folder);
-    double xx[6];
-    char message[AS_MAXCH] = "";
-    for (int body : {SE_PLMOON_OFFSET + 501, SE_PLMOON_OFFSET + 504, JUPITER_CENTRE}) {
-        if (swe_calc(J2000, body, POSITION_FLAGS, xx, message) < 0) {
-            *error = message;
-            return false;
-        }
+    // Every body the refinement uses, at dates across the files' span.
+    session state;
+    for (double jd : {PRECISE_FIRST_JD + 2.0, 2415020.5, J2000, 2488069.5, PRECISE_LAST_JD - 2.0}) {
+        position(state, SE_SUN, jd);
+        position(state, SE_EARTH, jd);
+        for (int16_t satellite = 1; satellite <= SATELLITE_COUNT; ++satellite) check_orbit(state, satellite, jd);
     }
-    return true;
+    *error = state.error;
+    return state.error.empty();
 }
 
-int32_t refine_contacts(event_record* records, int32_t count, int32_t* grazes) {
+int32_t refine_contacts(event_record* records, int32_t count, int32_t* grazes, std::string* error) {
+    session state;
     int32_t kept = 0;
     for (int32_t k = 0; k + 1 < count; k += 2) {
         event_record start = records[k], end = records[k + 1];
-        if (!refine_pair(&start, &end)) {
+        const bool crossed = refine_pair(state, &start, &end);
+        if (!state.error.empty()) {
+            *error = state.error;
+            return -1;
+        }
+        if (!crossed) {
             ++*grazes;
             continue;
         }
@@ -242,6 +289,7 @@ int32_t refine_contacts(event_record* records, int32_t count, int32_t* grazes) {
 }
 
 double contact_function(int kind, int16_t satellite, double jd_observed) {
+    session state;
     const int body = SE_PLMOON_OFFSET + 500 + satellite;
-    return event_function(kind, body, own_time(kind, body, jd_observed));
+    return event_function(state, kind, body, own_time(state, kind, body, jd_observed));
 }

@@ -18,22 +18,28 @@
 
 #include "event.h"
 
-// Julian Days (TT) that the planetary-moon files cover.
-constexpr double PRECISE_FIRST_JD = 2378491.5;  // 1 January 1800
-constexpr double PRECISE_LAST_JD = 2524599.5;   // 1 January 2200
+// Julian Days (TT) that the ephemeris files cover: the planetary file sepl_18.se1 from
+// just after 0h on 1 January 1800 (before it the library would fall back to a coarser
+// theory of its own), the planetary-moon files to 7 January 2200.
+constexpr double PRECISE_FIRST_JD = 2378497.0;  // 1 January 1800, 12h
+constexpr double PRECISE_LAST_JD = 2524599.5;   // 7 January 2200, 0h
 
 // Whether this build has precise mode. When not, precise_open refuses and the other
 // functions are never called.
 bool precise_built();
 
 // Points the library at its ephemeris folder (SE_EPHE_PATH when set, else the folder the
-// build found) and checks that the satellites' files answer. false, with a reason, when not.
+// build found) and checks that every file answers: the Sun and the Earth, Jupiter's centre
+// and the four satellites on their orbits, at dates across the span. false, with the
+// reason naming the file, when not.
 bool precise_open(std::string* error);
 
 // Refines the start/end pairs of one satellite's records in place (kinds as written by the
 // search) and drops the events whose refined geometry shows no crossing (grazes).
-// Returns the number of records kept; *grazes grows by the events dropped.
-int32_t refine_contacts(event_record* records, int32_t count, int32_t* grazes);
+// Returns the number of records kept; *grazes grows by the events dropped. Returns -1,
+// with *error naming the file, when an ephemeris file fails: no position, or a satellite
+// off its orbit (a damaged file).
+int32_t refine_contacts(event_record* records, int32_t count, int32_t* grazes, std::string* error);
 
 // The contact function of a kind at an observation time (TT): negative inside the event,
 // zero on its contact, in equatorial radii near the limb. For tests.

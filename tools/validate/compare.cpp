@@ -128,9 +128,10 @@ void compare_with_reference(const uint8_t* series_buffer, const reference_window
     for (int16_t s = 1; s <= 4; ++s) {
         int32_t grazes = 0;
         int32_t n = find_events(series_buffer, s, from, to, VIEWPOINT_SUN, found.data(), 2048).count;
-        if (refine) n = refine(found.data(), n, &grazes);
+        std::string error;
+        if (refine) n = std::max(refine(found.data(), n, &grazes, &error), 0);
         int32_t m = find_events(series_buffer, s, from, to, VIEWPOINT_EARTH, found.data() + n, 2048).count;
-        if (refine) m = refine(found.data() + n, m, &grazes);
+        if (refine) m = std::max(refine(found.data() + n, m, &grazes, &error), 0);
         match_satellite(window, eclipse_model, s, found.data(), n + m, false, figures);
     }
 }

@@ -37,7 +37,7 @@ struct kind_figures {
 // contact within 20 minutes. Eclipses are matched with the reference of eclipse_model.
 // figures[satellite - 1][kind]. Reads the series image from series_buffer.
 // refine, when given, is applied to each search's records before matching (precise mode).
-using refine_function = int32_t (*)(struct event_record* records, int32_t count, int32_t* grazes);
+using refine_function = int32_t (*)(struct event_record* records, int32_t count, int32_t* grazes, std::string* error);
 void compare_with_reference(const uint8_t* series_buffer, const reference_window& window, char eclipse_model,
                             kind_figures figures[4][4],
                             refine_function refine = nullptr);
