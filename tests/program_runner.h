@@ -20,5 +20,9 @@ std::string make_scratch(const std::string& name, bool with_series = true);
 program_result run_program(const std::string& folder, const std::vector<std::string>& args,
                            const std::string& shell_prefix = "");
 
+// Runs a bash script in folder (time limit 120 s), with SATPHEN set to the program and
+// WRITE_INTERPOSER to the test helper that splits and interrupts its writes.
+program_result run_shell(const std::string& folder, const std::string& script);
+
 std::string read_file(const std::string& path);
 void write_file(const std::string& path, const std::string& bytes);

@@ -17,7 +17,6 @@
 #include "calendar.h"
 #include "chart.h"
 #include "command_line.h"
-#include "delta_t.h"
 #include "messages.h"
 #include "output_files.h"
 #include "output_table.h"
@@ -160,7 +159,9 @@ bool open_output_files(const run_options& options, output_streams* outputs) {
             outputs->name[k] = f.name;
             if (row.opening_note) std::printf(row.opening_note, shown.c_str());
             if (row.appends) {
-                outputs->file[k] = std::fopen(f.name, "ab");
+                // Read too, so that unfinished records at the end can be found.
+                outputs->file[k] = std::fopen(f.name, "a+b");
+                if (!outputs->file[k] && errno == EACCES) outputs->file[k] = std::fopen(f.name, "ab");
             } else if (open_replacement(f.name, &outputs->replaced[k])) {
                 outputs->file[k] = outputs->replaced[k].stream;
             }
@@ -220,8 +221,6 @@ bool wants_output(const run_options& options, char letter) {
     return false;
 }
 
-// The UT instant of a dynamical time.
-double to_universal(double jd) { return jd - delta_t_days(jd); }
 
 }  // namespace
 
@@ -245,11 +244,10 @@ int satphen_main(int argc, char** argv) {
     run_options& options = run.options;
     if (!read_command_line(argc, argv, &options)) return EXIT_FAILED;
     if (!compute_window(options, &run.start_jd, &run.end_jd, &run.shown_start)) return EXIT_FAILED;
-    // The calendar writes UT dates of the years 1 to 9999; the window's contacts lie
-    // between its ends.
-    const double first_ut = to_universal(std::fmin(run.start_jd, run.end_jd));
-    const double last_ut = to_universal(std::fmax(run.start_jd, run.end_jd));
-    if (wants_output(options, 'i') && !(first_ut >= CALENDAR_FIRST_JD && last_ut <= CALENDAR_LAST_JD)) {
+    // The calendar writes dates of the years 1 to 9999 (its writer refuses a contact that
+    // falls outside them in UT, such as one in the first hours of 1 January 1 TT).
+    const double first = std::fmin(run.start_jd, run.end_jd), last = std::fmax(run.start_jd, run.end_jd);
+    if (wants_output(options, 'i') && !(first >= CALENDAR_FIRST_JD && last <= CALENDAR_LAST_JD)) {
         std::printf("%s", MSG_CALENDAR_YEARS);
         return EXIT_FAILED;
     }

@@ -106,9 +106,14 @@ void write_calendar(FILE* out, const event_record* table, int32_t count, const u
 }
 
 int write_calendar_output(FILE* out, const run_context& run) {
+    for (int32_t n = 0; n < run.event_count; ++n) {
+        const double ut = to_ut(run.event_table[n].jd);
+        if (run.reported[n] && !(ut >= CALENDAR_FIRST_JD && ut < CALENDAR_LAST_JD))
+            return OUTPUT_WRITE_FAILED | OUTPUT_NOTICE;
+    }
     write_calendar(out, run.event_table, run.event_count, run.reported, run.now);
     return OUTPUT_OK;
 }
 
 extern const output_writer CALENDAR_OUTPUT = {'i',     false,   nullptr, MSG_CALENDAR_OPEN, MSG_CALENDAR_WRITE,
-                                              nullptr, nullptr, write_calendar_output, nullptr};
+                                              nullptr, MSG_CALENDAR_CONTACT_YEARS, write_calendar_output, nullptr};

@@ -16,7 +16,8 @@
 // now. Lines end in CRLF and are folded at 75 octets.
 void write_calendar(FILE* out, const event_record* table, int32_t count, const uint8_t* reported, std::time_t now);
 
-// The calendar of a run (option -i): its reported contacts, stamped with its time.
+// The calendar of a run (option -i): its reported contacts, stamped with its time. Writes
+// nothing when a contact falls outside the years 1 to 9999 in UT.
 int write_calendar_output(FILE* out, const run_context& run);
 
 // Julian Days (UT) between which iCalendar can write dates: the years 1 to 9999.

@@ -54,7 +54,7 @@ bool open_replacement(const char* name, replacement* r) {
         errno = exists ? EISDIR : ENOENT;
         return false;
     }
-    std::string pattern = folder + "/." + last + ".XXXXXX";
+    std::string pattern = folder + "/." + last + ".satphen-XXXXXX";
     const int fd = mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0) {
         // A file that may be written in a folder that may not: written in place, as before.

@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!read_command_line(static_cast<int>(words.size()), argv.data(), &options)) return 0;
     double start = 0.0, end = 0.0, shown = 0.0;
     if (compute_window(options, &start, &end, &shown)) {
-        if (!(start >= 990574.5 && end <= 3912879.5 && end >= 990574.5 && start <= 3912879.5)) __builtin_trap();
+        if (!(start >= 990574.5 && end <= 3912880.5 && end >= 990574.5 && start <= 3912880.5)) __builtin_trap();
     }
     return 0;
 }

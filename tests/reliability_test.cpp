@@ -1,0 +1,271 @@
+// Nothing lost, nothing silently wrong: the built program run as careful users and their
+// scripts run it, with closed descriptors, several runs at once, killed runs, damaged
+// files and outputs that name each other, in scratch folders by real processes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+#include "program_runner.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string DAMAGED = "vsop.bin is damaged or incomplete: not a usable series file\n";
+
+// The records and the report of a plain run, for comparison.
+std::string records_of(const std::string& dir, const std::string& args) {
+    const program_result r = run_shell(dir, "rm -f ref.bin; \"$SATPHEN\" " + args + " -q -rref.bin >/dev/null; cat ref.bin");
+    EXPECT_EQ(r.status, 0) << args;
+    return r.output;
+}
+std::string report_of(const std::string& dir, const std::string& args) {
+    const program_result r = run_shell(dir, "\"$SATPHEN\" " + args + " -q -fref.txt >/dev/null; cat ref.txt");
+    EXPECT_EQ(r.status, 0) << args;
+    return r.output;
+}
+
+bool starts_with(const std::string& s, const std::string& prefix) { return s.compare(0, prefix.size(), prefix) == 0; }
+
+// A closed standard descriptor must not become a data file's: the files hold what they
+// should, byte for byte, and nothing of the screen.
+TEST(Reliability, ClosedStandardDescriptors) {
+    const std::string dir = make_scratch("closed_descriptors");
+    const std::string records = records_of(dir, "18 4 1993 -d2");
+    const std::string report = report_of(dir, "18 4 1993 -d2");
+    ASSERT_GT(records.size(), 0u);
+    for (const std::string closing : {">&-", "<&-", "2>&-", ">&- 2>&- <&-"}) {
+        const program_result r = run_shell(
+            dir, "printf ABCDE > log.bin; rm -f rep.txt; \"$SATPHEN\" 18 4 1993 -d2 -rlog.bin -frep.txt " + closing +
+                     "; echo $? > status.txt");
+        EXPECT_EQ(read_file(dir + "/status.txt"), "0\n") << closing;
+        EXPECT_EQ(read_file(dir + "/log.bin"), "ABCDE" + records) << closing;
+        EXPECT_EQ(read_file(dir + "/rep.txt"), report) << closing;
+    }
+}
+
+// Every record file stays a whole number of records; each run's records lie together; a
+// failure takes away only its own bytes.
+TEST(Reliability, RecordFileUnderConcurrentAndFailingRuns) {
+    const std::string dir = make_scratch("record_appends");
+    const std::string a = records_of(dir, "18 4 1993 -d20 -s1"), b = records_of(dir, "1 1 2016 -d20 -s2");
+    ASSERT_TRUE(a.size() > 50 && b.size() > 50 && a.size() % 5 == 0 && b.size() % 5 == 0);
+
+    // Eight pairs at once, half of them writing in 3-byte pieces (a slow disk).
+    program_result r = run_shell(dir, "rm -f log.bin; export ASAN_OPTIONS=verify_asan_link_order=0\n"
+                                      "for i in 1 2 3 4 5 6 7 8; do\n"
+                                      "  LD_PRELOAD=$WRITE_INTERPOSER \"$SATPHEN\" 18 4 1993 -d20 -s1 -q -rlog.bin >/dev/null &\n"
+                                      "  \"$SATPHEN\" 1 1 2016 -d20 -s2 -q -rlog.bin >/dev/null &\n"
+                                      "done; wait");
+    std::string log = read_file(dir + "/log.bin");
+    ASSERT_EQ(log.size(), 8 * (a.size() + b.size()));
+    int runs_a = 0, runs_b = 0;
+    for (size_t at = 0; at < log.size();) {
+        if (log.compare(at, a.size(), a) == 0) at += a.size(), ++runs_a;
+        else if (log.compare(at, b.size(), b) == 0) at += b.size(), ++runs_b;
+        else FAIL() << "bytes at " << at << " are no run's records in one piece";
+    }
+    EXPECT_EQ(runs_a, 8);
+    EXPECT_EQ(runs_b, 8);
+
+    // Runs that fail (a file size limit) beside runs that do not: only the failing runs'
+    // bytes are missing.
+    const std::string earlier(600, '\x2a');
+    write_file(dir + "/log.bin", earlier);
+    r = run_shell(dir, "for i in 1 2 3 4 5; do\n"
+                       "  (ulimit -f 1; \"$SATPHEN\" 18 4 1993 -d20 -s1 -q -rlog.bin > fail$i.txt) &\n"
+                       "  \"$SATPHEN\" 1 1 2016 -d20 -s2 -q -rlog.bin >/dev/null &\n"
+                       "done; wait");
+    std::string expected = earlier;
+    for (int k = 0; k < 5; ++k) expected += b;
+    EXPECT_EQ(read_file(dir + "/log.bin"), expected);
+    EXPECT_NE(read_file(dir + "/fail1.txt").find("Couldn't write record file log.bin; it is left as it was\n"),
+              std::string::npos);
+
+    // A run killed in the middle of its append (after 2 records and 3 bytes) leaves whole
+    // records; the next run removes the unfinished ones, says so, and appends its own.
+    write_file(dir + "/log.bin", b);
+    r = run_shell(dir, "ASAN_OPTIONS=verify_asan_link_order=0 LD_PRELOAD=$WRITE_INTERPOSER SATPHEN_TEST_KILL_AFTER_BYTES=13 "
+                       "\"$SATPHEN\" 18 4 1993 -d20 -s1 -q -rlog.bin >/dev/null; echo $?");
+    EXPECT_EQ(r.output, "137\n") << "killed";
+    log = read_file(dir + "/log.bin");
+    EXPECT_EQ(log.size() % 5, 0u);
+    ASSERT_EQ(log.size(), b.size() + a.size()) << "lengthened in one step";
+    EXPECT_EQ(log.substr(0, b.size() + 13), b + a.substr(0, 13));
+    EXPECT_EQ(log.substr(b.size() + 13), std::string(a.size() - 13, '\0'));
+    r = run_shell(dir, "\"$SATPHEN\" 1 1 2016 -d20 -s2 -q -rlog.bin");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.output.find("Record file log.bin: removed the unfinished records of a run that was stopped\n"),
+              std::string::npos)
+        << r.output;
+    EXPECT_EQ(read_file(dir + "/log.bin"), b + a.substr(0, 10) + b);
+
+    // A file that ends in part of a record (a run killed by an earlier version, a power
+    // loss) is refused and left as it was; the run's other outputs are written.
+    write_file(dir + "/log.bin", "1234567");
+    r = run_shell(dir, "rm -f rep.txt; \"$SATPHEN\" 18 4 1993 -d2 -q -rlog.bin -frep.txt");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.output.find("Record file log.bin ends in part of a record (its length is not a multiple of 5); it is "
+                            "left as it was\n"),
+              std::string::npos)
+        << r.output;
+    EXPECT_EQ(read_file(dir + "/log.bin"), "1234567");
+    EXPECT_TRUE(fs::exists(dir + "/rep.txt"));
+}
+
+struct same_file_case {
+    std::string setup;
+    std::string args;
+    std::string message;
+    std::vector<std::string> unchanged;  // files that must keep their bytes
+    std::vector<std::string> absent;     // files that must not appear
+};
+
+// An output that is the data file or another output's file is refused before anything is
+// opened; the same output named twice, or a device for several, is fine.
+TEST(Reliability, OutputsThatNameTheDataFileOrEachOther) {
+    const std::string dir = make_scratch("same_file");
+    const std::string data = read_file(dir + "/vsop.bin");
+    const same_file_case cases[] = {
+        {"", "18 4 1993 -d2 -fvsop.bin", "The output file vsop.bin is the data file vsop.bin; nothing was written\n",
+         {"vsop.bin"}, {}},
+        {"ln -sf vsop.bin data.lnk", "18 4 1993 -d2 -fdata.lnk",
+         "The output file data.lnk is the data file vsop.bin; nothing was written\n", {"vsop.bin"}, {}},
+        {"", "-fvsop.bin 4 1993", "The output file vsop.bin is the data file vsop.bin; nothing was written\n",
+         {"vsop.bin"}, {}},
+        {"", "18 4 1993 -d2 -r./vsop.bin", "The output file ./vsop.bin is the data file vsop.bin; nothing was written\n",
+         {"vsop.bin"}, {}},
+        {"printf 0123456789 > A.bin", "18 4 1993 -d2 -rA.bin -fA.bin",
+         "The output files A.bin and A.bin are the same file; nothing was written\n", {"A.bin"}, {}},
+        {"rm -f A.txt", "18 4 1993 -d2 -fA.txt -cA.txt",
+         "The output files A.txt and A.txt are the same file; nothing was written\n", {}, {"A.txt"}},
+        {"rm -f A.txt", "18 4 1993 -d2 -fA.txt -i./A.txt",
+         "The output files A.txt and ./A.txt are the same file; nothing was written\n", {}, {"A.txt"}},
+    };
+    for (const same_file_case& c : cases) {
+        std::vector<std::string> before;
+        run_shell(dir, c.setup);
+        for (const std::string& f : c.unchanged) before.push_back(read_file(dir + "/" + f));
+        const program_result r = run_shell(dir, "\"$SATPHEN\" " + c.args);
+        EXPECT_EQ(r.status, 1) << c.args;
+        EXPECT_EQ(r.output, c.message) << c.args;
+        for (size_t k = 0; k < c.unchanged.size(); ++k)
+            EXPECT_EQ(read_file(dir + "/" + c.unchanged[k]), before[k]) << c.args << ": " << c.unchanged[k];
+        for (const std::string& f : c.absent) EXPECT_FALSE(fs::exists(dir + "/" + f)) << c.args << ": " << f;
+    }
+    EXPECT_EQ(read_file(dir + "/vsop.bin"), data);
+    for (const std::string args : {"18 4 1993 -d2 -q -fB.txt -fB.txt", "18 4 1993 -d2 -q -f/dev/null -c/dev/null -i/dev/null"})
+        EXPECT_EQ(run_shell(dir, "\"$SATPHEN\" " + args).status, 0) << args;
+}
+
+// A replaced file is written beside its target and renamed into place once complete: a
+// run that dies, or whose reader goes away, leaves the old file or the whole new one.
+TEST(Reliability, ReplacedFilesAreWholeOrAsTheyWere) {
+    const std::string dir = make_scratch("replaced_files");
+    const std::string report = report_of(dir, "18 4 1993 -d365");
+    // The reader of standard output goes away after one line: the program ends quietly,
+    // as a broken pipe ends other programs, and its files are complete.
+    program_result r = run_shell(dir, "for f in rep.txt chart.svg cal.ics; do echo OLD > $f; done\n"
+                                      "\"$SATPHEN\" 18 4 1993 -d365 -frep.txt -ical.ics | head -n 1\n"
+                                      "echo ${PIPESTATUS[0]} > status.txt");
+    EXPECT_EQ(r.output, "JD 2449095.500000 to 2449460.500000\n");
+    EXPECT_EQ(read_file(dir + "/status.txt"), "141\n") << "ended by the broken pipe";
+    EXPECT_EQ(r.errors, "");
+    EXPECT_EQ(read_file(dir + "/rep.txt"), report);
+    EXPECT_TRUE(starts_with(read_file(dir + "/cal.ics"), "BEGIN:VCALENDAR\r\n"));
+    EXPECT_EQ(run_shell(dir, "ls -A | grep -c satphen- || true").output, "0\n") << "no new file left beside";
+    // A run killed during its search leaves the files it was to replace as they were (and
+    // the new files it had begun, named .NAME.satphen-XXXXXX, beside them).
+    const std::string calendar = read_file(dir + "/cal.ics");
+    r = run_shell(dir, "\"$SATPHEN\" 1 1 2000 -d20000 -q -frep.txt -ical.ics & sleep 0.5; kill -9 $!; wait");
+    EXPECT_EQ(read_file(dir + "/rep.txt"), report);
+    EXPECT_EQ(read_file(dir + "/cal.ics"), calendar);
+    EXPECT_EQ(read_file(dir + "/chart.svg"), "OLD\n");
+    EXPECT_EQ(run_shell(dir, "ls -A | grep -c satphen- || true").output, "2\n");
+    // Through a link the file it names is replaced, and keeps its permissions.
+    r = run_shell(dir, "echo OLD > real.txt; chmod 640 real.txt; ln -sf real.txt link.txt\n"
+                       "\"$SATPHEN\" 18 4 1993 -d365 -q -flink.txt");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(fs::is_symlink(dir + "/link.txt"));
+    EXPECT_EQ(read_file(dir + "/real.txt"), report);
+    struct stat st;
+    ASSERT_EQ(stat((dir + "/real.txt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+// A failed write on standard output is an error of the run.
+TEST(Reliability, StandardOutputErrors) {
+    const std::string dir = make_scratch("standard_output");
+    program_result r = run_shell(dir, "\"$SATPHEN\" 18 4 1993 > /dev/full");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.errors, "satphen: error writing standard output: No space left on device\n");
+    r = run_shell(dir, "ulimit -f 2; \"$SATPHEN\" 18 4 1993 > out.txt");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.errors, "satphen: error writing standard output: File too large\n");
+    r = run_shell(dir, "\"$SATPHEN\" 18 4 1993 > out.txt");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.errors, "");
+}
+
+// The chart has a bound, and a lack of memory is a message, not an abort.
+TEST(Reliability, ChartBound) {
+    const std::string dir = make_scratch("chart_bound");
+    for (const std::string days : {"-d367", "-d-367", "-d32767"}) {
+        const program_result r = run_shell(dir, "\"$SATPHEN\" 18 4 1993 -q -cchart.svg " + days);
+        EXPECT_EQ(r.status, 1) << days;
+        EXPECT_EQ(r.output, "A chart covers at most 366 days\n") << days;
+        EXPECT_FALSE(fs::exists(dir + "/chart.svg"));
+    }
+#if !defined(__SANITIZE_ADDRESS__)
+    // Too little memory for the chart's samples: said, the old chart kept, status 1.
+    const program_result r =
+        run_shell(dir, "echo OLD > chart.svg; ulimit -v 10000; \"$SATPHEN\" 18 4 1993 -q -d366 -cchart.svg");
+    EXPECT_NE(r.status, 134) << "no abort";
+    if (r.status != 0) {
+        EXPECT_NE(r.output.find("Couldn't write chart file chart.svg\n"), std::string::npos) << r.output;
+        EXPECT_EQ(read_file(dir + "/chart.svg"), "OLD\n");
+    }
+#endif
+}
+
+// A vsop.bin that is not a regular file: a pipe or a device is refused without waiting on
+// it; a folder of that name is passed over for the next place (here the build's vsop.bin).
+TEST(Reliability, SeriesFileThatIsNoFile) {
+    const std::string dir = make_scratch("series_not_a_file");
+    for (const std::string setup : {"rm -f vsop.bin; mkfifo vsop.bin", "rm -f vsop.bin; ln -s /dev/zero vsop.bin"}) {
+        const program_result r = run_shell(dir, setup + "; \"$SATPHEN\" 18 4 1993 -d1");
+        EXPECT_EQ(r.status, 1) << setup;
+        EXPECT_EQ(r.output, DAMAGED) << setup;
+    }
+    const program_result r = run_shell(dir, "rm -f vsop.bin; mkdir vsop.bin; \"$SATPHEN\" 18 4 1993 -d1 -s1 -q");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(starts_with(r.output, "JD 2449095.500000 to 2449096.500000\n")) << r.output;
+}
+
+#if SATPHEN_EXPECT_PRECISE
+// Precise mode with a missing or damaged ephemeris file: one line naming the file, status 1.
+TEST(Reliability, PreciseModeWithMissingOrDamagedFiles) {
+    const std::string dir = make_scratch("precise_files");
+    const std::string ephemeris = SATPHEN_EPHEMERIS;
+    // A folder of links to every file but Europa's and Ganymede's.
+    std::string setup = "mkdir -p ephe/sat; for f in " + ephemeris + "/*.se1; do ln -sf $f ephe/; done; for f in " +
+                        ephemeris + "/sat/*.se1; do ln -sf $f ephe/sat/; done; rm ephe/sat/sepm9502.se1 ephe/sat/sepm9503.se1";
+    program_result r = run_shell(dir, setup + "; SE_EPHE_PATH=$PWD/ephe \"$SATPHEN\" 1 1 2016 -d3 -p");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(starts_with(r.output, "Precise mode cannot read its ephemeris files: sepm9502.se1: ")) << r.output;
+    EXPECT_EQ(r.output.find('\n'), r.output.size() - 1) << "one line";
+    // Random bytes over the part of Europa's file that holds 2000 to 2030.
+    r = run_shell(dir, "ln -sf " + ephemeris + "/sat/sepm9503.se1 ephe/sat/ && cp " + ephemeris +
+                           "/sat/sepm9502.se1 ephe/sat/ && chmod u+w ephe/sat/sepm9502.se1 && "
+                       "size=$(stat -c %s ephe/sat/sepm9502.se1) && "
+                       "head -c 2000000 /dev/urandom | dd of=ephe/sat/sepm9502.se1 bs=1 seek=$((size / 2)) conv=notrunc "
+                       "status=none; SE_EPHE_PATH=$PWD/ephe \"$SATPHEN\" 1 1 2016 -d3 -p");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(starts_with(r.output, "Precise mode cannot read its ephemeris files: sepm9502.se1")) << r.output;
+}
+#endif
+
+}  // namespace
