@@ -1,4 +1,5 @@
-// Fuzz target: the check of a series file, then the evaluator on any image it accepts.
+// Fuzz target: the checks of a series file, then the evaluator on any image the index check
+// accepts; an image the full check accepts must give finite, bounded positions.
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -22,5 +23,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 const double v = evaluate_series(exact.data(), planet, coordinate, t, 0.0);
                 if (coordinate == 0 && std::isfinite(v) && (v < 0.0 || v > 6.283185307179586)) __builtin_trap();
             }
+    if (!series_image_plausible(exact.data())) return 0;
+    for (int16_t planet : {int16_t{3}, int16_t{5}}) {
+        const double r = evaluate_series(exact.data(), planet, 2, 0.0, 0.0);
+        if (!(r > 0.9 && r < 5.6)) __builtin_trap();
+    }
     return 0;
 }
