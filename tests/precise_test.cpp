@@ -46,7 +46,8 @@ v3 pole(double jd) {
 // measured in the space where the spheroid is a sphere of the equatorial radius; and the
 // cosine of the angle between the surface normal where the line first meets the planet and
 // the direction to `light` (when it meets it).
-void line_and_surface(v3 from, v3 through, v3 centre, v3 n, v3 light, double* miss_km, double* cosine) {
+void line_and_surface(v3 from, v3 through, v3 centre, v3 n, v3 light, double* miss_km, double* cosine,
+                      v3* hit = nullptr) {
     auto squash = [&](v3 v) { const double k = dot(v, n) * (RE / RP - 1.0); return v3{v.x + n.x * k, v.y + n.y * k, v.z + n.z * k}; };
     const v3 q = squash(sub(from, centre)), d = squash(sub(through, from));
     const v3 u = scale(d, 1.0 / len(d));
@@ -65,6 +66,12 @@ void line_and_surface(v3 from, v3 through, v3 centre, v3 n, v3 light, double* mi
                        (p.z - n.z * pn) / (RE * RE) + n.z * pn / (RP * RP)};
     const v3 to_light = sub(light, {centre.x + p.x, centre.y + p.y, centre.z + p.z});
     *cosine = dot(normal, to_light) / (len(normal) * len(to_light));
+    if (hit) *hit = p;
+}
+
+// Refinement of the default search's events, as the comparison tool takes it.
+int32_t refine_every_candidate(event_record* records, int32_t count, int32_t* grazes, std::string* error) {
+    return refine_contacts(records, count, grazes, error);
 }
 
 class Precise : public testing::Test {
@@ -98,17 +105,33 @@ double contact_miss_km(const event_record& r) {
         if (kind == EVENT_OCCULTATION) return std::fabs(miss);
         return std::fmin(std::fabs(miss), std::fabs(cosine) * RE);  // the limb or the terminator
     }
-    // Seen from the Sun, at the instant at Jupiter: one light time (as the library gives it
-    // from the Earth) before it is seen, the satellite's for an eclipse, Jupiter's for a
-    // shadow on the disk.
-    const v3 seen = lib(kind == EVENT_ECLIPSE ? body : jupiter, r.jd, astrometric);
-    const double t = r.jd - len(seen) / KM_PER_AU / 173.1446326846693;
-    const v3 s = lib(body, t, SEFLG_BARYCTR | SEFLG_TRUEPOS), j = lib(jupiter, t, SEFLG_BARYCTR | SEFLG_TRUEPOS);
-    const v3 sun = lib(SE_SUN, t - len(sub(j, lib(SE_SUN, t, SEFLG_BARYCTR | SEFLG_TRUEPOS))) / KM_PER_AU / 173.1446326846693,
-                       SEFLG_BARYCTR | SEFLG_TRUEPOS);
-    const v3 earth = lib(SE_EARTH, r.jd, SEFLG_BARYCTR | SEFLG_TRUEPOS);
-    line_and_surface(sun, s, j, pole(t), earth, &miss, &cosine);
-    if (kind == EVENT_ECLIPSE) return std::fabs(miss);
+    // Seen from the Sun. An eclipse is seen one light time after the shadow reaches the
+    // satellite, and that shadow left Jupiter earlier by the light time between them along
+    // the Sun's direction. A shadow on the disk is seen one light time after it reaches
+    // Jupiter, and it left the satellite earlier by the light time from the satellite to
+    // the point it falls on.
+    const double c = KM_PER_AU * 173.1446326846693;  // km per day
+    const bool eclipse = kind == EVENT_ECLIPSE;
+    const v3 seen = lib(eclipse ? body : jupiter, r.jd, astrometric);
+    const double t = r.jd - len(seen) / c;  // at the satellite (eclipse) or at Jupiter
+    const int32 plain = SEFLG_BARYCTR | SEFLG_TRUEPOS;
+    auto sun_for = [&](v3 at, double when) { return lib(SE_SUN, when - len(sub(at, lib(SE_SUN, when, plain))) / c, plain); };
+    const v3 earth = lib(SE_EARTH, r.jd, plain);
+    v3 s = lib(body, t, plain), j = lib(jupiter, t, plain);
+    const v3 sun0 = sun_for(j, t);
+    const v3 away = scale(sub(j, sun0), 1.0 / len(sub(j, sun0)));  // from the Sun, through Jupiter
+    double jupiter_time = t;
+    if (eclipse) {
+        jupiter_time = t - dot(sub(s, j), away) / c;
+        j = lib(jupiter, jupiter_time, plain);
+    } else {
+        v3 hit = {0, 0, 0};
+        line_and_surface(sun0, s, j, pole(t), earth, &miss, &cosine, &hit);
+        const v3 point = cosine < 2.0 ? v3{j.x + hit.x, j.y + hit.y, j.z + hit.z} : j;
+        s = lib(body, t - dot(sub(point, s), away) / c, plain);
+    }
+    line_and_surface(sun_for(j, jupiter_time), s, j, pole(t), earth, &miss, &cosine);
+    if (eclipse) return std::fabs(miss);
     return std::fmin(std::fabs(miss), std::fabs(cosine) * RE);  // the shadow's limb or the Earth-facing edge
 }
 
@@ -175,7 +198,7 @@ TEST_F(Precise, AgainstAnotherTheory) {
         reference_window window;
         ASSERT_TRUE(read_reference(std::string(SATPHEN_FIXTURES) + "/reference_" + year + ".txt", &window));
         kind_figures figures[4][4];
-        compare_with_reference(series_buffer, window, 'p', figures, refine_contacts);
+        compare_with_reference(series_buffer, window, 'p', figures, refine_every_candidate);
         double worst = 0.0, worst_p95 = 0.0;
         for (int s = 0; s < 4; ++s)
             for (int k = 0; k < 4; ++k) {

@@ -71,9 +71,9 @@ TEST(Reliability, RecordFileUnderConcurrentAndFailingRuns) {
     EXPECT_EQ(runs_a, 8);
     EXPECT_EQ(runs_b, 8);
 
-    // Runs that fail (a file size limit) beside runs that do not: only the failing runs'
-    // bytes are missing.
-    const std::string earlier(600, '\x2a');
+    // Runs that fail (a file size limit of 1024 bytes, which the file already passes) beside
+    // runs that do not: only the failing runs' bytes are missing.
+    const std::string earlier(1100, '\x2a');
     write_file(dir + "/log.bin", earlier);
     r = run_shell(dir, "for i in 1 2 3 4 5; do\n"
                        "  (ulimit -f 1; \"$SATPHEN\" 18 4 1993 -d20 -s1 -q -rlog.bin > fail$i.txt) &\n"

@@ -210,6 +210,9 @@ bool read_command_line(int argc, char** argv, run_options* options) {
         case 'p':
             options->precise = 1;
             break;
+        case 't':
+            options->clock.seconds = 1;
+            break;
         case 'l':
             if (!read_site(value, &options->site)) return false;
             options->site_given = 1;

@@ -41,11 +41,13 @@ void mark_reported(run_context& run) {
 search_result search(run_context& run, int16_t satellite, int16_t viewpoint, FILE* screen, std::string* failure) {
     event_record* out = run.event_table + run.event_count;
     const int32_t room = run.event_table_capacity - run.event_count;
-    search_result found =
-        find_events(run.series_buffer, satellite, run.start_jd - 1.0, run.end_jd + 1.0, viewpoint, out, room);
-    if (run.options.precise) {
+    const bool precise = run.options.precise;
+    search_result found = find_events(run.series_buffer, satellite, run.start_jd - 1.0, run.end_jd + 1.0, viewpoint,
+                                      out, room, precise ? PRECISE_CANDIDATE_RADIUS : CONTACT_RADIUS,
+                                      precise ? run.within_outline : nullptr);
+    if (precise) {
         if (found.full) return found;
-        const int32_t kept = refine_contacts(out, found.count, &run.grazes, failure);
+        const int32_t kept = refine_contacts(out, found.count, &run.grazes, failure, run.within_outline);
         if (kept < 0) return {0, false};
         found.count = kept;
     }

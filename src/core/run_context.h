@@ -15,6 +15,7 @@ struct report_clock {
     int16_t universal_time = 0;
     double zone_hours = 0.0;  // -z: the observer's zone, hours east of Greenwich
     int16_t zone_given = 0;   // the listing and the report say their clock
+    int16_t seconds = 0;      // -t: times to the second instead of the minute
 };
 
 struct file_option {
@@ -60,7 +61,10 @@ struct run_context {
     // (inside the window, not hidden, seen from the site). Every output reads it.
     uint8_t* reported = nullptr;
 
-    int32_t grazes = 0;     // precise mode: events dropped for want of a crossing
+    // Precise mode: for each candidate pair of a search, whether the default model has it as
+    // an event (room for event_table_capacity / 2 + 1 flags).
+    uint8_t* within_outline = nullptr;
+    int32_t grazes = 0;     // precise mode: events of the default model dropped for want of a crossing
     site_counts left_out;   // -l: contacts the site cannot see
     std::time_t now = 0;    // the time of the run (the calendar's DTSTAMP)
 };

@@ -24,7 +24,8 @@ int32_t event_record_bound(int16_t satellite, double span_days) {
 }
 
 search_result find_events(const uint8_t* series_buffer, int16_t satellite, double jd_from, double jd_to,
-                          int16_t viewpoint, event_record* out, int32_t capacity) {
+                          int16_t viewpoint, event_record* out, int32_t capacity, double contact_radius,
+                          uint8_t* within_outline) {
     const double motion = MEAN_DAILY_MOTION[satellite];
     const double search_step = SEARCH_STEP_DEG / motion;
     const double skip = (180.0 / motion) * 0.9;
@@ -41,7 +42,7 @@ search_result find_events(const uint8_t* series_buffer, int16_t satellite, doubl
             const double dy = prev_y - offset_y;
             const double a = dx * dx + dy * dy;
             const double b = 2.0 * (dx * offset_x + dy * offset_y);
-            const double c = offset_x * offset_x + offset_y * offset_y - CONTACT_RADIUS * CONTACT_RADIUS;
+            const double c = offset_x * offset_x + offset_y * offset_y - contact_radius * contact_radius;
             const double closest_approach = sample_time + search_step * b / (2.0 * a);
             sample_time = closest_approach + skip;
             const double d = b * b - 4.0 * a * c;
@@ -54,6 +55,10 @@ search_result find_events(const uint8_t* series_buffer, int16_t satellite, doubl
                 if (viewpoint == VIEWPOINT_SUN) kind = sun_kind(kind);
                 out[0] = {mid - half_duration, satellite, static_cast<int16_t>(kind | EVENT_START)};
                 out[1] = {mid + half_duration, satellite, kind};
+                if (within_outline) {
+                    const double unit_c = c + contact_radius * contact_radius - CONTACT_RADIUS * CONTACT_RADIUS;
+                    within_outline[count / 2] = b * b - 4.0 * a * unit_c > 0.0;
+                }
                 out += 2;
                 count += 2;
             }

@@ -11,6 +11,7 @@ namespace {
 constexpr const char* CONTACT_START = "start";
 constexpr const char* CONTACT_END = "end  ";
 constexpr double HALF_MINUTE = 0.00034722222222222224;  // 1/2880 day
+constexpr double HALF_SECOND = 0.5 / 86400.0;           // day
 constexpr int SHOWN_CHARACTERS = 17;  // date and time to the minute, for a four-digit year
 
 }  // namespace
@@ -36,11 +37,27 @@ char* format_event_time(char* text, double jd) {
     return text;
 }
 
+// The date and time of jd to the whole second (rounded), as "%2d %s %4ld %2d:%02d:%02d".
+void format_seconds(char* text, double jd) {
+    const double x = jd + HALF_SECOND + 0.5;
+    const int32_t day_number = static_cast<int32_t>(std::floor(x));
+    int16_t day = 0, month = 1;
+    int32_t year = 0;
+    day_to_dmy(day_number, &day, &month, &year, CALENDAR_GREGORIAN);
+    const long second_of_day = std::lround(std::floor((x - std::floor(x)) * SECONDS_PER_DAY));
+    std::snprintf(text, 80, "%2d %s %4ld %2ld:%02ld:%02ld", day, MONTH_NAMES[month], static_cast<long>(year),
+                  second_of_day / 3600, second_of_day / 60 % 60, second_of_day % 60);
+}
+
 void print_event(FILE* stream, const event_record* record, const report_clock& clock) {
     if (is_hidden(*record)) return;
     char text[80];
-    format_event_time(text, shown_time(clock, record->jd) + HALF_MINUTE);
-    text[SHOWN_CHARACTERS] = '\0';
+    if (clock.seconds) {
+        format_seconds(text, shown_time(clock, record->jd));
+    } else {
+        format_event_time(text, shown_time(clock, record->jd) + HALF_MINUTE);
+        text[SHOWN_CHARACTERS] = '\0';
+    }
     std::fprintf(stream, "sat %d: %s %s: %s\n", record->satellite, EVENT_KIND_NAMES[event_kind(*record)],
                  is_start(*record) ? CONTACT_START : CONTACT_END, text);
 }

@@ -15,5 +15,6 @@ double shown_time(const report_clock& clock, double jd);
 char* format_event_time(char* text, double jd);
 
 // Writes "sat %d: %s %s: %s\n" for a record (satellite, kind name, "start" or "end  ",
-// date and time to the nearest minute, in the clock), or nothing when the record is hidden.
+// date and time to the nearest minute, or with clock.seconds to the nearest second as
+// "18 Apr 1993  1:19:27", in the clock), or nothing when the record is hidden.
 void print_event(FILE* stream, const event_record* record, const report_clock& clock);

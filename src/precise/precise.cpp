@@ -19,6 +19,8 @@ constexpr double LIGHT_AU_PER_DAY = 173.1446326846693;
 // shadow near the edge of the disk sweeps the surface faster still.
 constexpr double TOLERANCE_DAYS = 0.001 / 86400.0;
 constexpr double BRACKET_DAYS = 15.0 / 1440.0;
+// The golden-section search for a graze's deepest point stops at this width.
+constexpr double MINIMUM_SEARCH_DAYS = 1.0 / 86400.0;
 // Rectangular equatorial coordinates of the ICRF (without SEFLG_EQUATORIAL the library
 // would give ecliptic ones).
 constexpr int32 POSITION_FLAGS =
@@ -113,11 +115,34 @@ double earth_function(session& state, int kind, int satellite_body, double t) {
     return std::fmax(d, -cosine(normal, sun - (jupiter + point)));
 }
 
-// The kinds seen from the Sun, at the instant at Jupiter.
+// The kinds seen from the Sun, at the event's own instant t: for an eclipse when the
+// shadow reaches the satellite, for a shadow transit when the shadow reaches Jupiter.
+// Light crosses the space between the two: the shadow at the satellite at t left Jupiter's
+// limb earlier by the light time between them along the Sun's direction, and the shadow on
+// Jupiter at t left the satellite earlier by the light time from the satellite to the
+// point where it falls. (Taking both at one instant would put eclipses late by that light
+// time, from 1 s for Io to 10 s for Callisto.)
 double sun_function(session& state, int kind, int satellite_body, double t) {
-    const vec3 jupiter = position(state, JUPITER_CENTRE, t);
-    const vec3 satellite = position(state, satellite_body, t);
-    const vec3 sun = retarded(state, SE_SUN, t, jupiter);
+    vec3 jupiter = position(state, JUPITER_CENTRE, t);
+    vec3 satellite = position(state, satellite_body, t);
+    const vec3 first_sun = retarded(state, SE_SUN, t, jupiter);
+    const vec3 away = (jupiter - first_sun) * (1.0 / length(jupiter - first_sun));  // from the Sun through Jupiter
+    double jupiter_time = t;
+    vec3 sun = first_sun;
+    if (kind == EVENT_ECLIPSE) {
+        jupiter_time = t - dot(satellite - jupiter, away) / LIGHT_AU_PER_DAY;
+        jupiter = position(state, JUPITER_CENTRE, jupiter_time);
+        sun = retarded(state, SE_SUN, jupiter_time, jupiter);
+    } else {
+        const spheroid at_t = {jupiter, pole(t)};
+        vec3 target = jupiter;
+        if (at_t.line_distance(first_sun, satellite - first_sun) < 1.0) {
+            vec3 point, normal;
+            at_t.first_hit(first_sun, satellite - first_sun, &point, &normal);
+            target = jupiter + point;
+        }
+        satellite = position(state, satellite_body, t - dot(target - satellite, away) / LIGHT_AU_PER_DAY);
+    }
     const spheroid planet = {jupiter, pole(t)};
     const double d = planet.line_distance(sun, satellite - sun) - 1.0;
     if (kind == EVENT_ECLIPSE || d >= 0.0) return d;
@@ -226,14 +251,40 @@ bool refine_pair(session& state, event_record* start, event_record* end) {
     check_orbit(state, start->satellite, end->jd);
     if (!state.error.empty()) return false;
     const double s = own_time(state, kind, body, start->jd), e = own_time(state, kind, body, end->jd);
-    // The deepest point of the event among a few samples across it and its margins.
-    double inside = 0.0, deepest = 1.0;
-    for (int k = 0; k <= 8; ++k) {
-        const double u = s - BRACKET_DAYS + (e - s + 2.0 * BRACKET_DAYS) * k / 8.0;
+    // The deepest point of the event: the lowest of a few samples across it and its
+    // margins, then a golden-section search between that sample's neighbours, so that a
+    // graze of a few minutes between two samples is found too.
+    const double from = s - BRACKET_DAYS, step = (e - s + 2.0 * BRACKET_DAYS) / 8.0;
+    double inside = from, deepest = event_function(state, kind, body, from);
+    for (int k = 1; k <= 8; ++k) {
+        const double u = from + step * k;
         const double f = event_function(state, kind, body, u);
         if (f < deepest) {
             deepest = f;
             inside = u;
+        }
+    }
+    constexpr double GOLDEN = 0.6180339887498949;
+    double low = inside - step, high = inside + step;
+    double x1 = high - GOLDEN * (high - low), x2 = low + GOLDEN * (high - low);
+    double f1 = event_function(state, kind, body, x1), f2 = event_function(state, kind, body, x2);
+    while (deepest >= 0.0 && high - low > MINIMUM_SEARCH_DAYS) {
+        if (f1 < f2) {
+            high = x2;
+            x2 = x1;
+            f2 = f1;
+            x1 = high - GOLDEN * (high - low);
+            f1 = event_function(state, kind, body, x1);
+        } else {
+            low = x1;
+            x1 = x2;
+            f1 = f2;
+            x2 = low + GOLDEN * (high - low);
+            f2 = event_function(state, kind, body, x2);
+        }
+        if (std::fmin(f1, f2) < deepest) {
+            deepest = std::fmin(f1, f2);
+            inside = f1 < f2 ? x1 : x2;
         }
     }
     if (!(deepest < 0.0)) return false;
@@ -268,7 +319,8 @@ bool precise_open(std::string* error) {
     return state.error.empty();
 }
 
-int32_t refine_contacts(event_record* records, int32_t count, int32_t* grazes, std::string* error) {
+int32_t refine_contacts(event_record* records, int32_t count, int32_t* grazes, std::string* error,
+                        const uint8_t* within_outline) {
     session state;
     int32_t kept = 0;
     for (int32_t k = 0; k + 1 < count; k += 2) {
@@ -279,7 +331,7 @@ int32_t refine_contacts(event_record* records, int32_t count, int32_t* grazes, s
             return -1;
         }
         if (!crossed) {
-            ++*grazes;
+            if (!within_outline || within_outline[k / 2]) ++*grazes;
             continue;
         }
         records[kept++] = start;

@@ -34,12 +34,21 @@ bool precise_built();
 // reason naming the file, when not.
 bool precise_open(std::string* error);
 
+// The outline radius (satellite units) of the search that gives precise mode its
+// candidates: wide enough that the near misses of the default model are among them, so
+// that an event of the real geometry that the default model misses is still found. The
+// default model is off by up to 10 minutes of Callisto's motion (0.07 radius) and its
+// outline by up to 0.07 radius at the poles.
+constexpr double PRECISE_CANDIDATE_RADIUS = 1.15;
+
 // Refines the start/end pairs of one satellite's records in place (kinds as written by the
-// search) and drops the events whose refined geometry shows no crossing (grazes).
-// Returns the number of records kept; *grazes grows by the events dropped. Returns -1,
+// search) and drops the candidates whose refined geometry shows no crossing. Returns the
+// number of records kept; *grazes grows by the events dropped that the default model had
+// (within_outline[pair] set; every dropped one when within_outline is null). Returns -1,
 // with *error naming the file, when an ephemeris file fails: no position, or a satellite
 // off its orbit (a damaged file).
-int32_t refine_contacts(event_record* records, int32_t count, int32_t* grazes, std::string* error);
+int32_t refine_contacts(event_record* records, int32_t count, int32_t* grazes, std::string* error,
+                        const uint8_t* within_outline = nullptr);
 
 // The contact function of a kind at an observation time (TT): negative inside the event,
 // zero on its contact, in equatorial radii near the limb. For tests.

@@ -8,6 +8,6 @@ bool precise_open(std::string* error) {
     return false;
 }
 
-int32_t refine_contacts(event_record*, int32_t count, int32_t*, std::string*) { return count; }
+int32_t refine_contacts(event_record*, int32_t count, int32_t*, std::string*, const uint8_t*) { return count; }
 
 double contact_function(int, int16_t, double) { return 0.0; }
