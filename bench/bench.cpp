@@ -96,8 +96,8 @@ void BM_MarkAndSortLongRun(benchmark::State& state) {
 BENCHMARK(BM_MarkAndSortLongRun)->Unit(benchmark::kMillisecond);
 
 #ifdef SATPHEN_BENCH_PRECISE
-// The searches of a 30-day run in precise mode: the default search, then every contact
-// refined on the ephemerides.
+// The searches of a 30-day run in precise mode: the candidates of the wider outline, then
+// every contact refined on the ephemerides.
 void BM_MonthPrecise(benchmark::State& state) {
     const uint8_t* series = image().data();
     std::string error;
@@ -106,12 +106,15 @@ void BM_MonthPrecise(benchmark::State& state) {
         return;
     }
     std::vector<event_record> out(2000);
+    std::vector<uint8_t> within(1000);
     for (auto _ : state) {
         int32_t n = 0, grazes = 0;
         for (int16_t s = 1; s <= 4; ++s)
             for (int16_t v : {VIEWPOINT_SUN, VIEWPOINT_EARTH}) {
-                const int32_t found = find_events(series, s, 2457387.5, 2457419.5, v, out.data() + n, 2000 - n).count;
-                n += refine_contacts(out.data() + n, found, &grazes, &error);
+                const int32_t found = find_events(series, s, 2457387.5, 2457419.5, v, out.data() + n, 2000 - n,
+                                                  PRECISE_CANDIDATE_RADIUS, within.data())
+                                          .count;
+                n += refine_contacts(out.data() + n, found, &grazes, &error, within.data());
             }
         benchmark::DoNotOptimize(n);
     }

@@ -194,6 +194,7 @@ const double AGREEMENT[4][4] = {
     {1.58, 2.87, 1.11, 3.29},
 };
 TEST_F(Precise, AgainstAnotherTheory) {
+    double median_s[4][4] = {}, max_s[4][4] = {};  // the largest over the windows, seconds
     for (const char* year : {"1900", "1993", "2016", "2024", "2050", "2150"}) {
         reference_window window;
         ASSERT_TRUE(read_reference(std::string(SATPHEN_FIXTURES) + "/reference_" + year + ".txt", &window));
@@ -208,9 +209,16 @@ TEST_F(Precise, AgainstAnotherTheory) {
                 EXPECT_LE(f.max, AGREEMENT[s][k] + 0.1) << year << " satellite " << s + 1 << " kind " << k;
                 worst = std::fmax(worst, f.max);
                 worst_p95 = std::fmax(worst_p95, f.p95);
+                median_s[s][k] = std::fmax(median_s[s][k], f.median * 60.0);
+                max_s[s][k] = std::fmax(max_s[s][k], f.max * 60.0);
             }
         std::printf("%s: largest 95th percentile %.2f min, largest difference %.2f min\n", year, worst_p95, worst);
     }
+    for (int s = 0; s < 4; ++s)
+        std::printf("satellite %d, median / maximum |difference| in s (Occ, Tra, Ecl, Sha): %.0f/%.0f %.0f/%.0f %.0f/%.0f "
+                    "%.0f/%.0f\n",
+                    s + 1, median_s[s][0], max_s[s][0], median_s[s][1], max_s[s][1], median_s[s][2], max_s[s][2],
+                    median_s[s][3], max_s[s][3]);
 }
 
 // The default mode differs from the precise one by the model's own error: a few minutes at
@@ -233,6 +241,93 @@ TEST_F(Precise, DefaultModeWithinTheModelsError) {
         std::printf("window from JD %.1f: default mode within %.2f min of precise\n", start, worst);
         EXPECT_LT(worst, 10.0);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Whether a satellite is on the side of Jupiter that a kind needs at observation time t:
+// beyond it (occultation, eclipse) or before it (transit, shadow transit), seen from the
+// Earth or the Sun. At a contact the two are far apart along the line, so light time
+// does not matter here.
+bool on_the_side(int16_t kind, int16_t satellite, double t) {
+    const int body = SE_PLMOON_OFFSET + 500 + satellite, jupiter = SE_PLMOON_OFFSET + 599;
+    const int32 centre = kind < 2 ? SEFLG_NOABERR | SEFLG_NOGDEFL : SEFLG_HELCTR | SEFLG_TRUEPOS;
+    const bool beyond = len(lib(body, t, centre)) > len(lib(jupiter, t, centre));
+    return beyond == !in_front_of_disk(kind);
+}
+
+// The contacts of one satellite by a scan of the precise geometry, independent of the
+// search: every contact function sampled each minute of observation time over the window,
+// each change of sign bisected to a millisecond.
+std::vector<event_record> scan_contacts(int16_t satellite, double from, double to) {
+    constexpr double MINUTE = 1.0 / 1440.0, MILLISECOND = 0.001 / 86400.0;
+    std::vector<event_record> found;
+    for (int16_t kind = 0; kind < 4; ++kind) {
+        auto inside = [&](double t) { return contact_function(kind, satellite, t) < 0.0 && on_the_side(kind, satellite, t); };
+        double t0 = from;
+        bool in0 = inside(t0);
+        for (double t1 = from + MINUTE; t1 <= to; t1 += MINUTE) {
+            const bool in1 = inside(t1);
+            if (in0 != in1) {
+                double a = t0, b = t1;
+                while (b - a > MILLISECOND) {
+                    const double m = 0.5 * (a + b);
+                    (inside(m) == in0 ? a : b) = m;
+                }
+                found.push_back({0.5 * (a + b), satellite, static_cast<int16_t>(kind | (in1 ? EVENT_START : 0))});
+            }
+            t0 = t1;
+            in0 = in1;
+        }
+    }
+    std::sort(found.begin(), found.end(), [](const event_record& x, const event_record& y) { return x.jd < y.jd; });
+    return found;
+}
+
+// Where the default model misses Callisto's grazing events (some of a few minutes), invents
+// one, or puts Europa's eclipse end after its occultation start: precise mode lists every
+// contact the scan finds, within a second, and nothing else.
+TEST_F(Precise, ListsEveryEventOfAnIndependentScan) {
+    struct window {
+        double middle;
+        int16_t satellite;
+        const char* what;
+    };
+    const window windows[] = {
+        {2414391.937, 4, "eclipse graze of 4 minutes, 1898"},
+        {2417541.880, 4, "graze of 3 minutes, 1906"},
+        {2445763.217, 4, "occultation the default model misses, 1984"},
+        {2460816.326, 4, "graze of 3 minutes, 2025"},
+        {2470758.908, 4, "occultation of 9 August 2052"},
+        {2418847.84, 4, "an event the default model invents, 1910"},
+        {2416716.761, 2, "eclipse end 2 s before the occultation start, 1904"},
+    };
+    int contacts = 0;
+    for (const window& w : windows) {
+        const double from = w.middle - 0.4, to = w.middle + 0.4;
+        const std::vector<event_record> scanned = scan_contacts(w.satellite, from, to);
+        std::vector<event_record> listed;
+        for (int16_t viewpoint : {VIEWPOINT_SUN, VIEWPOINT_EARTH}) {
+            std::vector<event_record> out(64);
+            std::vector<uint8_t> within(32);
+            const search_result r = find_events(series_buffer, w.satellite, from - 1.0, to + 1.0, viewpoint, out.data(),
+                                                64, PRECISE_CANDIDATE_RADIUS, within.data());
+            int32_t grazes = 0;
+            const int32_t kept = refine_contacts(out.data(), r.count, &grazes, &error, within.data());
+            for (int32_t k = 0; k < kept; ++k)
+                if (out[k].jd > from && out[k].jd < to) listed.push_back(out[k]);
+        }
+        std::sort(listed.begin(), listed.end(), [](const event_record& x, const event_record& y) { return x.jd < y.jd; });
+        ASSERT_EQ(listed.size(), scanned.size()) << w.what;
+        for (size_t k = 0; k < listed.size(); ++k) {
+            EXPECT_EQ(listed[k].flags, scanned[k].flags) << w.what;
+            EXPECT_NEAR(listed[k].jd, scanned[k].jd, 1.0 / 86400.0) << w.what;
+            ++contacts;
+        }
+    }
+    EXPECT_GE(contacts, 14);
 }
 
 }  // namespace
