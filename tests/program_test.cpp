@@ -386,6 +386,7 @@ struct output_failure {
 TEST(Run, OutputFilesThatCannotBeWritten) {
     const std::string dir = make_scratch("unwritable");
     std::filesystem::create_directories(dir + "/folder");
+    std::filesystem::create_symlink("/dev/full", dir + "/full.csv");
     const output_failure cases[] = {
         {{"18", "4", "1993", "-d1", "-q", "-ffolder"}, "Couldn't open report file folder\n"},
         {{"18", "4", "1993", "-d1", "-q", "-f"}, "Couldn't open report file \n"},
@@ -394,6 +395,8 @@ TEST(Run, OutputFilesThatCannotBeWritten) {
         {{"18", "4", "1993", "-d1", "-q", "-r"}, "Couldn't open record file \n"},
         {{"18", "4", "1993", "-d1", "-q", "-f/dev/full"}, "Couldn't write report file /dev/full\n"},
         {{"18", "4", "1993", "-d1", "-q", "-r/dev/full"}, "Couldn't write record file /dev/full; it is left as it was\n"},
+        {{"18", "4", "1993", "-d1", "-q", "-emissing/x.csv"}, "Couldn't open export file missing/x.csv\n"},
+        {{"18", "4", "1993", "-d1", "-q", "-efull.csv"}, "Couldn't write export file full.csv\n"},  // to /dev/full
     };
     for (const output_failure& c : cases) {
         const program_result r = run_program(dir, c.args);
@@ -718,6 +721,23 @@ TEST(Chart, WritesTheSvgOfTheWindow) {
     const program_result bad = run_program(dir, {"18", "4", "1993", "-d1", "-q", "-cmissing/c.svg"});
     EXPECT_EQ(bad.status, 1);
     EXPECT_NE(bad.output.find("Couldn't open chart file missing/c.svg\n"), std::string::npos);
+}
+
+// The export's form follows the name: .csv or .json, anything else refused before the run.
+TEST(Export, FormFollowsTheName) {
+    const std::string dir = make_scratch("export");
+    for (const std::string name : {"x.txt", "x", "x.CSV", "x.json.bak"}) {
+        const program_result r = run_program(dir, {"18", "4", "1993", "-d1", "-e" + name});
+        EXPECT_EQ(r.status, 1) << name;
+        EXPECT_EQ(r.output, "An export file must end in .csv or .json: " + name + "\n");
+        EXPECT_FALSE(std::filesystem::exists(dir + "/" + name));
+    }
+    const program_result quiet = run_program(dir, {"18", "4", "1993", "-d2", "-q", "-ex.csv"});
+    EXPECT_EQ(quiet.status, 0);
+    EXPECT_EQ(quiet.output.find("Final results:"), std::string::npos);
+    EXPECT_EQ(read_file(dir + "/x.csv").rfind("type,satellite,name,kind,contact,tt,utc,jd_tt,listed,precise,", 0), 0u);
+    EXPECT_EQ(run_program(dir, {"18", "4", "1993", "-d2", "-q", "-ex.json"}).status, 0);
+    EXPECT_EQ(read_file(dir + "/x.json").rfind("{\n  \"meta\": {", 0), 0u);
 }
 
 TEST(Calendar, RefusesYearsItCannotWrite) {

@@ -57,10 +57,18 @@ std::vector<std::string> series_file_places() {
 
 enum class series_open { opened, missing, unusable };
 
+// What the start-up loaded: the image, how many bytes of it came from the file, and where.
+struct loaded_series {
+    uint8_t* image = nullptr;
+    size_t bytes = 0;
+    std::string path;
+    file_identity identity;
+};
+
 // Opens the first vsop.bin of the search order without waiting on it (a pipe named
 // vsop.bin would otherwise hang the start-up). A folder of that name does not count; a
 // file that is not a regular file (a pipe, a device) is refused.
-series_open open_series_file(FILE** file) {
+series_open open_series_file(FILE** file, std::string* path) {
     for (const std::string& place : series_file_places()) {
         const int fd = open(place.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) continue;
@@ -73,22 +81,23 @@ series_open open_series_file(FILE** file) {
             close(fd);
             return series_open::unusable;
         }
+        *path = place;
         return series_open::opened;
     }
     return series_open::missing;
 }
 
 // Loads vsop.bin into a zero-filled image. Returns false, with the message printed, when
-// the file is missing or does not hold a usable image; *identity is the file loaded (no
+// the file is missing or does not hold a usable image; the identity is the file loaded (no
 // output may be it).
-bool load_series(uint8_t** image, file_identity* identity) {
+bool load_series(loaded_series* loaded) {
     FILE* file = nullptr;
-    const series_open opened = open_series_file(&file);
+    const series_open opened = open_series_file(&file, &loaded->path);
     if (opened != series_open::opened) {
         std::printf("%s", opened == series_open::missing ? MSG_NO_SERIES_FILE : MSG_BAD_SERIES_FILE);
         return false;
     }
-    *identity = identify_descriptor(fileno(file));
+    loaded->identity = identify_descriptor(fileno(file));
     uint8_t* chunk = static_cast<uint8_t*>(std::malloc(CHUNK_BYTES));
     uint8_t* buffer = static_cast<uint8_t*>(std::calloc(SERIES_IMAGE_SIZE, 1));
     if (!chunk || !buffer) {
@@ -113,7 +122,8 @@ bool load_series(uint8_t** image, file_identity* identity) {
         std::printf("%s", MSG_BAD_SERIES_FILE);
         return false;
     }
-    *image = buffer;
+    loaded->image = buffer;
+    loaded->bytes = bytes_read;
     return true;
 }
 
@@ -125,6 +135,13 @@ void print_usage() {
 // an output of another kind (the same kind named twice is fine: the last one is written).
 // Devices such as /dev/null may take several outputs.
 bool outputs_apart(const run_options& options, const file_identity& data_file) {
+    for (const file_option& f : options.files) {
+        const output_writer* row = output_for_letter(f.letter);
+        if (const char* refusal = row && row->check_name ? row->check_name(f.name) : nullptr) {
+            std::printf(refusal, printable_name(f.name).c_str());
+            return false;
+        }
+    }
     std::vector<file_identity> ids;
     for (const file_option& f : options.files) ids.push_back(identify_file(f.name));
     for (size_t a = 0; a < ids.size(); ++a) {
@@ -232,11 +249,14 @@ int satphen_main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
 
     run_context run;
-    uint8_t* loaded = nullptr;
-    file_identity data_file;
-    if (!load_series(&loaded, &data_file)) return EXIT_FAILED;
-    const std::unique_ptr<uint8_t, decltype(&std::free)> image(loaded, &std::free);
+    loaded_series loaded;
+    if (!load_series(&loaded)) return EXIT_FAILED;
+    const std::unique_ptr<uint8_t, decltype(&std::free)> image(loaded.image, &std::free);
+    const file_identity& data_file = loaded.identity;
     run.series_buffer = image.get();
+    run.series_bytes = loaded.bytes;
+    run.series_path = loaded.path;
+    for (int k = 1; k < argc; ++k) run.command_line.emplace_back(argv[k]);
     if (argc < 4) {
         print_usage();
         return 0;

@@ -60,6 +60,9 @@ constexpr const char* MSG_CALENDAR_WRITE = "Couldn't write calendar file %s\n";
 constexpr const char* MSG_CALENDAR_YEARS = "A calendar file needs dates within the years 1 to 9999\n";
 constexpr const char* MSG_CALENDAR_CONTACT_YEARS =
     "Calendar file %s: a contact falls outside the years 1 to 9999 in UT, which a calendar cannot hold\n";
+constexpr const char* MSG_EXPORT_OPEN = "Couldn't open export file %s\n";
+constexpr const char* MSG_EXPORT_WRITE = "Couldn't write export file %s\n";
+constexpr const char* MSG_EXPORT_NAME = "An export file must end in .csv or .json: %s\n";
 constexpr const char* MSG_RECORD_CLOSE = "Couldn't close record file %s\n";
 constexpr const char* MSG_OUTPUT_IS_DATA = "The output file %s is the data file vsop.bin; nothing was written\n";
 constexpr const char* MSG_OUTPUTS_SAME = "The output files %s and %s are the same file; nothing was written\n";

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <cstddef>
 #include <ctime>
+#include <string>
 #include <vector>
 
 #include "event.h"
@@ -46,6 +48,9 @@ struct site_counts {
 
 struct run_context {
     const uint8_t* series_buffer = nullptr;  // the loaded image of vsop.bin
+    size_t series_bytes = 0;                 // the bytes of the image read from the file
+    std::string series_path;                 // where that vsop.bin was found
+    std::vector<std::string> command_line;   // the program's arguments, as given
     run_options options;
 
     // The reported window (TT), strict at both ends, and its start in the listing's clock.

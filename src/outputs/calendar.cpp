@@ -116,4 +116,4 @@ int write_calendar_output(FILE* out, const run_context& run) {
 }
 
 extern const output_writer CALENDAR_OUTPUT = {'i',     false,   nullptr, MSG_CALENDAR_OPEN, MSG_CALENDAR_WRITE,
-                                              nullptr, MSG_CALENDAR_CONTACT_YEARS, write_calendar_output, nullptr};
+                                              nullptr, MSG_CALENDAR_CONTACT_YEARS, write_calendar_output, nullptr, nullptr};

@@ -135,4 +135,4 @@ int write_chart_output(FILE* out, const run_context& run) {
 }
 
 extern const output_writer CHART_OUTPUT = {'c',     false,   nullptr, MSG_CHART_OPEN, MSG_CHART_WRITE,
-                                           nullptr, nullptr, write_chart_output, nullptr};
+                                           nullptr, nullptr, write_chart_output, nullptr, nullptr};

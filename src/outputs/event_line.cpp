@@ -49,15 +49,19 @@ void format_seconds(char* text, double jd) {
                   second_of_day / 3600, second_of_day / 60 % 60, second_of_day % 60);
 }
 
+void format_listed_time(char* text, double jd, const report_clock& clock) {
+    if (clock.seconds) {
+        format_seconds(text, shown_time(clock, jd));
+    } else {
+        format_event_time(text, shown_time(clock, jd) + HALF_MINUTE);
+        text[SHOWN_CHARACTERS] = '\0';
+    }
+}
+
 void print_event(FILE* stream, const event_record* record, const report_clock& clock) {
     if (is_hidden(*record)) return;
     char text[80];
-    if (clock.seconds) {
-        format_seconds(text, shown_time(clock, record->jd));
-    } else {
-        format_event_time(text, shown_time(clock, record->jd) + HALF_MINUTE);
-        text[SHOWN_CHARACTERS] = '\0';
-    }
+    format_listed_time(text, record->jd, clock);
     std::fprintf(stream, "sat %d: %s %s: %s\n", record->satellite, EVENT_KIND_NAMES[event_kind(*record)],
                  is_start(*record) ? CONTACT_START : CONTACT_END, text);
 }

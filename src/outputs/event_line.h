@@ -14,6 +14,11 @@ double shown_time(const report_clock& clock, double jd);
 // returns text. text must hold 80 characters.
 char* format_event_time(char* text, double jd);
 
+// The date and time of a contact at jd as the listing shows it (the last part of its line:
+// to the minute, or to the second with clock.seconds, in the clock). text must hold 80
+// characters.
+void format_listed_time(char* text, double jd, const report_clock& clock);
+
 // Writes "sat %d: %s %s: %s\n" for a record (satellite, kind name, "start" or "end  ",
 // date and time to the nearest minute, or with clock.seconds to the nearest second as
 // "18 Apr 1993  1:19:27", in the clock), or nothing when the record is hidden.

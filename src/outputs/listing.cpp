@@ -44,6 +44,6 @@ int write_report(FILE* out, const run_context& run) {
 }
 
 extern const output_writer LISTING_OUTPUT = {0, false, nullptr, nullptr, nullptr, nullptr, nullptr, write_final_listing,
-                                             nullptr};
+                                             nullptr, nullptr};
 extern const output_writer REPORT_OUTPUT = {'f',     false,        nullptr, MSG_REPORT_OPEN, MSG_REPORT_WRITE,
-                                            nullptr, nullptr,      write_report, nullptr};
+                                            nullptr, nullptr,      write_report, nullptr, nullptr};

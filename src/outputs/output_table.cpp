@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-extern const output_writer LISTING_OUTPUT, REPORT_OUTPUT, RECORD_OUTPUT, CALENDAR_OUTPUT, CHART_OUTPUT;
+extern const output_writer LISTING_OUTPUT, REPORT_OUTPUT, RECORD_OUTPUT, CALENDAR_OUTPUT, CHART_OUTPUT, EXPORT_OUTPUT;
 
 const output_writer* const OUTPUT_TABLE[OUTPUT_ROOM] = {
     &LISTING_OUTPUT,   // the final listing, on standard output
@@ -10,6 +10,7 @@ const output_writer* const OUTPUT_TABLE[OUTPUT_ROOM] = {
     &RECORD_OUTPUT,    // -r
     &CALENDAR_OUTPUT,  // -i
     &CHART_OUTPUT,     // -c
+    &EXPORT_OUTPUT,    // -e
 };
 extern const int OUTPUT_COUNT = [] {
     int count = 0;

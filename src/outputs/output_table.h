@@ -28,6 +28,9 @@ struct output_writer {
     // Looks at the file once it is open, before the run: a message (%s: its name) when it
     // must not be written, or null. May be null.
     const char* (*check)(FILE* out);
+    // Looks at the name before any file is opened: a message (%s: the name) when the run
+    // must be refused, or null. May be null.
+    const char* (*check_name)(const char* name);
 };
 
 // The rows, in the order the run writes them: OUTPUT_TABLE[0 .. OUTPUT_COUNT - 1].

@@ -126,4 +126,4 @@ const char* check_record_file(FILE* out) {
 
 extern const output_writer RECORD_OUTPUT = {'r',          true,          MSG_APPENDING,    MSG_RECORD_OPEN,
                                             MSG_RECORD_WRITE, MSG_RECORD_CLOSE, MSG_RECORD_REPAIRED, write_records,
-                                            check_record_file};
+                                            check_record_file, nullptr};

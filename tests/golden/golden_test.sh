@@ -13,7 +13,8 @@ update=${5:-}
 here=$(cd "$(dirname "$0")" && pwd)
 
 # The run's whole result as text: status, standard output, then each file written (record
-# files in hexadecimal; the calendar's DTSTAMP, the time of the run, masked).
+# files in hexadecimal; the calendar's DTSTAMP, the time of the run, and the export's path
+# of vsop.bin, the scratch folder's, masked).
 result_of() {
   local folder=$1 status=$2
   echo "status $status"
@@ -25,6 +26,7 @@ result_of() {
     case $f in
       *.bin) od -An -tx1 -v "$folder/$f" ;;
       *.ics) sed 's/^DTSTAMP:.*/DTSTAMP:(masked)/' "$folder/$f" ;;
+      *.json) sed 's/"path": "[^"]*"/"path": "(masked)"/' "$folder/$f" ;;
       *) cat "$folder/$f" ;;
     esac
   done

@@ -1,0 +1,201 @@
+// The reported events for other programs (option -e): CSV (RFC 4180) when the file name
+// ends in .csv, JSON when it ends in .json. The schema is doc/events.schema.json; the README
+// and the manual page describe both forms. The same events as the final listing, in its
+// order; numbers are written in the C locale (a point for decimals) whatever the user's.
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "constants.h"
+#include "date.h"
+#include "delta_t.h"
+#include "event_line.h"
+#include "messages.h"
+#include "output_table.h"
+#include "satellite_table.h"
+#include "sha256.h"
+#include "site.h"
+
+namespace {
+
+const char* const KIND_WORDS[4] = {"occultation", "transit", "eclipse", "shadow transit"};
+
+bool ends_with(const char* name, const char* ending) {
+    const size_t n = std::strlen(name), e = std::strlen(ending);
+    return n >= e && std::strcmp(name + n - e, ending) == 0;
+}
+
+// An instant as ISO 8601 to the tenth of a second, "2016-01-01T15:40:12.3", from a Julian
+// Day of the same scale. Years outside 0..9999 get a sign and more digits (ISO's expanded
+// form, as the supported span needs).
+std::string iso_time(double jd) {
+    const double tenths_total = std::floor((jd + 0.5) * SECONDS_PER_DAY * 10.0 + 0.5);
+    const double day = std::floor(tenths_total / (SECONDS_PER_DAY * 10.0));
+    const long tenths = static_cast<long>(tenths_total - day * SECONDS_PER_DAY * 10.0);
+    int16_t d = 0, month = 0;
+    int32_t year = 0;
+    day_to_dmy(static_cast<int32_t>(day), &d, &month, &year, CALENDAR_GREGORIAN);
+    char text[48];
+    const char* year_format = year >= 0 && year <= 9999 ? "%04d" : "%+05d";
+    int n = std::snprintf(text, sizeof text, year_format, static_cast<int>(year));
+    std::snprintf(text + n, sizeof text - static_cast<size_t>(n), "-%02d-%02dT%02ld:%02ld:%02ld.%ld", month, d,
+                  tenths / 36000, tenths / 600 % 60, tenths / 10 % 60, tenths % 10);
+    return text;
+}
+
+std::string utc_of(double jd_tt) { return iso_time(jd_tt - delta_t_days(jd_tt)) + "Z"; }
+
+// The listed time without the padding of the listing's columns.
+std::string listed_text(double jd, const report_clock& clock) {
+    char text[80];
+    format_listed_time(text, jd, clock);
+    const char* p = text;
+    while (*p == ' ') ++p;
+    return p;
+}
+
+std::string number(const char* format, double value) {
+    char text[48];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+// A JSON string: quotes, backslashes and control characters escaped; other bytes as they
+// are (the names and arguments are the user's, in their encoding).
+std::string json_string(const std::string& s) {
+    std::string out = "\"";
+    for (const char c : s) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (u < 0x20 || u == 0x7f) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\u%04x", u);
+            out += escape;
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+// A CSV field: quoted when it holds a comma, a quote or a line break (RFC 4180).
+std::string csv_field(const std::string& s) {
+    if (s.find_first_of(",\"\r\n") == std::string::npos) return s;
+    std::string out = "\"";
+    for (const char c : s) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    return out + "\"";
+}
+
+// The fields of one reported contact, in the order of the CSV columns.
+struct contact_fields {
+    std::string values[12];
+};
+
+constexpr const char* CSV_COLUMNS[12] = {"type",  "satellite", "name", "kind",    "contact",          "tt",
+                                         "utc",   "jd_tt",     "listed", "precise", "jupiter_altitude", "sun_altitude"};
+
+contact_fields fields_of(const event_record& r, const run_context& run) {
+    contact_fields f;
+    f.values[0] = "satellite";
+    f.values[1] = std::to_string(r.satellite);
+    f.values[2] = SATELLITE_NAMES[r.satellite];
+    f.values[3] = KIND_WORDS[event_kind(r)];
+    f.values[4] = is_start(r) ? "start" : "end";
+    f.values[5] = iso_time(r.jd);
+    f.values[6] = utc_of(r.jd);
+    f.values[7] = number("%.7f", r.jd);
+    f.values[8] = listed_text(r.jd, run.options.clock);
+    f.values[9] = run.options.precise ? "true" : "false";
+    if (run.options.site_given) {
+        double jupiter = 0.0, sun = 0.0;
+        site_altitudes(run.series_buffer, run.options.site, r.jd, &jupiter, &sun);
+        f.values[10] = number("%.1f", jupiter);
+        f.values[11] = number("%.1f", sun);
+    }
+    return f;
+}
+
+void write_csv(FILE* out, const run_context& run) {
+    for (int k = 0; k < 12; ++k) std::fprintf(out, "%s%s", k ? "," : "", CSV_COLUMNS[k]);
+    std::fputs("\r\n", out);
+    for (int32_t n = 0; n < run.event_count; ++n) {
+        if (!run.reported[n]) continue;
+        const contact_fields f = fields_of(run.event_table[n], run);
+        for (int k = 0; k < 12; ++k) std::fprintf(out, "%s%s", k ? "," : "", csv_field(f.values[k]).c_str());
+        std::fputs("\r\n", out);
+    }
+}
+
+std::string json_meta(const run_context& run) {
+    const run_options& o = run.options;
+    std::string m = "{\n    \"program\": \"satphen\",\n    \"version\": \"" SATPHEN_VERSION "\",\n    \"command_line\": [";
+    for (size_t k = 0; k < run.command_line.size(); ++k) m += (k ? ", " : "") + json_string(run.command_line[k]);
+    m += "],\n";
+    m += "    \"window\": {\"start_tt\": \"" + iso_time(run.start_jd) + "\", \"end_tt\": \"" + iso_time(run.end_jd) +
+         "\", \"start_utc\": \"" + utc_of(run.start_jd) + "\", \"end_utc\": \"" + utc_of(run.end_jd) +
+         "\", \"start_jd_tt\": " + number("%.6f", run.start_jd) + ", \"end_jd_tt\": " + number("%.6f", run.end_jd) +
+         "},\n";
+    m += std::string("    \"clock\": {\"scale\": \"") + (o.clock.universal_time ? "UT" : "TT") +
+         "\", \"zone_hours\": " + number("%.10g", o.clock.zone_hours) +
+         ", \"seconds\": " + (o.clock.seconds ? "true" : "false") + "},\n";
+    if (o.site_given)
+        m += "    \"site\": {\"latitude\": " + number("%.10g", o.site.latitude_deg) +
+             ", \"longitude\": " + number("%.10g", o.site.longitude_deg) +
+             ", \"height\": " + number("%.10g", o.site.height_m) +
+             ", \"jupiter_above\": " + number("%.10g", o.site.jupiter_min_deg) +
+             ", \"sun_below\": " + number("%.10g", o.site.sun_max_deg) + "},\n";
+    else
+        m += "    \"site\": null,\n";
+    m += std::string("    \"mode\": \"") + (o.precise ? "precise" : "default") + "\",\n";
+    char resolved[PATH_MAX];
+    const std::string path = realpath(run.series_path.c_str(), resolved) ? resolved : run.series_path;
+    m += "    \"data_files\": [{\"name\": \"vsop.bin\", \"path\": " + json_string(path) +
+         ", \"bytes\": " + std::to_string(run.series_bytes) +
+         ", \"sha256\": \"" + sha256_hex(run.series_buffer, run.series_bytes) + "\"}]\n  }";
+    return m;
+}
+
+void write_json(FILE* out, const run_context& run) {
+    std::fprintf(out, "{\n  \"meta\": %s,\n  \"events\": [", json_meta(run).c_str());
+    bool first = true;
+    for (int32_t n = 0; n < run.event_count; ++n) {
+        if (!run.reported[n]) continue;
+        const contact_fields f = fields_of(run.event_table[n], run);
+        std::string e = "\n    {";
+        for (int k = 0; k < 12; ++k) {
+            std::string value;
+            if (k == 1 || k == 7 || k == 9) value = f.values[k];  // numbers and the boolean
+            else if (k >= 10) value = f.values[k].empty() ? "null" : f.values[k];
+            else value = json_string(f.values[k]);
+            e += std::string(k ? ", " : "") + "\"" + CSV_COLUMNS[k] + "\": " + value;
+        }
+        std::fprintf(out, "%s%s}", first ? "" : ",", e.c_str());
+        first = false;
+    }
+    std::fputs(first ? "]\n}\n" : "\n  ]\n}\n", out);
+}
+
+int write_export(FILE* out, const run_context& run) {
+    const char* name = nullptr;
+    for (const file_option& f : run.options.files)
+        if (f.letter == 'e') name = f.name;
+    if (name && ends_with(name, ".json")) write_json(out, run);
+    else write_csv(out, run);
+    return OUTPUT_OK;
+}
+
+const char* check_export_name(const char* name) {
+    return ends_with(name, ".csv") || ends_with(name, ".json") ? nullptr : MSG_EXPORT_NAME;
+}
+
+}  // namespace
+
+extern const output_writer EXPORT_OUTPUT = {'e',     false,   nullptr,      MSG_EXPORT_OPEN, MSG_EXPORT_WRITE,
+                                            nullptr, nullptr, write_export, nullptr,         check_export_name};

@@ -1,0 +1,118 @@
+#!/usr/bin/python3
+"""Reads the CSV and JSON exports of the built program back with real parsers.
+
+    check_export.py SATPHEN VSOP_BIN SCHEMA
+
+For a default run, a -u -l run and (when the build has it) a -p -t run: the CSV parsed by
+Python's csv module and the JSON by its json module and validated against the JSON Schema
+(python3-jsonschema) hold one row or object per line of the final listing, the same
+contacts in the same order at the listed time; TT and UTC differ by Delta T (against
+published values); the site's altitudes keep the limits of -l; the bytes do not depend on
+the locale. Exits 77 (skipped) when jsonschema is not installed.
+"""
+import csv
+import datetime
+import io
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+try:
+    import jsonschema
+except ImportError:
+    print("python3-jsonschema is not installed: skipped")
+    sys.exit(77)
+
+satphen, vsop, schema_path = sys.argv[1], sys.argv[2], sys.argv[3]
+schema = json.load(open(schema_path))
+work = tempfile.mkdtemp()
+shutil.copy(vsop, os.path.join(work, "vsop.bin"))
+
+KINDS = {"Occ": "occultation", "Tra": "transit", "Ecl": "eclipse", "Sha": "shadow transit"}
+NAMES = {1: "Io", 2: "Europa", 3: "Ganymede", 4: "Callisto"}
+# Delta T = TT - UT, seconds, from the IERS and USNO published values (not the program's).
+DELTA_T = {1993: 59.3, 2016: 68.1}
+
+
+def run(args, env=None):
+    out = subprocess.run([satphen, *args], cwd=work, capture_output=True, text=True, timeout=120,
+                         env=dict(os.environ, **(env or {})))
+    return out.returncode, out.stdout
+
+
+def listing(stdout):
+    lines = stdout.split("Final results:\n")[1].splitlines()
+    return [line for line in lines if line.startswith("sat ")]
+
+
+def parse_time(text):
+    zulu = text.endswith("Z")
+    return datetime.datetime.strptime(text.rstrip("Z"), "%Y-%m-%dT%H:%M:%S.%f"), zulu
+
+
+def check_rows(rows, lines, year, site):
+    assert len(rows) == len(lines), (len(rows), len(lines))
+    for row, line in zip(rows, lines):
+        sat, kind, contact, listed = int(line[4]), line[7:10], line[11:16].strip(), line[18:].strip()
+        assert row["type"] == "satellite"
+        assert int(row["satellite"]) == sat and row["name"] == NAMES[sat], (row, line)
+        assert row["kind"] == KINDS[kind] and row["contact"] == contact, (row, line)
+        assert row["listed"] == listed, (row["listed"], listed)
+        tt, tt_zulu = parse_time(row["tt"])
+        utc, utc_zulu = parse_time(row["utc"])
+        assert not tt_zulu and utc_zulu
+        delta_t = (tt - utc).total_seconds()
+        assert abs(delta_t - DELTA_T[year]) < 0.5, (delta_t, year)
+        jd = float(row["jd_tt"])
+        j2000 = datetime.datetime(2000, 1, 1, 12)
+        assert abs((tt - j2000).total_seconds() / 86400.0 + 2451545.0 - jd) * 86400.0 < 0.06, (row["tt"], jd)
+        if site:
+            jupiter, sun = float(row["jupiter_altitude"]), float(row["sun_altitude"])
+            assert jupiter > site[0] - 0.05 and sun < site[1] + 0.05, (jupiter, sun)
+        else:
+            assert row["jupiter_altitude"] in ("", None) and row["sun_altitude"] in ("", None)
+
+
+def check(args, year, site=None, precise=False):
+    status, stdout = run(args + ["-ex.csv"])
+    assert status == 0, stdout
+    lines = listing(stdout)
+    assert lines, "a listing with contacts"
+    raw = open(os.path.join(work, "x.csv"), "rb").read()
+    assert raw.endswith(b"\r\n") and b"\n" not in raw.replace(b"\r\n", b""), "CRLF line ends (RFC 4180)"
+    rows = list(csv.DictReader(io.StringIO(raw.decode("utf-8"), newline="")))
+    for row in rows:
+        assert row["precise"] == ("true" if precise else "false")
+    check_rows(rows, lines, year, site)
+
+    status, stdout = run(args + ["-ex.json"])
+    assert status == 0, stdout
+    document = json.load(open(os.path.join(work, "x.json")))
+    jsonschema.validate(document, schema)
+    assert document["meta"]["command_line"] == args + ["-ex.json"]
+    assert document["meta"]["mode"] == ("precise" if precise else "default")
+    assert len(document["meta"]["data_files"][0]["sha256"]) == 64
+    for event in document["events"]:
+        assert event["precise"] is precise
+    check_rows(document["events"], listing(stdout), year, site)
+    # The same contacts in both forms.
+    assert [r["utc"] for r in rows] == [e["utc"] for e in document["events"]]
+
+    # A locale with a decimal comma changes no byte (where one is installed).
+    locales = subprocess.run(["locale", "-a"], capture_output=True, text=True).stdout.split()
+    comma = [name for name in locales if name.lower().startswith(("de_de", "fr_fr")) and "utf" in name.lower()]
+    if comma:
+        run(args + ["-ey.csv"], {"LC_ALL": comma[0]})
+        assert open(os.path.join(work, "y.csv"), "rb").read() == raw, comma[0]
+    return len(rows)
+
+
+counted = check(["18", "4", "1993", "-d10"], 1993)
+counted += check(["1", "1", "2016", "-d10", "-u", "-l51.48,0"], 2016, site=(0.0, -6.0))
+if run(["1", "1", "2016", "-d1", "-p", "-q"])[0] == 0:
+    counted += check(["1", "1", "2016", "-d5", "-p", "-t", "-z1"], 2016, precise=True)
+shutil.rmtree(work)
+print("export check passed: %d contacts read back from CSV and JSON" % counted)
