@@ -8,9 +8,12 @@
 
 #include <string>
 
+#include "command_line.h"
 #include "constants.h"
+#include "output_table.h"
 #include "passes.h"
 #include "precise.h"
+#include "run.h"
 #include "satellites.h"
 #include "search.h"
 #include "series.h"
@@ -94,6 +97,36 @@ void BM_MarkAndSortLongRun(benchmark::State& state) {
     state.counters["records"] = static_cast<double>(base.size());
 }
 BENCHMARK(BM_MarkAndSortLongRun)->Unit(benchmark::kMillisecond);
+
+// A whole run in process, as the program makes it (the screen to /dev/null), on the given
+// number of threads (0: as many as the machine has cores).
+void whole_run(benchmark::State& state, std::vector<std::string> args, int threads) {
+    args.insert(args.begin(), "satphen");
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    FILE* screen = std::fopen("/dev/null", "w");
+    for (auto _ : state) {
+        run_context run;
+        run.series_buffer = image().data();
+        run.threads = threads;
+        read_command_line(static_cast<int>(argv.size()), argv.data(), &run.options);
+        compute_window(run.options, &run.start_jd, &run.end_jd, &run.shown_start);
+        run.event_table_capacity = event_table_size(run.options.satellite_mask, run.start_jd - 1.0, run.end_jd + 1.0);
+        std::vector<event_record> table(run.event_table_capacity + 1);
+        std::vector<uint8_t> reported(run.event_table_capacity + 1);
+        run.event_table = table.data();
+        run.reported = reported.data();
+        output_streams outputs;
+        benchmark::DoNotOptimize(run_satellites(run, outputs, screen));
+    }
+    std::fclose(screen);
+}
+void BM_Run30Days(benchmark::State& state) { whole_run(state, {"18", "4", "1993"}, static_cast<int>(state.range(0))); }
+BENCHMARK(BM_Run30Days)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+void BM_Run32767Days(benchmark::State& state) {
+    whole_run(state, {"1", "1", "2000", "-d32767", "-q"}, static_cast<int>(state.range(0)));
+}
+BENCHMARK(BM_Run32767Days)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 #ifdef SATPHEN_BENCH_PRECISE
 // The searches of a 30-day run in precise mode: the candidates of the wider outline, then

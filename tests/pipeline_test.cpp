@@ -18,6 +18,7 @@
 #include "passes.h"
 #include "real_series.h"
 #include "run.h"
+#include "search.h"
 
 namespace {
 
@@ -131,6 +132,49 @@ TEST(Pipeline, ChartWriterGivesTheProgramsChart) {
     write_chart(chart.file, p.run.series_buffer, p.run.start_jd, p.run.end_jd, p.run.options.satellite_mask,
                 p.run.options.clock);
     EXPECT_EQ(chart.take(), golden("chart_zone").at("file chart.svg"));
+}
+
+}  // namespace
+
+namespace {
+
+std::string screen_of(prepared_run& p, int threads, int* status) {
+    memory_stream screen;
+    output_streams outputs;
+    p.run.threads = threads;
+    p.run.event_count = 0;
+    *status = run_satellites(p.run, outputs, screen.file);
+    return screen.take();
+}
+
+// The searches go on threads; what the run prints and keeps is that of a run one search
+// after another, byte for byte, also when the table fills part of the way.
+TEST(Pipeline, ThreadedRunIsTheSequentialRun) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"1", "1", "2000", "-d1500"}, {"18", "4", "1993", "-d40", "-s13", "-u", "-t"}}) {
+        prepared_run p(args);
+        int sequential_status = 0, threaded_status = 0;
+        const std::string sequential = screen_of(p, 1, &sequential_status);
+        const std::vector<event_record> table(p.table.begin(), p.table.begin() + p.run.event_count);
+        const std::string threaded = screen_of(p, 8, &threaded_status);
+        EXPECT_EQ(threaded, sequential) << args[2];
+        EXPECT_EQ(threaded_status, sequential_status);
+        ASSERT_EQ(p.run.event_count, static_cast<int32_t>(table.size()));
+        for (size_t k = 0; k < table.size(); ++k) {
+            EXPECT_EQ(p.table[k].jd, table[k].jd);
+            EXPECT_EQ(p.table[k].flags, table[k].flags);
+        }
+    }
+    // A table too small for the run: it fills in the third search, after its first events.
+    prepared_run small({"18", "4", "1993", "-d30"});
+    small.run.event_table_capacity = event_record_bound(1, 32.0) * 2 + 7;
+    int sequential_status = 0, threaded_status = 0;
+    const std::string sequential = screen_of(small, 1, &sequential_status);
+    EXPECT_EQ(sequential_status, 1);
+    EXPECT_NE(sequential.find("The event table is full; the run is stopped\n"), std::string::npos);
+    EXPECT_NE(sequential.find("Sat 2 from sun\nsat 2: "), std::string::npos) << "events before the full table";
+    EXPECT_EQ(screen_of(small, 8, &threaded_status), sequential);
+    EXPECT_EQ(threaded_status, 1);
 }
 
 }  // namespace

@@ -1,5 +1,11 @@
 #include "run.h"
 
+#include <algorithm>
+#include <atomic>
+#include <system_error>
+#include <thread>
+#include <vector>
+
 #include "event_line.h"
 #include "messages.h"
 #include "passes.h"
@@ -34,20 +40,58 @@ void mark_reported(run_context& run) {
     }
 }
 
-// One search of one satellite and viewpoint into the free part of the table. In precise
+// One search of a run: a satellite and a viewpoint, with room for every record it can
+// write. The searches are independent of each other and go on threads; the run then lays
+// their records out in its order.
+struct search_job {
+    int16_t satellite, viewpoint;
+    std::vector<event_record> records;
+    std::vector<uint8_t> within_outline;
+    search_result found = {0, false};
+};
+
+void do_search(const run_context& run, search_job& job) {
+    const bool precise = run.options.precise;
+    job.found = find_events(run.series_buffer, job.satellite, run.start_jd - 1.0, run.end_jd + 1.0, job.viewpoint,
+                            job.records.data(), static_cast<int32_t>(job.records.size()),
+                            precise ? PRECISE_CANDIDATE_RADIUS : CONTACT_RADIUS,
+                            precise ? job.within_outline.data() : nullptr);
+}
+
+// Runs every job, on as many threads as the run allows and the jobs can use (the
+// first-listed, largest jobs first); on one thread, or when no thread can be started, in
+// order on this one.
+void do_searches(const run_context& run, std::vector<search_job>& jobs) {
+    unsigned threads = run.threads > 0 ? static_cast<unsigned>(run.threads) : std::thread::hardware_concurrency();
+    threads = std::min<unsigned>(std::max(threads, 1u), static_cast<unsigned>(jobs.size()));
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t k; (k = next.fetch_add(1)) < jobs.size();) do_search(run, jobs[k]);
+    };
+    std::vector<std::thread> helpers;
+    try {
+        for (unsigned t = 1; t < threads; ++t) helpers.emplace_back(work);
+    } catch (const std::system_error&) {
+        // Fewer helpers: this thread does the rest.
+    }
+    work();
+    for (std::thread& helper : helpers) helper.join();
+}
+
+// Lays one search's records into the free part of the table as a search into it would
+// have written them (as many whole events as fit, the table full after them). In precise
 // mode its contacts are refined (and grazes dropped) before they are shown; a precise
 // search that fills the table, or whose ephemeris files fail (*failure says how), shows
 // nothing.
-search_result search(run_context& run, int16_t satellite, int16_t viewpoint, FILE* screen, std::string* failure) {
+search_result lay_out(run_context& run, search_job& job, FILE* screen, std::string* failure) {
     event_record* out = run.event_table + run.event_count;
     const int32_t room = run.event_table_capacity - run.event_count;
-    const bool precise = run.options.precise;
-    search_result found = find_events(run.series_buffer, satellite, run.start_jd - 1.0, run.end_jd + 1.0, viewpoint,
-                                      out, room, precise ? PRECISE_CANDIDATE_RADIUS : CONTACT_RADIUS,
-                                      precise ? run.within_outline : nullptr);
-    if (precise) {
+    search_result found = job.found;
+    if (found.count > room) found = {room / 2 * 2, true};
+    std::copy(job.records.begin(), job.records.begin() + found.count, out);
+    if (run.options.precise) {
         if (found.full) return found;
-        const int32_t kept = refine_contacts(out, found.count, &run.grazes, failure, run.within_outline);
+        const int32_t kept = refine_contacts(out, found.count, &run.grazes, failure, job.within_outline.data());
         if (kept < 0) return {0, false};
         found.count = kept;
     }
@@ -98,16 +142,30 @@ std::string printable_name(const char* name) {
 }
 
 int run_satellites(run_context& run, output_streams& outputs, FILE* screen) {
-    std::string failure;
+    std::vector<search_job> jobs;
+    const double span = (run.end_jd + 1.0) - (run.start_jd - 1.0);
     for (int16_t s = 1; s <= SATELLITE_COUNT; ++s) {
         if (!satellite_selected(run.options.satellite_mask, s)) continue;
+        for (int16_t viewpoint : {VIEWPOINT_SUN, VIEWPOINT_EARTH}) {
+            search_job& job = jobs.emplace_back();
+            job.satellite = s;
+            job.viewpoint = viewpoint;
+            job.records.resize(static_cast<size_t>(event_record_bound(s, span)));
+            if (run.options.precise) job.within_outline.resize(job.records.size() / 2 + 1);
+        }
+    }
+    do_searches(run, jobs);
+
+    std::string failure;
+    for (size_t k = 0; k < jobs.size(); k += 2) {
+        const int16_t s = jobs[k].satellite;
         std::fprintf(screen, MSG_FROM_SUN, s);
-        const search_result sun = search(run, s, VIEWPOINT_SUN, screen, &failure);
+        const search_result sun = lay_out(run, jobs[k], screen, &failure);
         if (!may_go_on(sun, failure, screen)) return 1;
         event_record* sun_records = run.event_table + run.event_count;
         run.event_count += sun.count;
         std::fprintf(screen, MSG_FROM_EARTH, s);
-        const search_result earth = search(run, s, VIEWPOINT_EARTH, screen, &failure);
+        const search_result earth = lay_out(run, jobs[k + 1], screen, &failure);
         run.event_count -= sun.count;
         if (!may_go_on(earth, failure, screen)) return 1;
         std::fprintf(screen, "%s", MSG_HIDDEN);

@@ -284,10 +284,9 @@ int satphen_main(int argc, char** argv) {
     run.event_table_capacity = event_table_size(options.satellite_mask, run.start_jd - 1.0, run.end_jd + 1.0);
     run.event_table = static_cast<event_record*>(std::calloc(run.event_table_capacity + 1, sizeof(event_record)));
     run.reported = static_cast<uint8_t*>(std::malloc(run.event_table_capacity + 1));
-    if (options.precise) run.within_outline = static_cast<uint8_t*>(std::calloc(run.event_table_capacity / 2 + 1, 1));
     run.now = std::time(nullptr);
     int status = EXIT_FAILED;
-    if (run.event_table && run.reported && (run.within_outline || !options.precise)) {
+    if (run.event_table && run.reported) {
         std::printf(MSG_WINDOW, run.shown_start, run.shown_start + (run.end_jd - run.start_jd));
         status = run_satellites(run, outputs, stdout);
         if (!opened) status = EXIT_FAILED;
@@ -295,7 +294,6 @@ int satphen_main(int argc, char** argv) {
         std::printf("%s", MSG_NO_MEMORY);
     }
     // The run is over: what it held goes back now.
-    std::free(run.within_outline);
     std::free(run.reported);
     std::free(run.event_table);
     return status;

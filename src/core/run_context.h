@@ -66,9 +66,8 @@ struct run_context {
     // (inside the window, not hidden, seen from the site). Every output reads it.
     uint8_t* reported = nullptr;
 
-    // Precise mode: for each candidate pair of a search, whether the default model has it as
-    // an event (room for event_table_capacity / 2 + 1 flags).
-    uint8_t* within_outline = nullptr;
+    // Threads for the searches: 0 as many as the machine has cores, 1 one after another.
+    int threads = 0;
     int32_t grazes = 0;     // precise mode: events of the default model dropped for want of a crossing
     site_counts left_out;   // -l: contacts the site cannot see
     std::time_t now = 0;    // the time of the run (the calendar's DTSTAMP)

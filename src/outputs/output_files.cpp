@@ -10,15 +10,13 @@
 namespace {
 
 // The folder part of a path ("." when there is none) and its last part.
-void split_path(const std::string& path, std::string* folder, std::string* last) {
+struct path_parts {
+    std::string folder, last;
+};
+path_parts split_path(const std::string& path) {
     const size_t slash = path.rfind('/');
-    if (slash == std::string::npos) {
-        *folder = ".";
-        *last = path;
-    } else {
-        *folder = slash == 0 ? "/" : path.substr(0, slash);
-        *last = path.substr(slash + 1);
-    }
+    if (slash == std::string::npos) return {std::string(1, '.'), path};
+    return {slash == 0 ? std::string(1, '/') : path.substr(0, slash), path.substr(slash + 1)};
 }
 
 // The permissions a new file of this name would get: those of the file it replaces, else
@@ -48,8 +46,7 @@ bool open_replacement(const char* name, replacement* r) {
         char resolved[PATH_MAX];
         if (realpath(name, resolved)) target = resolved;
     }
-    std::string folder, last;
-    split_path(target, &folder, &last);
+    const auto [folder, last] = split_path(target);
     if (last.empty()) {  // no file name: "" or a name that ends in a slash
         errno = exists ? EISDIR : ENOENT;
         return false;
@@ -107,8 +104,7 @@ file_identity identify_file(const char* name) {
         id.inode = st.st_ino;
         return id;
     }
-    std::string folder, last;
-    split_path(name, &folder, &last);
+    const auto [folder, last] = split_path(name);
     char resolved[PATH_MAX];
     id.path = realpath(folder.c_str(), resolved) ? std::string(resolved) + "/" + last : std::string(name);
     return id;

@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cmath>
+#include <cstring>
 
 #include "constants.h"
 
@@ -13,7 +14,11 @@ constexpr double SCALE = 1.0e-8;
 
 double read_series_double(const uint8_t* p) {
     uint64_t bits = 0;
-    for (int k = 7; k >= 0; --k) bits = (bits << 8) | p[k];
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(&bits, p, sizeof bits);  // one load
+    } else {
+        for (int k = 7; k >= 0; --k) bits = (bits << 8) | p[k];
+    }
     return std::bit_cast<double>(bits);
 }
 

@@ -53,9 +53,9 @@ int main(int argc, char** argv) {
             const int fd = mkstemp(listing);
             if (fd < 0) return 1;
             close(fd);
-            const std::string command = "'" + std::string(program) + "' " + std::to_string(day) + " " +
-                                        std::to_string(month) + " " + std::to_string(year) + " -d" +
-                                        std::to_string(static_cast<int>(window.days)) + " -q -f" + listing + " >/dev/null";
+            std::string command = std::string(1, '\'') + program;
+            command += "' " + std::to_string(day) + " " + std::to_string(month) + " " + std::to_string(year) + " -d" +
+                       std::to_string(static_cast<int>(window.days)) + " -q -f" + listing + " >/dev/null";
             std::vector<event_record> contacts;
             if (std::system(command.c_str()) != 0 || !read_listing(listing, &contacts)) {
                 std::fprintf(stderr, "cannot run %s\n", program);
