@@ -152,7 +152,7 @@ std::vector<damaged_case> damaged_files() {
     cases.push_back({"1 byte", real.substr(0, 1), false});
     cases.push_back({"289 bytes", real.substr(0, 289), false});
     cases.push_back({"index only", real.substr(0, 290), false});
-    cases.push_back({"cut inside the terms", real.substr(0, 30000), false});
+    cases.push_back({"cut inside the terms", real.substr(0, 290 + 24 * (get_word(real, 144) / 2)), false});
     cases.push_back({"60873 bytes (the unused tail cut)", real.substr(0, 60873), true});
     cases.push_back({"longer than the image", real + std::string(5000, 'x'), true});
     std::string random(60874, '\0');

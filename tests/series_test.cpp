@@ -164,9 +164,10 @@ TEST(Series, RealFileAgainstTheCompleteSeries) {
     ASSERT_EQ(image.size(), SERIES_IMAGE_SIZE);
     ASSERT_TRUE(series_image_valid(image.data(), image.size()));
     ASSERT_NE(image[2], SERIES_SCALE_MARKER);
-    // Tolerances: what the truncation of vsop.bin allows (below 0.05" in direction and
-    // 1e-6 AU in distance between 1600 and 2400; see data/README.md).
-    const double angle_tolerance = 3e-7, distance_tolerance = 1.5e-6;
+    // Tolerances: what the truncation of vsop.bin allows (Jupiter's geocentric direction
+    // within 0.21" and the distance within 4.2e-6 AU between 1600 and 2400, heliocentric
+    // places within about 1e-6; see data/README.md).
+    const double angle_tolerance = 1.5e-6, distance_tolerance = 5e-6;
     for (const reference_row& r : REFERENCE) {
         const double t = (r.jd - 2451545.0) / 36525.0;
         EXPECT_NEAR(evaluate_series(image.data(), 3, 0, t, 0.0), r.earth_l, angle_tolerance) << r.jd;

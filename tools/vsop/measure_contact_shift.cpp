@@ -1,7 +1,7 @@
 // How far the truncation of vsop.bin moves contact times: the search run over 30-day
 // windows spread over a range of years, once with the complete series and once with the
 // truncated image, contacts matched in order.
-//   measure_contact_shift data/vsop87d.txt [FIRST_YEAR LAST_YEAR WINDOWS]
+//   measure_contact_shift data/vsop87d.txt [FIRST_YEAR LAST_YEAR WINDOWS [MIN_CONTRIBUTION_AU]]
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -28,7 +28,8 @@ int main(int argc, char** argv) {
     }
     int32_t all = 0, kept = 0;
     const std::vector<uint8_t> full = build_series_image(terms, 0.0, 1.0, &all);
-    const std::vector<uint8_t> cut = build_series_image(terms, DEFAULT_TRUNCATION_AU, TRUNCATION_HORIZON, &kept);
+    const double limit = argc > 5 ? std::atof(argv[5]) : DEFAULT_TRUNCATION_AU;
+    const std::vector<uint8_t> cut = build_series_image(terms, limit, TRUNCATION_HORIZON, &kept);
     double worst = 0.0;
     long contacts = 0, unmatched = 0;
     std::vector<event_record> a(512), b(512);

@@ -21,7 +21,7 @@ double term_contribution(const text_term& term, double horizon);
 
 // The truncation rule of vsop.bin: a term is kept when its contribution over the horizon
 // is at least the limit (chosen by measurement; see data/README.md).
-constexpr double DEFAULT_TRUNCATION_AU = 2.5e-8;
+constexpr double DEFAULT_TRUNCATION_AU = 2.2e-7;
 constexpr double TRUNCATION_HORIZON = 1.0;
 
 // Builds an image in the layout of vsop.bin from the terms whose contribution is at least
