@@ -71,6 +71,6 @@ constexpr double SERIES_MAX_AMPLITUDE = 1.0e5;   // rad or AU (the largest is 62
 constexpr double SERIES_MAX_PHASE = 7.0;         // rad
 constexpr double SERIES_MAX_FREQUENCY = 1.0e6;   // rad per Julian millennium (the largest is 327575)
 // At the known dates the truncation of vsop.bin keeps within 8.3e-7 rad and 1.5e-6 AU of
-// the complete series, one twice as coarse (549 terms) within 2.5e-6 rad and 5.4e-6 AU.
+// the complete series, a coarser one of 549 terms within 2.5e-6 rad and 5.4e-6 AU.
 constexpr double SERIES_ANGLE_TOLERANCE = 5.0e-6;     // rad, for L and B (1 arcsecond)
 constexpr double SERIES_DISTANCE_TOLERANCE = 1.0e-5;  // AU, for R
