@@ -41,12 +41,11 @@ std::string make_scratch(const std::string& name, bool with_series) {
     return dir.string();
 }
 
-program_result run_shell(const std::string& folder, const std::string& script) {
-    write_file(folder + "/.script", script);
-    const std::string command = "cd " + quote(folder) + " && SATPHEN=" + quote(SATPHEN_EXE) +
-                                " WRITE_INTERPOSER=" + quote(SATPHEN_WRITE_INTERPOSER) + " timeout 120 bash .script 2>" +
-                                quote(folder + "/.stderr");
-    FILE* pipe = popen(command.c_str(), "r");
+namespace {
+
+// Runs a shell command line whose standard error goes to folder/.stderr.
+program_result run_command(const std::string& folder, const std::string& command) {
+    FILE* pipe = popen((command + " 2>" + quote(folder + "/.stderr")).c_str(), "r");
     program_result result{-1, "", ""};
     if (!pipe) return result;
     char buffer[65536];
@@ -58,21 +57,22 @@ program_result run_shell(const std::string& folder, const std::string& script) {
     return result;
 }
 
+}  // namespace
+
+program_result run_shell(const std::string& folder, const std::string& script) {
+    write_file(folder + "/.script", script);
+    return run_command(folder, std::string("cd ") + quote(folder) + " && SATPHEN=" + quote(SATPHEN_EXE) +
+                                   " WRITE_INTERPOSER=" + quote(SATPHEN_WRITE_INTERPOSER) + " timeout 120 bash .script");
+}
+
 program_result run_program(const std::string& folder, const std::vector<std::string>& args,
                            const std::string& shell_prefix) {
     const std::string own_copy = folder + "/satphen";
     const std::string program = fs::exists(own_copy) ? own_copy : SATPHEN_EXE;
-    std::string command = "cd " + quote(folder) + " && " + shell_prefix + "timeout 60 " + quote(program);
-    for (const std::string& a : args) command += " " + quote(a);
-    command += " 2>" + quote(folder + "/.stderr");
-    FILE* pipe = popen(command.c_str(), "r");
-    program_result result{-1, "", ""};
-    if (!pipe) return result;
-    char buffer[65536];
-    size_t got;
-    while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) result.output.append(buffer, got);
-    const int status = pclose(pipe);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.errors = read_file(folder + "/.stderr");
-    return result;
+    std::string command = std::string("cd ") + quote(folder) + " && " + shell_prefix + "timeout 60 " + quote(program);
+    for (const std::string& a : args) {
+        command += ' ';
+        command += quote(a);
+    }
+    return run_command(folder, command);
 }
