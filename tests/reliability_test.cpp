@@ -180,7 +180,8 @@ TEST(Reliability, ReplacedFilesAreWholeOrAsTheyWere) {
     // A run killed during its search leaves the files it was to replace as they were (and
     // the new files it had begun, named .NAME.satphen-XXXXXX, beside them).
     const std::string calendar = read_file(dir + "/cal.ics");
-    r = run_shell(dir, "\"$SATPHEN\" 1 1 2000 -d20000 -q -frep.txt -ical.ics & sleep 0.5; kill -9 $!; wait");
+    r = run_shell(dir, "\"$SATPHEN\" 1 1 2000 -d32767 -q -frep.txt -ical.ics & sleep 0.2; kill -9 $!; wait $!; echo $?");
+    EXPECT_EQ(r.output, "137\n") << "killed during the run";
     EXPECT_EQ(read_file(dir + "/rep.txt"), report);
     EXPECT_EQ(read_file(dir + "/cal.ics"), calendar);
     EXPECT_EQ(read_file(dir + "/chart.svg"), "OLD\n");
