@@ -121,32 +121,18 @@ double read_day_value(const char* text, const char** rest) {
     if (rest) *rest = text + std::strlen(text);
     const char* p = text;
     while (std::isspace(static_cast<unsigned char>(*p))) ++p;
-    const char* start = p;
-    if (*p == '+' || *p == '-') ++p;
-    if (starts_with_word(p, "inf") || starts_with_word(p, "nan")) {
-        const double v = starts_with_word(p, "nan") ? NAN : INFINITY;
-        if (rest) *rest = p + (starts_with_word(p, "infinity") ? 8 : 3);
-        return *start == '-' ? -v : v;
+    const char* word = p + (*p == '+' || *p == '-');
+    if (starts_with_word(word, "inf") || starts_with_word(word, "nan")) {
+        const double v = starts_with_word(word, "nan") ? NAN : INFINITY;
+        if (rest) *rest = word + (starts_with_word(word, "infinity") ? 8 : 3);
+        return *p == '-' ? -v : v;
     }
-    const char* digits = p;
-    while (std::isdigit(static_cast<unsigned char>(*p))) ++p;
-    if (*p == '.') {
-        ++p;
-        while (std::isdigit(static_cast<unsigned char>(*p))) ++p;
-    }
-    if (p == digits || (p == digits + 1 && *digits == '.')) return 0.0;
-    if (*p == 'e' || *p == 'E') {
-        const char* q = p + 1;
-        if (*q == '+' || *q == '-') ++q;
-        if (std::isdigit(static_cast<unsigned char>(*q))) {
-            while (std::isdigit(static_cast<unsigned char>(*q))) ++q;
-            p = q;
-        }
-    }
-    // Only the decimal text found above is converted (no hexadecimal forms).
-    if (rest) *rest = p;
-    const std::string number(start, p);
-    return std::strtod(number.c_str(), nullptr);
+    // Only a plain decimal number is read (no hexadecimal forms).
+    double value = 0.0;
+    const size_t n = scan_plain_decimal(p, &value);
+    if (n == 0) return 0.0;
+    if (rest) *rest = p + n;
+    return value;
 }
 
 bool read_integer(const char* text, int64_t low, int64_t high, int64_t* value, const char** rest) {

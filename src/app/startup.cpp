@@ -170,9 +170,7 @@ bool open_output_files(const run_options& options, output_streams* outputs) {
             const output_writer& row = *OUTPUT_TABLE[k];
             if (row.letter != f.letter) continue;
             const std::string shown = printable_name(f.name);
-            if (outputs->replaced[k].stream) abandon_replacement(&outputs->replaced[k]);
-            else if (outputs->file[k]) std::fclose(outputs->file[k]);
-            outputs->file[k] = nullptr;
+            outputs->abandon(k);
             outputs->name[k] = f.name;
             if (row.opening_note) std::printf(row.opening_note, shown.c_str());
             if (row.appends) {
@@ -189,8 +187,7 @@ bool open_output_files(const run_options& options, output_streams* outputs) {
             }
             if (const char* refusal = row.check ? row.check(outputs->file[k]) : nullptr) {
                 std::printf(refusal, shown.c_str());
-                std::fclose(outputs->file[k]);
-                outputs->file[k] = nullptr;
+                outputs->abandon(k);
                 all_opened = false;
             }
         }

@@ -7,6 +7,7 @@
 #include "constants.h"
 #include "date.h"
 #include "delta_t.h"
+#include "event_line.h"
 #include "messages.h"
 #include "satellite_table.h"
 
@@ -31,16 +32,11 @@ void put_line(FILE* out, const std::string& line) {
 
 // "YYYYMMDDTHHMMSSZ" of a Julian Day in UT, to the nearest second.
 std::string utc_text(double jd_ut) {
-    const double seconds_total = std::floor((jd_ut + 0.5) * 86400.0 + 0.5);
-    const double day = std::floor(seconds_total / 86400.0);
-    long seconds = static_cast<long>(seconds_total - day * 86400.0);
-    int16_t d = 0, month = 0;
-    int32_t year = 0;
-    day_to_dmy(static_cast<int32_t>(day), &d, &month, &year, CALENDAR_GREGORIAN);
+    const civil_instant t = rounded_instant(jd_ut, 1.0);
     char text[32];
-    std::snprintf(text, sizeof text, "%04d%02d%02dT%02d%02d%02dZ", static_cast<int>(year), static_cast<int>(month),
-                  static_cast<int>(d), static_cast<int>(seconds / 3600), static_cast<int>(seconds / 60 % 60),
-                  static_cast<int>(seconds % 60));
+    std::snprintf(text, sizeof text, "%04d%02d%02dT%02d%02d%02dZ", static_cast<int>(t.year), static_cast<int>(t.month),
+                  static_cast<int>(t.day), static_cast<int>(t.step / 3600), static_cast<int>(t.step / 60 % 60),
+                  static_cast<int>(t.step % 60));
     return text;
 }
 

@@ -11,10 +11,17 @@ namespace {
 constexpr const char* CONTACT_START = "start";
 constexpr const char* CONTACT_END = "end  ";
 constexpr double HALF_MINUTE = 0.00034722222222222224;  // 1/2880 day
-constexpr double HALF_SECOND = 0.5 / 86400.0;           // day
 constexpr int SHOWN_CHARACTERS = 17;  // date and time to the minute, for a four-digit year
 
 }  // namespace
+
+civil_instant rounded_instant(double jd, double steps_per_second) {
+    const double steps = std::floor((jd + 0.5) * SECONDS_PER_DAY * steps_per_second + 0.5);
+    const double day = std::floor(steps / (SECONDS_PER_DAY * steps_per_second));
+    civil_instant t = {0, 0, 0, static_cast<long>(steps - day * SECONDS_PER_DAY * steps_per_second)};
+    day_to_dmy(static_cast<int32_t>(day), &t.day, &t.month, &t.year, CALENDAR_GREGORIAN);
+    return t;
+}
 
 double shown_time(const report_clock& clock, double jd) {
     return clock.universal_time ? jd - delta_t_days(jd) + clock.zone_hours / HOURS_PER_DAY : jd;
@@ -39,14 +46,9 @@ char* format_event_time(char* text, double jd) {
 
 // The date and time of jd to the whole second (rounded), as "%2d %s %4ld %2d:%02d:%02d".
 void format_seconds(char* text, double jd) {
-    const double x = jd + HALF_SECOND + 0.5;
-    const int32_t day_number = static_cast<int32_t>(std::floor(x));
-    int16_t day = 0, month = 1;
-    int32_t year = 0;
-    day_to_dmy(day_number, &day, &month, &year, CALENDAR_GREGORIAN);
-    const long second_of_day = std::lround(std::floor((x - std::floor(x)) * SECONDS_PER_DAY));
-    std::snprintf(text, 80, "%2d %s %4ld %2ld:%02ld:%02ld", day, MONTH_NAMES[month], static_cast<long>(year),
-                  second_of_day / 3600, second_of_day / 60 % 60, second_of_day % 60);
+    const civil_instant t = rounded_instant(jd, 1.0);
+    std::snprintf(text, 80, "%2d %s %4ld %2ld:%02ld:%02ld", t.day, MONTH_NAMES[t.month], static_cast<long>(t.year),
+                  t.step / 3600, t.step / 60 % 60, t.step % 60);
 }
 
 void format_listed_time(char* text, double jd, const report_clock& clock) {

@@ -1,10 +1,20 @@
 // The one-line text form of a contact, in the clock of the run.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 
 #include "event.h"
 #include "run_context.h"
+
+// An instant as a Gregorian date and the steps since its 0h, rounded to the nearest step
+// (steps_per_second 1: seconds; 10: tenths), in the time scale of jd.
+struct civil_instant {
+    int32_t year;
+    int16_t month, day;
+    long step;
+};
+civil_instant rounded_instant(double jd, double steps_per_second);
 
 // An instant of dynamical time as the clock shows it.
 double shown_time(const report_clock& clock, double jd);

@@ -31,17 +31,12 @@ bool ends_with(const char* name, const char* ending) {
 // Day of the same scale. Years outside 0..9999 get a sign and more digits (ISO's expanded
 // form, as the supported span needs).
 std::string iso_time(double jd) {
-    const double tenths_total = std::floor((jd + 0.5) * SECONDS_PER_DAY * 10.0 + 0.5);
-    const double day = std::floor(tenths_total / (SECONDS_PER_DAY * 10.0));
-    const long tenths = static_cast<long>(tenths_total - day * SECONDS_PER_DAY * 10.0);
-    int16_t d = 0, month = 0;
-    int32_t year = 0;
-    day_to_dmy(static_cast<int32_t>(day), &d, &month, &year, CALENDAR_GREGORIAN);
+    const civil_instant t = rounded_instant(jd, 10.0);
     char text[48];
-    const char* year_format = year >= 0 && year <= 9999 ? "%04d" : "%+05d";
-    int n = std::snprintf(text, sizeof text, year_format, static_cast<int>(year));
-    std::snprintf(text + n, sizeof text - static_cast<size_t>(n), "-%02d-%02dT%02ld:%02ld:%02ld.%ld", month, d,
-                  tenths / 36000, tenths / 600 % 60, tenths / 10 % 60, tenths % 10);
+    const char* year_format = t.year >= 0 && t.year <= 9999 ? "%04d" : "%+05d";
+    int n = std::snprintf(text, sizeof text, year_format, static_cast<int>(t.year));
+    std::snprintf(text + n, sizeof text - static_cast<size_t>(n), "-%02d-%02dT%02ld:%02ld:%02ld.%ld", t.month, t.day,
+                  t.step / 36000, t.step / 600 % 60, t.step / 10 % 60, t.step % 10);
     return text;
 }
 

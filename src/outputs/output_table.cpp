@@ -25,12 +25,12 @@ const output_writer* output_for_letter(char letter) {
     return nullptr;
 }
 
+void output_streams::abandon(int k) {
+    if (replaced[k].stream) abandon_replacement(&replaced[k]);
+    else if (file[k]) std::fclose(file[k]);
+    file[k] = nullptr;
+}
+
 output_streams::~output_streams() {
-    for (int k = 0; k < OUTPUT_ROOM; ++k) {
-        if (replaced[k].stream) {
-            if (file[k] == replaced[k].stream) file[k] = nullptr;
-            abandon_replacement(&replaced[k]);
-        }
-        if (file[k]) std::fclose(file[k]);
-    }
+    for (int k = 0; k < OUTPUT_ROOM; ++k) abandon(k);
 }

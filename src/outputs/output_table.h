@@ -52,4 +52,6 @@ struct output_streams {
     output_streams(const output_streams&) = delete;
     output_streams& operator=(const output_streams&) = delete;
     ~output_streams();
+    // Closes output k unwritten: a replaced file's target stays as it was.
+    void abandon(int k);
 };
