@@ -17,3 +17,6 @@ double delta_t_seconds(double year);
 // Delta T in days at a Julian Day (the difference of TT and UT is far below what would
 // make it matter which of the two the day is given in).
 double delta_t_days(double jd);
+
+// The Universal Time of an instant of dynamical time: jd - Delta T, as a Julian Day.
+inline double universal_time_of(double jd) { return jd - delta_t_days(jd); }

@@ -39,7 +39,7 @@ void site_altitudes(const uint8_t* series_buffer, const observer_site& site, dou
     // Mean obliquity of the ecliptic (IAU 1980), degrees.
     const double obliquity = (23.439291 - 0.0130042 * t - 1.64e-7 * t * t + 5.04e-7 * t * t * t) * DEG;
     // Greenwich mean sidereal time of the UT instant (IAU 1982), degrees.
-    const double ut = jd - delta_t_days(jd);
+    const double ut = universal_time_of(jd);
     const double tu = (ut - J2000) / DAYS_PER_JULIAN_CENTURY;
     const double gmst = 280.46061837 + 360.98564736629 * (ut - J2000) + 0.000387933 * tu * tu - tu * tu * tu / 38710000.0;
     const double local_sidereal = std::fmod(gmst + site.longitude_deg, 360.0) * DEG;

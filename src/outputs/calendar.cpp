@@ -40,8 +40,6 @@ std::string utc_text(double jd_ut) {
     return text;
 }
 
-double to_ut(double jd) { return jd - delta_t_days(jd); }
-
 bool same_event_kind(const event_record& a, const event_record& b) {
     return a.satellite == b.satellite && event_kind(a) == event_kind(b);
 }
@@ -61,10 +59,10 @@ void put_event(FILE* out, const std::string& stamp, const event_record* start, c
                       std::to_string(number) + "@satphen");
     put_line(out, "DTSTAMP:" + stamp);
     if (start_known && end_known) {
-        put_line(out, "DTSTART:" + utc_text(to_ut(start->jd)));
-        put_line(out, "DTEND:" + utc_text(to_ut(end->jd)));
+        put_line(out, "DTSTART:" + utc_text(universal_time_of(start->jd)));
+        put_line(out, "DTEND:" + utc_text(universal_time_of(end->jd)));
     } else {
-        put_line(out, "DTSTART:" + utc_text(to_ut(start_known ? start->jd : end->jd)));
+        put_line(out, "DTSTART:" + utc_text(universal_time_of(start_known ? start->jd : end->jd)));
     }
     put_line(out, "SUMMARY:" + summary);
     put_line(out, "TRANSP:TRANSPARENT");
@@ -103,7 +101,7 @@ void write_calendar(FILE* out, const event_record* table, int32_t count, const u
 
 int write_calendar_output(FILE* out, const run_context& run) {
     for (int32_t n = 0; n < run.event_count; ++n) {
-        const double ut = to_ut(run.event_table[n].jd);
+        const double ut = universal_time_of(run.event_table[n].jd);
         if (run.reported[n] && !(ut >= CALENDAR_FIRST_JD && ut < CALENDAR_LAST_JD))
             return OUTPUT_WRITE_FAILED | OUTPUT_NOTICE;
     }

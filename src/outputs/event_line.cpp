@@ -24,7 +24,7 @@ civil_instant rounded_instant(double jd, double steps_per_second) {
 }
 
 double shown_time(const report_clock& clock, double jd) {
-    return clock.universal_time ? jd - delta_t_days(jd) + clock.zone_hours / HOURS_PER_DAY : jd;
+    return clock.universal_time ? universal_time_of(jd) + clock.zone_hours / HOURS_PER_DAY : jd;
 }
 
 char* format_event_time(char* text, double jd) {

@@ -40,7 +40,7 @@ std::string iso_time(double jd) {
     return text;
 }
 
-std::string utc_of(double jd_tt) { return iso_time(jd_tt - delta_t_days(jd_tt)) + "Z"; }
+std::string utc_of(double jd_tt) { return iso_time(universal_time_of(jd_tt)) + "Z"; }
 
 // The listed time without the padding of the listing's columns.
 std::string listed_text(double jd, const report_clock& clock) {
