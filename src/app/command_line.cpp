@@ -12,6 +12,7 @@
 #include "messages.h"
 #include "output_table.h"
 #include "run.h"
+#include "transits.h"
 
 namespace {
 
@@ -88,6 +89,20 @@ bool read_limits(const char* text, observer_site* site) {
     }
     site->jupiter_min_deg = v[0];
     site->sun_max_deg = v[1];
+    return true;
+}
+
+// -glongitude[,drift]: a System II longitude and a drift in degrees per 30 days.
+bool read_feature(const char* text, feature_option* feature) {
+    double v[2] = {0.0, 0.0};
+    const int n = read_number_list(text, v, 2);
+    if (n < 1 || v[0] < 0.0 || v[0] > 360.0 || std::fabs(v[1]) > MAX_FEATURE_DRIFT_DEG_PER_DAY * 30.0) {
+        std::printf(MSG_FEATURE_FORM, printable_name(text).c_str());
+        return false;
+    }
+    feature->given = 1;
+    feature->longitude_deg = v[0];
+    feature->drift_deg_per_30_days = v[1];
     return true;
 }
 
@@ -205,6 +220,9 @@ bool read_command_line(int argc, char** argv, run_options* options) {
             break;
         case 'a':
             if (!read_limits(value, &options->site)) return false;
+            break;
+        case 'g':
+            if (!read_feature(value, &options->feature)) return false;
             break;
         case 'z': {
             double zone = 0.0;

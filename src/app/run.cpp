@@ -7,16 +7,35 @@
 #include <vector>
 
 #include "event_line.h"
+#include "meridian.h"
 #include "messages.h"
 #include "passes.h"
 #include "precise.h"
 #include "satellite_table.h"
 #include "search.h"
 #include "site.h"
+#include "transits.h"
 
 namespace {
 
 bool inside_window(const run_context& run, const event_record& r) { return run.start_jd < r.jd && r.jd < run.end_jd; }
+
+// Whether the site sees an instant: Jupiter up and the Sun down. A contact left out counts
+// by its reason when counts is given.
+bool site_sees(const run_context& run, double jd, site_counts* counts) {
+    const observer_site& site = run.options.site;
+    double jupiter = 0.0, sun = 0.0;
+    site_altitudes(run.series_buffer, site, jd, &jupiter, &sun);
+    if (sun >= site.sun_max_deg) {
+        if (counts) ++counts->daylight;
+        return false;
+    }
+    if (jupiter <= site.jupiter_min_deg) {
+        if (counts) ++counts->jupiter_down;
+        return false;
+    }
+    return true;
+}
 
 // Decides, once, which contacts are reported: inside the window, not hidden, and seen from
 // the site when one is given. Counts those the site cannot see, by reason (a contact in
@@ -26,18 +45,47 @@ void mark_reported(run_context& run) {
     for (int32_t n = 0; n < run.event_count; ++n) {
         const event_record& r = run.event_table[n];
         run.reported[n] = inside_window(run, r) && !is_hidden(r);
-        if (!run.options.site_given || !run.reported[n]) continue;
-        const observer_site& site = run.options.site;
-        double jupiter = 0.0, sun = 0.0;
-        site_altitudes(run.series_buffer, site, r.jd, &jupiter, &sun);
-        if (sun >= site.sun_max_deg) {
-            run.reported[n] = 0;
-            ++run.left_out.daylight;
-        } else if (jupiter <= site.jupiter_min_deg) {
-            run.reported[n] = 0;
-            ++run.left_out.jupiter_down;
-        }
+        if (run.options.site_given && run.reported[n] && !site_sees(run, r.jd, &run.left_out)) run.reported[n] = 0;
     }
+}
+
+// The central meridian of the default model, and of precise mode (whose first failure of
+// the files is kept where the context says).
+double series_meridian(const void* context, double jd) {
+    return central_meridian(static_cast<const uint8_t*>(context), jd);
+}
+struct precise_failure {
+    std::string* error;
+};
+double precise_meridian(const void* context, double jd) {
+    return precise_central_meridian(jd, static_cast<const precise_failure*>(context)->error);
+}
+
+// -g: the feature's transits in the window, each reported when the site sees it. false,
+// with *failure naming the file, when precise mode's files fail.
+bool find_feature_transits(run_context& run, std::string* failure) {
+    const feature_option& f = run.options.feature;
+    run.transits.clear();
+    if (!f.given) return true;
+    const disk_feature feature = {f.longitude_deg, f.drift_deg_per_30_days / 30.0, run.start_jd};
+    std::vector<double> found(static_cast<size_t>(transit_bound(run.end_jd - run.start_jd)));
+    std::string error;
+    const precise_failure keep = {&error};
+    const int32_t count =
+        run.options.precise
+            ? find_transits(precise_meridian, &keep, feature, run.start_jd, run.end_jd, found.data(),
+                            static_cast<int32_t>(found.size()))
+            : find_transits(series_meridian, run.series_buffer, feature, run.start_jd, run.end_jd, found.data(),
+                            static_cast<int32_t>(found.size()));
+    if (!error.empty()) {
+        *failure = error;
+        return false;
+    }
+    for (int32_t k = 0; k < count; ++k) {
+        const bool seen = !run.options.site_given || site_sees(run, found[k], nullptr);
+        run.transits.push_back({found[k], feature.longitude_at(found[k]), static_cast<uint8_t>(seen)});
+    }
+    return true;
 }
 
 // One search of a run: a satellite and a viewpoint, with room for every record it can
@@ -175,6 +223,10 @@ int run_satellites(run_context& run, output_streams& outputs, FILE* screen) {
     std::fprintf(screen, MSG_SORTING, run.event_count);
     sort_events(run.event_table, run.event_count);
     mark_reported(run);
+    if (!find_feature_transits(run, &failure)) {
+        std::fprintf(screen, MSG_PRECISE_FILES, printable_name(failure.c_str()).c_str());
+        return 1;
+    }
 
     int status = 0;
     for (int k = 0; k < OUTPUT_COUNT; ++k) {

@@ -25,6 +25,13 @@ struct file_option {
     const char* name;  // as given, glued to the option
 };
 
+// -g: a feature of Jupiter's disk whose transits of the central meridian join the run.
+struct feature_option {
+    int16_t given = 0;
+    double longitude_deg = 0.0;          // System II longitude at the start of the window
+    double drift_deg_per_30_days = 0.0;  // positive: toward increasing longitude
+};
+
 // The parsed command line; read-only once parsed.
 struct run_options {
     double day = 0.0;  // day of the month, fraction allowed
@@ -38,7 +45,15 @@ struct run_options {
     int16_t precise = 0;          // -p: contacts refined on the JPL-based ephemerides
     int16_t site_given = 0;       // -l: leave out what the site cannot see
     observer_site site = {0.0, 0.0, 0.0, 0.0, -6.0};  // -l latitude, longitude, height; -a limits
+    feature_option feature;          // -g
     std::vector<file_option> files;  // every output file option, in the order given
+};
+
+// A transit of the -g feature across the central meridian seen from the Earth.
+struct meridian_transit {
+    double jd;             // TT
+    double longitude_deg;  // the feature's System II longitude then
+    uint8_t reported;      // inside the window and seen from the site
 };
 
 // Reported contacts left out at the site, by reason.
@@ -65,6 +80,9 @@ struct run_context {
     // One flag per table entry, set once the table is sorted: the contact is reported
     // (inside the window, not hidden, seen from the site). Every output reads it.
     uint8_t* reported = nullptr;
+
+    // -g: the feature's transits in the window, in time order.
+    std::vector<meridian_transit> transits;
 
     // Threads for the searches: 0 as many as the machine has cores, 1 one after another.
     int threads = 0;

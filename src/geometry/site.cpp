@@ -4,6 +4,7 @@
 
 #include "constants.h"
 #include "delta_t.h"
+#include "frames.h"
 #include "planets.h"
 #include "series.h"
 #include "vec3.h"
@@ -36,8 +37,7 @@ void site_altitudes(const uint8_t* series_buffer, const observer_site& site, dou
     const vec3 jupiter = heliocentric(series_buffer, PLANET_JUPITER, t);
     const vec3 to_jupiter = {jupiter.x - earth.x, jupiter.y - earth.y, jupiter.z - earth.z};
     const vec3 to_sun = {-earth.x, -earth.y, -earth.z};
-    // Mean obliquity of the ecliptic (IAU 1980), degrees.
-    const double obliquity = (23.439291 - 0.0130042 * t - 1.64e-7 * t * t + 5.04e-7 * t * t * t) * DEG;
+    const double obliquity = mean_obliquity(t);
     // Greenwich mean sidereal time of the UT instant (IAU 1982), degrees.
     const double ut = universal_time_of(jd);
     const double tu = (ut - J2000) / DAYS_PER_JULIAN_CENTURY;

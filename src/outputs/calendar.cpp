@@ -8,6 +8,7 @@
 #include "date.h"
 #include "delta_t.h"
 #include "event_line.h"
+#include "jupiter_rotation.h"
 #include "messages.h"
 #include "satellite_table.h"
 
@@ -69,9 +70,28 @@ void put_event(FILE* out, const std::string& stamp, const event_record* start, c
     put_line(out, "END:VEVENT");
 }
 
+// A transit of the -g feature. Its number counts System II's turns from J2000.0, which
+// runs with other windows find the same; the UID holds the feature's longitude then, to the
+// degree.
+void put_transit(FILE* out, const std::string& stamp, const meridian_transit& transit) {
+    const long number = std::lround((transit.jd - J2000) * SYSTEM_II_RATE_DEG_PER_DAY / 360.0);
+    char longitude[32];
+    std::snprintf(longitude, sizeof longitude, "%.0f", transit.longitude_deg);
+    char shown[32];
+    std::snprintf(shown, sizeof shown, "%g", std::round(transit.longitude_deg * 10.0) / 10.0);
+    put_line(out, "BEGIN:VEVENT");
+    put_line(out, std::string("UID:satphen-grs-") + longitude + "-" + std::to_string(number) + "@satphen");
+    put_line(out, "DTSTAMP:" + stamp);
+    put_line(out, "DTSTART:" + utc_text(universal_time_of(transit.jd)));
+    put_line(out, std::string("SUMMARY:Great Red Spot transit (L2 = ") + shown + "\u00b0)");
+    put_line(out, "TRANSP:TRANSPARENT");
+    put_line(out, "END:VEVENT");
+}
+
 }  // namespace
 
-void write_calendar(FILE* out, const event_record* table, int32_t count, const uint8_t* reported, std::time_t now) {
+void write_calendar(FILE* out, const event_record* table, int32_t count, const uint8_t* reported, std::time_t now,
+                    const std::vector<meridian_transit>& transits) {
     put_line(out, "BEGIN:VCALENDAR");
     put_line(out, "VERSION:2.0");
     put_line(out, "PRODID:-//satphen//Galilean satellite events//EN");
@@ -96,6 +116,8 @@ void write_calendar(FILE* out, const event_record* table, int32_t count, const u
             if (!has_start && reported[n]) put_event(out, stamp, nullptr, &r, false, true);
         }
     }
+    for (const meridian_transit& transit : transits)
+        if (transit.reported) put_transit(out, stamp, transit);
     put_line(out, "END:VCALENDAR");
 }
 
@@ -105,7 +127,12 @@ int write_calendar_output(FILE* out, const run_context& run) {
         if (run.reported[n] && !(ut >= CALENDAR_FIRST_JD && ut < CALENDAR_LAST_JD))
             return OUTPUT_WRITE_FAILED | OUTPUT_NOTICE;
     }
-    write_calendar(out, run.event_table, run.event_count, run.reported, run.now);
+    for (const meridian_transit& transit : run.transits) {
+        const double ut = universal_time_of(transit.jd);
+        if (transit.reported && !(ut >= CALENDAR_FIRST_JD && ut < CALENDAR_LAST_JD))
+            return OUTPUT_WRITE_FAILED | OUTPUT_NOTICE;
+    }
+    write_calendar(out, run.event_table, run.event_count, run.reported, run.now, run.transits);
     return OUTPUT_OK;
 }
 

@@ -17,6 +17,7 @@
 #include "satellite_table.h"
 #include "sha256.h"
 #include "site.h"
+#include "timeline.h"
 
 namespace {
 
@@ -117,12 +118,36 @@ contact_fields fields_of(const event_record& r, const run_context& run) {
     return f;
 }
 
+// The fields of a transit of the -g feature: no satellite and no contact.
+contact_fields fields_of(const meridian_transit& t, const run_context& run) {
+    contact_fields f;
+    f.values[0] = "grs";
+    f.values[2] = "Great Red Spot";
+    f.values[3] = "transit";
+    f.values[5] = iso_time(t.jd);
+    f.values[6] = utc_of(t.jd);
+    f.values[7] = number("%.7f", t.jd);
+    f.values[8] = listed_text(t.jd, run.options.clock);
+    f.values[9] = run.options.precise ? "true" : "false";
+    if (run.options.site_given) {
+        double jupiter = 0.0, sun = 0.0;
+        site_altitudes(run.series_buffer, run.options.site, t.jd, &jupiter, &sun);
+        f.values[10] = number("%.1f", jupiter);
+        f.values[11] = number("%.1f", sun);
+    }
+    return f;
+}
+
+contact_fields fields_of(const timeline_item& item, const run_context& run) {
+    if (item.source == ITEM_CONTACT) return fields_of(run.event_table[item.index], run);
+    return fields_of(run.transits[static_cast<size_t>(item.index)], run);
+}
+
 void write_csv(FILE* out, const run_context& run) {
     for (int k = 0; k < 12; ++k) std::fprintf(out, "%s%s", k ? "," : "", CSV_COLUMNS[k]);
     std::fputs("\r\n", out);
-    for (int32_t n = 0; n < run.event_count; ++n) {
-        if (!run.reported[n]) continue;
-        const contact_fields f = fields_of(run.event_table[n], run);
+    for (const timeline_item& item : reported_in_time_order(run)) {
+        const contact_fields f = fields_of(item, run);
         for (int k = 0; k < 12; ++k) std::fprintf(out, "%s%s", k ? "," : "", csv_field(f.values[k]).c_str());
         std::fputs("\r\n", out);
     }
@@ -160,14 +185,13 @@ std::string json_meta(const run_context& run) {
 void write_json(FILE* out, const run_context& run) {
     std::fprintf(out, "{\n  \"meta\": %s,\n  \"events\": [", json_meta(run).c_str());
     bool first = true;
-    for (int32_t n = 0; n < run.event_count; ++n) {
-        if (!run.reported[n]) continue;
-        const contact_fields f = fields_of(run.event_table[n], run);
+    for (const timeline_item& item : reported_in_time_order(run)) {
+        const contact_fields f = fields_of(item, run);
         std::string e = "\n    {";
         for (int k = 0; k < 12; ++k) {
             std::string value;
-            if (k == 1 || k == 7 || k == 9) value = f.values[k];  // numbers and the boolean
-            else if (k >= 10) value = f.values[k].empty() ? "null" : f.values[k];
+            if (f.values[k].empty()) value = "null";  // no satellite or contact, no site
+            else if (k == 1 || k == 7 || k == 9 || k >= 10) value = f.values[k];  // numbers and the boolean
             else value = json_string(f.values[k]);
             e += std::string(k ? ", " : "") + "\"" + CSV_COLUMNS[k] + "\": " + value;
         }

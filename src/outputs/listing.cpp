@@ -5,6 +5,7 @@
 #include "event_line.h"
 #include "messages.h"
 #include "output_table.h"
+#include "timeline.h"
 
 namespace {
 
@@ -26,8 +27,10 @@ void print_body(FILE* stream, const run_context& run) {
     print_clock(stream, run.options.clock);
     if (run.options.precise) std::fprintf(stream, MSG_GRAZES, run.grazes);
     print_site(stream, run);
-    for (int32_t n = 0; n < run.event_count; ++n)
-        if (run.reported[n]) print_event(stream, &run.event_table[n], run.options.clock);
+    for (const timeline_item& item : reported_in_time_order(run)) {
+        if (item.source == ITEM_CONTACT) print_event(stream, &run.event_table[item.index], run.options.clock);
+        else print_transit(stream, run.transits[static_cast<size_t>(item.index)], run.options.clock);
+    }
 }
 
 }  // namespace

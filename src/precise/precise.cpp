@@ -7,6 +7,7 @@
 #include <swephexp.h>
 
 #include "constants.h"
+#include "jupiter_rotation.h"
 #include "satellite_table.h"
 #include "vec3.h"
 
@@ -14,7 +15,6 @@ namespace {
 
 constexpr double EQUATORIAL_RADIUS = 71492.0 / KM_PER_AU;  // AU
 constexpr double POLAR_RADIUS = 66854.0 / KM_PER_AU;
-constexpr double LIGHT_AU_PER_DAY = 173.1446326846693;
 // Far below the tenth of a second asked: Io crosses the limb at up to 17 km/s, and a
 // shadow near the edge of the disk sweeps the surface faster still.
 constexpr double TOLERANCE_DAYS = 0.001 / 86400.0;
@@ -62,11 +62,6 @@ vec3 retarded(session& state, int body, double jd, vec3 observer) {
     return p;
 }
 
-vec3 pole(double jd) {
-    const double t = (jd - J2000) / DAYS_PER_JULIAN_CENTURY;
-    const double ra = (268.056595 - 0.006499 * t) * RADIANS_PER_DEGREE, dec = (64.495303 + 0.002413 * t) * RADIANS_PER_DEGREE;
-    return {std::cos(dec) * std::cos(ra), std::cos(dec) * std::sin(ra), std::sin(dec)};
-}
 
 // Jupiter's spheroid, in a space stretched along the pole so that it is a sphere of the
 // equatorial radius.
@@ -104,7 +99,7 @@ double earth_function(session& state, int kind, int satellite_body, double t) {
     const vec3 earth = position(state, SE_EARTH, t);
     const vec3 jupiter = retarded(state, JUPITER_CENTRE, t, earth);
     const vec3 satellite = retarded(state, satellite_body, t, earth);
-    const spheroid planet = {jupiter, pole(t)};
+    const spheroid planet = {jupiter, jupiter_pole(t)};
     const double d = planet.line_distance(earth, satellite - earth) - 1.0;
     if (kind == EVENT_OCCULTATION || d >= 0.0) return d;
     // A transit counts only over the lit part of the disk.
@@ -134,7 +129,7 @@ double sun_function(session& state, int kind, int satellite_body, double t) {
         jupiter = position(state, JUPITER_CENTRE, jupiter_time);
         sun = retarded(state, SE_SUN, jupiter_time, jupiter);
     } else {
-        const spheroid at_t = {jupiter, pole(t)};
+        const spheroid at_t = {jupiter, jupiter_pole(t)};
         vec3 target = jupiter;
         if (at_t.line_distance(first_sun, satellite - first_sun) < 1.0) {
             vec3 point, normal;
@@ -143,7 +138,7 @@ double sun_function(session& state, int kind, int satellite_body, double t) {
         }
         satellite = position(state, satellite_body, t - dot(target - satellite, away) / LIGHT_AU_PER_DAY);
     }
-    const spheroid planet = {jupiter, pole(t)};
+    const spheroid planet = {jupiter, jupiter_pole(t)};
     const double d = planet.line_distance(sun, satellite - sun) - 1.0;
     if (kind == EVENT_ECLIPSE || d >= 0.0) return d;
     // A shadow transit counts only while the shadow falls on the hemisphere facing the Earth.
@@ -344,4 +339,16 @@ double contact_function(int kind, int16_t satellite, double jd_observed) {
     session state;
     const int body = SE_PLMOON_OFFSET + 500 + satellite;
     return event_function(state, kind, body, own_time(state, kind, body, jd_observed));
+}
+
+double precise_central_meridian(double jd, std::string* error) {
+    session state;
+    const vec3 earth = position(state, SE_EARTH, jd);
+    const vec3 jupiter = retarded(state, JUPITER_CENTRE, jd, earth);
+    if (!state.error.empty()) {
+        if (error->empty()) *error = state.error;
+        return 0.0;
+    }
+    const double seen_at = jd - length(jupiter - earth) / LIGHT_AU_PER_DAY;
+    return central_meridian_deg(earth - jupiter, jupiter_pole(seen_at), {0.0, 0.0, 1.0}, system_ii_angle_deg(seen_at));
 }

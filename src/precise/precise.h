@@ -53,3 +53,9 @@ int32_t refine_contacts(event_record* records, int32_t count, int32_t* grazes, s
 // The contact function of a kind at an observation time (TT): negative inside the event,
 // zero on its contact, in equatorial radii near the limb. For tests.
 double contact_function(int kind, int16_t satellite, double jd_observed);
+
+// The System II longitude of Jupiter's central meridian seen from the Earth's centre at
+// jd (TT), degrees in [0, 360): the sub-Earth point of the planet as it was one light time
+// earlier (its rotation taken then), geometric. On a failure of the files, *error (when
+// still empty) names the file and the value means nothing.
+double precise_central_meridian(double jd, std::string* error);

@@ -11,3 +11,5 @@ bool precise_open(std::string* error) {
 int32_t refine_contacts(event_record*, int32_t count, int32_t*, std::string*, const uint8_t*) { return count; }
 
 double contact_function(int, int16_t, double) { return 0.0; }
+
+double precise_central_meridian(double, std::string*) { return 0.0; }

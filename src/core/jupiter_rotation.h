@@ -1,0 +1,55 @@
+// Jupiter's orientation: the IAU pole and the System II prime meridian, and the longitude
+// of the central meridian seen from a direction.
+//
+// The pole (ICRF, J2000.0 equator and equinox) is that of the IAU Working Group on
+// Cartographic Coordinates and Rotational Elements, 2015 report (Archinal et al., Celest.
+// Mech. Dyn. Astron. 130, 22, 2018), without its periodic terms (under 0.0001 degree). The
+// System II prime meridian W = 43.3 + 870.270 d is the one the same working group gave
+// (Davies et al., 1986 report) and the Explanatory Supplement to the Astronomical Almanac
+// (1992) lists; Meeus, "Astronomical Algorithms" (2nd ed., ch. 43), counts System II on the
+// equator of date, which comes to a zero point about 0.06 degree different (5 seconds of a
+// transit).
+#pragma once
+
+#include <cmath>
+
+#include "constants.h"
+#include "vec3.h"
+
+constexpr double JUPITER_POLE_RA_DEG = 268.056595;       // at J2000.0
+constexpr double JUPITER_POLE_RA_RATE = -0.006499;       // degrees per Julian century
+constexpr double JUPITER_POLE_DEC_DEG = 64.495303;       // at J2000.0
+constexpr double JUPITER_POLE_DEC_RATE = 0.002413;       // degrees per Julian century
+constexpr double SYSTEM_II_W0_DEG = 43.3;                // System II prime meridian at J2000.0 TT
+constexpr double SYSTEM_II_RATE_DEG_PER_DAY = 870.270;   // degrees per day
+
+// The unit vector of Jupiter's north pole (ICRF) at jd (TT).
+inline vec3 jupiter_pole(double jd) {
+    const double t = (jd - J2000) / DAYS_PER_JULIAN_CENTURY;
+    const double ra = (JUPITER_POLE_RA_DEG + JUPITER_POLE_RA_RATE * t) * RADIANS_PER_DEGREE;
+    const double dec = (JUPITER_POLE_DEC_DEG + JUPITER_POLE_DEC_RATE * t) * RADIANS_PER_DEGREE;
+    return {std::cos(dec) * std::cos(ra), std::cos(dec) * std::sin(ra), std::sin(dec)};
+}
+
+// The angle of System II's prime meridian from the ascending node of Jupiter's equator on
+// the ICRF equator, at the instant jd (TT) at which Jupiter is seen, degrees in [0, 360).
+inline double system_ii_angle_deg(double jd) {
+    const double w = std::fmod(SYSTEM_II_W0_DEG + SYSTEM_II_RATE_DEG_PER_DAY * (jd - J2000), 360.0);
+    return w < 0.0 ? w + 360.0 : w;
+}
+
+inline vec3 cross(vec3 a, vec3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+
+// The west longitude (degrees in [0, 360)) of the point of Jupiter's surface under the
+// direction toward (from Jupiter's centre), for a prime meridian at w_deg from the node of
+// Jupiter's equator on the reference equator. pole and reference_pole (the reference
+// equator's north, the ICRF's z axis in whatever frame the vectors are given) are unit
+// vectors in the frame of toward.
+inline double central_meridian_deg(vec3 toward, vec3 pole, vec3 reference_pole, double w_deg) {
+    vec3 node = cross(reference_pole, pole);
+    node = node * (1.0 / length(node));
+    const vec3 ninety = cross(pole, node);
+    const double east = std::atan2(dot(toward, ninety), dot(toward, node)) / RADIANS_PER_DEGREE;
+    const double longitude = std::fmod(w_deg - east, 360.0);
+    return longitude < 0.0 ? longitude + 360.0 : longitude;
+}

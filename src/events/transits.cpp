@@ -1,0 +1,55 @@
+#include "transits.h"
+
+#include <cmath>
+
+#include "constants.h"
+
+namespace {
+
+// The meridian gains on the feature about 36 degrees an hour; the steps leave every
+// crossing alone in its own step, well away from the half turn where the difference wraps.
+constexpr double STEP_DAYS = 1.0 / 24.0;
+constexpr double TOLERANCE_DAYS = 0.001 / SECONDS_PER_DAY;
+
+// The meridian's longitude less the feature's, in (-180, 180].
+double difference(meridian_function meridian, const void* context, const disk_feature& feature, double jd) {
+    double d = std::fmod(meridian(context, jd) - feature.longitude_at(jd), 360.0);
+    if (d > 180.0) d -= 360.0;
+    if (d <= -180.0) d += 360.0;
+    return d;
+}
+
+}  // namespace
+
+int32_t transit_bound(double span_days) {
+    // The shortest return: the meridian's rate less the largest drift.
+    const double fastest = (870.3 + MAX_FEATURE_DRIFT_DEG_PER_DAY) / 360.0;  // returns per day
+    return static_cast<int32_t>(std::ceil(std::fabs(span_days) * fastest)) + 2;
+}
+
+int32_t find_transits(meridian_function meridian, const void* context, const disk_feature& feature, double from,
+                      double to, double* out, int32_t room) {
+    int32_t count = 0;
+    if (!(to > from)) return 0;
+    double a = from, da = difference(meridian, context, feature, a);
+    while (a < to && count < room) {
+        const double b = std::fmin(a + STEP_DAYS, to);
+        const double db = difference(meridian, context, feature, b);
+        // A crossing goes from behind the feature to past it; the wrap at the half turn goes
+        // the other way.
+        if (da < 0.0 && db >= 0.0 && db - da < 180.0) {
+            double low = a, high = b;
+            while (high - low > TOLERANCE_DAYS) {
+                const double mid = 0.5 * (low + high);
+                const double dm = difference(meridian, context, feature, mid);
+                if (dm < 0.0) low = mid;
+                else high = mid;
+            }
+            const double t = 0.5 * (low + high);
+            if (t > from && t < to) out[count++] = t;
+        }
+        a = b;
+        da = db;
+    }
+    return count;
+}

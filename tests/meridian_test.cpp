@@ -1,0 +1,142 @@
+// Jupiter's central meridian, against a second computation by another route (Meeus,
+// "Astronomical Algorithms", 2nd ed., ch. 43: spherical trigonometry on the same planetary
+// series, the precession by the rigorous formulae of ch. 21) and against his worked example.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "meridian.h"
+#include "real_series.h"
+#include "series.h"
+
+namespace {
+
+constexpr double D = 3.141592653589793 / 180.0;
+constexpr double AS = D / 3600.0;
+
+double wrap180(double a) {
+    a = std::fmod(a, 360.0);
+    if (a > 180.0) a -= 360.0;
+    if (a <= -180.0) a += 360.0;
+    return a;
+}
+
+struct heliocentric {
+    double l, b, r;
+};
+
+// VSOP87 D of date, turned to the FK5 system as Meeus does (his 32.3).
+heliocentric place(int16_t planet, double jde) {
+    const std::vector<uint8_t>& image = real_series_image();
+    const double t = (jde - 2451545.0) / 36525.0;
+    heliocentric p = {evaluate_series(image.data(), planet, 0, t, 0.0), evaluate_series(image.data(), planet, 1, t, 0.0),
+                      evaluate_series(image.data(), planet, 2, t, 0.0)};
+    const double l1 = p.l - 1.397 * D * t - 0.00031 * D * t * t;
+    p.l += -0.09033 * AS + 0.03916 * AS * (std::cos(l1) + std::sin(l1)) * std::tan(p.b);
+    p.b += 0.03916 * AS * (std::cos(l1) - std::sin(l1));
+    return p;
+}
+
+struct physical {
+    double omega2, earth_latitude;  // degrees
+};
+
+enum class constants { meeus, meeus_geometric, iau };
+
+// Meeus's steps 3 to 14: Jupiter seen one light time earlier, its geocentric right ascension
+// and declination of date, the angle xi from the node of Jupiter's equator, and
+// omega2 = W2 - xi at the light-time-corrected instant. With constants::meeus his pole and
+// System II of date and his correction to the lit disk (step 14); with constants::iau the
+// direction precessed to J2000.0 and the IAU pole and System II, geometric;
+// constants::meeus_geometric is his without the correction.
+physical meeus_route(double jde, constants which) {
+    const heliocentric earth = place(3, jde);
+    double delta = 5.0, x = 0, y = 0, z = 0;
+    heliocentric jupiter = {};
+    for (int k = 0; k < 4; ++k) {
+        jupiter = place(5, jde - 0.0057755183 * delta);
+        x = jupiter.r * std::cos(jupiter.b) * std::cos(jupiter.l) - earth.r * std::cos(earth.l);
+        y = jupiter.r * std::cos(jupiter.b) * std::sin(jupiter.l) - earth.r * std::sin(earth.l);
+        z = jupiter.r * std::sin(jupiter.b) - earth.r * std::sin(earth.b);
+        delta = std::sqrt(x * x + y * y + z * z);
+    }
+    const double t = (jde - 2451545.0) / 36525.0;
+    const double eps = (84381.448 - 46.8150 * t - 0.00059 * t * t + 0.001813 * t * t * t) * AS;  // his 22.2
+    const double u = y * std::cos(eps) - z * std::sin(eps), v = y * std::sin(eps) + z * std::cos(eps);
+    double alpha = std::atan2(u, x), dec = std::atan(v / std::hypot(x, u));
+    double alpha0, delta0, w2;
+    const double seen = jde - 0.0057755183 * delta;
+    if (which != constants::iau) {
+        const double d = jde - 2433282.5, t1 = d / 36525.0;
+        alpha0 = (268.00 + 0.1061 * t1) * D;
+        delta0 = (64.50 - 0.0164 * t1) * D;
+        w2 = 16.838 + 870.27003539 * d - 5.02626 * delta;
+    } else {
+        // From the equinox of date back to J2000.0 (his 21.2 and 21.4, epoch of date T, span -T).
+        const double T = t, s = -t;
+        const double zeta = ((2306.2181 + 1.39656 * T - 0.000139 * T * T) * s + (0.30188 - 0.000344 * T) * s * s +
+                             0.017998 * s * s * s) * AS;
+        const double zz = ((2306.2181 + 1.39656 * T - 0.000139 * T * T) * s + (1.09468 + 0.000066 * T) * s * s +
+                           0.018203 * s * s * s) * AS;
+        const double theta = ((2004.3109 - 0.85330 * T - 0.000217 * T * T) * s - (0.42665 + 0.000217 * T) * s * s -
+                              0.041833 * s * s * s) * AS;
+        const double a = std::cos(dec) * std::sin(alpha + zeta);
+        const double b = std::cos(theta) * std::cos(dec) * std::cos(alpha + zeta) - std::sin(theta) * std::sin(dec);
+        const double c = std::sin(theta) * std::cos(dec) * std::cos(alpha + zeta) + std::cos(theta) * std::sin(dec);
+        alpha = std::atan2(a, b) + zz;
+        dec = std::asin(c);
+        const double tc = (seen - 2451545.0) / 36525.0;
+        alpha0 = (268.056595 - 0.006499 * tc) * D;
+        delta0 = (64.495303 + 0.002413 * tc) * D;
+        w2 = 43.3 + 870.270 * (seen - 2451545.0);
+    }
+    const double xi = std::atan2(std::sin(delta0) * std::cos(dec) * std::cos(alpha0 - alpha) -
+                                     std::sin(dec) * std::cos(delta0),
+                                 std::cos(dec) * std::sin(alpha0 - alpha));
+    const double de = std::asin(-std::sin(delta0) * std::sin(dec) -
+                                std::cos(delta0) * std::cos(dec) * std::cos(alpha0 - alpha));
+    double omega2 = w2 - xi / D;
+    if (which == constants::meeus) {
+        double c = (2 * jupiter.r * delta + earth.r * earth.r - jupiter.r * jupiter.r - delta * delta) /
+                   (4 * jupiter.r * delta);
+        if (std::sin(jupiter.l - earth.l) < 0) c = -c;
+        omega2 += c / D;
+    }
+    omega2 = std::fmod(omega2, 360.0);
+    return {omega2 < 0 ? omega2 + 360.0 : omega2, de / D};
+}
+
+TEST(Meridian, MeeusWorkedExample43a) {
+    // 1992 December 16, 0h UT = JDE 2448972.50068: omega2 = 72.74, D_E = -2.48 degrees.
+    const physical p = meeus_route(2448972.50068, constants::meeus);
+    EXPECT_NEAR(p.omega2, 72.74, 0.01);
+    EXPECT_NEAR(p.earth_latitude, -2.48, 0.01);
+}
+
+TEST(Meridian, AgreesWithTheSecondRoute) {
+    const std::vector<uint8_t>& image = real_series_image();
+    double worst = 0.0;
+    for (double jd = 2415020.5; jd < 2488070.5; jd += 367.3) {  // 1900 to 2100, at every season
+        for (double step : {0.0, 0.1, 0.2, 0.3}) {
+            const double a = central_meridian(image.data(), jd + step);
+            const double b = meeus_route(jd + step, constants::iau).omega2;
+            worst = std::fmax(worst, std::fabs(wrap180(a - b)));
+        }
+    }
+    EXPECT_LT(worst, 0.01);
+    RecordProperty("worst_degrees", std::to_string(worst));
+    std::printf("largest difference of the two routes: %.5f deg\n", worst);
+}
+
+TEST(Meridian, MeeusSystemIIIsAboutSixHundredthsAhead) {
+    // The README and the zero point's comment say so: the geometric meridian on Meeus's
+    // System II of date lies about 0.06 degree (5 s of a transit) from the IAU's.
+    const std::vector<uint8_t>& image = real_series_image();
+    for (double jd : {2448972.5, 2458500.5, 2461400.5}) {
+        const double offset = wrap180(meeus_route(jd, constants::meeus_geometric).omega2 - central_meridian(image.data(), jd));
+        EXPECT_NEAR(offset, 0.06, 0.02) << jd;
+    }
+}
+
+}  // namespace
