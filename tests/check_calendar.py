@@ -98,5 +98,26 @@ overlap = lambda cal: {str(e["UID"]) for e in cal.values()
                        < datetime.datetime(1993, 4, 27, 23, tzinfo=datetime.timezone.utc)}
 assert overlap(first) == overlap(later), overlap(first) ^ overlap(later)
 assert len(set(first)) == len(events), "UIDs are unique"
+
+# The transits of -g: one instant each, at its listed minute, with the same UID in a run
+# over an overlapping window.
+lines = run("17", "1", "2019", "-d3", "-u", "-q", "-g294", "-igrs.ics")
+listing = run("17", "1", "2019", "-d3", "-u", "-g294").split("Final results:\n")[1].splitlines()
+listed = [l[len("GRS transit: "):] for l in listing if l.startswith("GRS transit: ")]
+grs = [e for e in calendar("grs.ics").walk("VEVENT") if str(e["SUMMARY"]).startswith("Great Red Spot")]
+assert len(grs) == len(listed) == 7, (len(grs), len(listed))
+for e, text in zip(grs, listed):
+    assert str(e["SUMMARY"]) == "Great Red Spot transit (L2 = 294\u00b0)", str(e["SUMMARY"])
+    assert "DTEND" not in e
+    day, month, year, hm = text.split()
+    h, m = hm.split(":")
+    t = datetime.datetime(int(year), months[month], int(day), int(h), int(m), tzinfo=datetime.timezone.utc)
+    assert abs((e["DTSTART"].dt - t).total_seconds()) <= 31, (e["DTSTART"].dt, text)
+run("18", "1", "2019", "-d3", "-u", "-q", "-g294", "-igrs2.ics")
+again = {str(e["UID"]): e["DTSTART"].dt for e in calendar("grs2.ics").walk("VEVENT")}
+shared = [e for e in grs if str(e["UID"]) in again]
+assert len(shared) >= 4, len(shared)
+for e in shared:
+    assert abs((e["DTSTART"].dt - again[str(e["UID"])]).total_seconds()) < 1.0
 shutil.rmtree(work)
 print("calendar check passed: %d events, %d UIDs shared with the later window" % (len(events), len(common)))

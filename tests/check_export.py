@@ -6,7 +6,7 @@
 For a default run, a -u -l run and (when the build has it) a -p -t run: the CSV parsed by
 Python's csv module and the JSON by its json module and validated against the JSON Schema
 (python3-jsonschema) hold one row or object per line of the final listing, the same
-contacts in the same order at the listed time; TT and UTC differ by Delta T (against
+contacts (and transits of -g) in the same order at the listed time; TT and UTC differ by Delta T (against
 published values); the site's altitudes keep the limits of -l; the bytes do not depend on
 the locale. Exits 77 (skipped) when jsonschema is not installed.
 """
@@ -45,7 +45,7 @@ def run(args, env=None):
 
 def listing(stdout):
     lines = stdout.split("Final results:\n")[1].splitlines()
-    return [line for line in lines if line.startswith("sat ")]
+    return [line for line in lines if line.startswith(("sat ", "GRS transit: "))]
 
 
 def parse_time(text):
@@ -56,11 +56,16 @@ def parse_time(text):
 def check_rows(rows, lines, year, site):
     assert len(rows) == len(lines), (len(rows), len(lines))
     for row, line in zip(rows, lines):
-        sat, kind, contact, listed = int(line[4]), line[7:10], line[11:16].strip(), line[18:].strip()
-        assert row["type"] == "satellite"
-        assert int(row["satellite"]) == sat and row["name"] == NAMES[sat], (row, line)
-        assert row["kind"] == KINDS[kind] and row["contact"] == contact, (row, line)
-        assert row["listed"] == listed, (row["listed"], listed)
+        if line.startswith("GRS transit: "):
+            assert row["type"] == "grs" and row["name"] == "Great Red Spot" and row["kind"] == "transit", row
+            assert row["satellite"] in ("", None) and row["contact"] in ("", None), row
+            assert row["listed"] == line[len("GRS transit: "):].strip(), (row["listed"], line)
+        else:
+            sat, kind, contact, listed = int(line[4]), line[7:10], line[11:16].strip(), line[18:].strip()
+            assert row["type"] == "satellite"
+            assert int(row["satellite"]) == sat and row["name"] == NAMES[sat], (row, line)
+            assert row["kind"] == KINDS[kind] and row["contact"] == contact, (row, line)
+            assert row["listed"] == listed, (row["listed"], listed)
         tt, tt_zulu = parse_time(row["tt"])
         utc, utc_zulu = parse_time(row["utc"])
         assert not tt_zulu and utc_zulu
@@ -112,6 +117,7 @@ def check(args, year, site=None, precise=False):
 
 counted = check(["18", "4", "1993", "-d10"], 1993)
 counted += check(["1", "1", "2016", "-d10", "-u", "-l51.48,0"], 2016, site=(0.0, -6.0))
+counted += check(["1", "1", "2016", "-d4", "-u", "-l51.48,0", "-g200"], 2016, site=(0.0, -6.0))
 if run(["1", "1", "2016", "-d1", "-p", "-q"])[0] == 0:
     counted += check(["1", "1", "2016", "-d5", "-p", "-t", "-z1"], 2016, precise=True)
 shutil.rmtree(work)
