@@ -224,6 +224,17 @@ bool read_command_line(int argc, char** argv, run_options* options) {
         case 'g':
             if (!read_feature(value, &options->feature)) return false;
             break;
+        case 'm': {
+            double drop = 0.03;
+            const size_t n = *value ? scan_plain_decimal(value, &drop) : 0;
+            if ((*value && (n == 0 || value[n] != '\0')) || !(drop >= 0.0 && drop <= 1.0)) {
+                std::printf(MSG_MUTUAL_FORM, printable_name(value).c_str());
+                return false;
+            }
+            options->mutual.given = 1;
+            options->mutual.min_drop = drop;
+            break;
+        }
         case 'z': {
             double zone = 0.0;
             const size_t n = scan_plain_decimal(value, &zone);

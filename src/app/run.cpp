@@ -9,6 +9,7 @@
 #include "event_line.h"
 #include "meridian.h"
 #include "messages.h"
+#include "mutual_screen.h"
 #include "passes.h"
 #include "precise.h"
 #include "satellite_table.h"
@@ -85,6 +86,52 @@ bool find_feature_transits(run_context& run, std::string* failure) {
         const bool seen = !run.options.site_given || site_sees(run, found[k], nullptr);
         run.transits.push_back({found[k], feature.longitude_at(found[k]), static_cast<uint8_t>(seen)});
     }
+    return true;
+}
+
+// -m: the mutual events whose maximum lies in the window, from the first pass on the
+// theory refined on the files; two candidates inside one continuous contact are one event,
+// at the deeper maximum. Reported when deep enough, seen, and seen from the site. false,
+// with *failure naming the file, when a file fails.
+bool find_mutual_events(run_context& run, std::string* failure) {
+    run.mutual_events.clear();
+    run.mutual_unseen = 0;
+    if (!run.options.mutual.given) return true;
+    const double margin = 0.05;  // days: a maximum near an end is bracketed from outside
+    std::vector<mutual_candidate> candidates(
+        static_cast<size_t>(mutual_candidate_bound(run.end_jd - run.start_jd + 2.0 * margin)));
+    const int32_t count =
+        find_mutual_candidates(run.series_buffer, run.options.satellite_mask, run.start_jd - margin,
+                               run.end_jd + margin, candidates.data(), static_cast<int32_t>(candidates.size()));
+    const observer_site* site = run.options.site_given ? &run.options.site : nullptr;
+    std::vector<mutual_event> found;
+    for (int32_t k = 0; k < count; ++k) {
+        mutual_event e;
+        const int got = refine_mutual(candidates[static_cast<size_t>(k)], site, &e, failure);
+        if (got < 0) return false;
+        if (got == 0 || !(run.start_jd < e.maximum && e.maximum < run.end_jd)) continue;
+        bool merged = false;
+        for (mutual_event& other : found) {
+            if (other.kind != e.kind || other.active != e.active || other.passive != e.passive) continue;
+            if (e.start <= other.end && other.start <= e.end) {
+                if (e.separation_km < other.separation_km) other = e;
+                merged = true;
+                break;
+            }
+        }
+        if (!merged) found.push_back(e);
+    }
+    std::stable_sort(found.begin(), found.end(),
+                     [](const mutual_event& a, const mutual_event& b) { return a.start < b.start; });
+    for (mutual_event& e : found) {
+        if (e.drop < run.options.mutual.min_drop) continue;
+        if (e.hidden) {
+            ++run.mutual_unseen;
+            continue;
+        }
+        e.reported = !run.options.site_given || site_sees(run, e.maximum, nullptr);
+    }
+    run.mutual_events = std::move(found);
     return true;
 }
 
@@ -223,7 +270,7 @@ int run_satellites(run_context& run, output_streams& outputs, FILE* screen) {
     std::fprintf(screen, MSG_SORTING, run.event_count);
     sort_events(run.event_table, run.event_count);
     mark_reported(run);
-    if (!find_feature_transits(run, &failure)) {
+    if (!find_feature_transits(run, &failure) || !find_mutual_events(run, &failure)) {
         std::fprintf(screen, MSG_PRECISE_FILES, printable_name(failure.c_str()).c_str());
         return 1;
     }

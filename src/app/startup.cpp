@@ -272,7 +272,7 @@ int satphen_main(int argc, char** argv) {
         std::printf(MSG_CHART_SPAN, CHART_MAX_DAYS);
         return EXIT_FAILED;
     }
-    if (options.precise && !open_precise(run.start_jd, run.end_jd)) return EXIT_FAILED;
+    if ((options.precise || options.mutual.given) && !open_precise(run.start_jd, run.end_jd)) return EXIT_FAILED;
     if (!outputs_apart(options, data_file)) return EXIT_FAILED;
 
     output_streams outputs;

@@ -64,3 +64,8 @@ double delta_t_seconds(double y) {
 }
 
 double delta_t_days(double jd) { return delta_t_seconds(2000.0 + (jd - 2451545.0) / 365.25) / 86400.0; }
+
+double mean_sidereal_time_deg(double jd_ut) {
+    const double tu = (jd_ut - 2451545.0) / 36525.0;
+    return 280.46061837 + 360.98564736629 * (jd_ut - 2451545.0) + 0.000387933 * tu * tu - tu * tu * tu / 38710000.0;
+}

@@ -20,3 +20,6 @@ double delta_t_days(double jd);
 
 // The Universal Time of an instant of dynamical time: jd - Delta T, as a Julian Day.
 inline double universal_time_of(double jd) { return jd - delta_t_days(jd); }
+
+// Greenwich mean sidereal time (IAU 1982) at a Julian Day of UT, degrees, not reduced.
+double mean_sidereal_time_deg(double jd_ut);

@@ -38,8 +38,6 @@ inline double system_ii_angle_deg(double jd) {
     return w < 0.0 ? w + 360.0 : w;
 }
 
-inline vec3 cross(vec3 a, vec3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
-
 // The west longitude (degrees in [0, 360)) of the point of Jupiter's surface under the
 // direction toward (from Jupiter's centre), for a prime meridian at w_deg from the node of
 // Jupiter's equator on the reference equator. pole and reference_pole (the reference

@@ -30,6 +30,7 @@ constexpr const char* MSG_LIMITS_FORM = "Give the limits as -ajupiter,sun (altit
 constexpr const char* MSG_FEATURE_FORM =
     "Give the feature as -glongitude[,drift] (System II degrees 0 to 360; drift in degrees per 30 days, "
     "-360 to 360): %s\n";
+constexpr const char* MSG_MUTUAL_FORM = "Give the smallest flux drop as -m[drop] (a decimal number 0 to 1): %s\n";
 constexpr const char* MSG_PRECISE_MISSING = "Precise mode is not available in this build (it needs the Swiss Ephemeris)\n";
 constexpr const char* MSG_PRECISE_FILES = "Precise mode cannot read its ephemeris files: %s\n";
 constexpr const char* MSG_PRECISE_SPAN = "Precise mode needs dates within the years 1800 to 2199 (the span of its ephemeris files)\n";
@@ -46,6 +47,7 @@ constexpr const char* MSG_CLOCK_ZONE = "Times are UT%+.10g h\n";
 constexpr const char* MSG_GRAZES = "Precise mode: %d grazing events dropped\n";
 constexpr const char* MSG_SITE = "Seen from %.4f %c %.4f %c, %.0f m: Jupiter above %g deg, Sun below %g deg; "
                                  "left out %d in daylight, %d with Jupiter down\n";
+constexpr const char* MSG_MUTUAL_UNSEEN = "Mutual events: left out %d with the hidden or eclipsed satellite behind Jupiter or in its shadow\n";
 constexpr const char* MSG_TRANSIT_LINE = "GRS transit: %s\n";
 constexpr const char* MSG_TABLE_FULL = "The event table is full; the run is stopped\n";
 

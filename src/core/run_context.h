@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "event.h"
+#include "mutual_event.h"
 #include "observer_site.h"
 
 // The clock in which contacts are shown. universal_time 0: the dynamical time of the
@@ -32,6 +33,12 @@ struct feature_option {
     double drift_deg_per_30_days = 0.0;  // positive: toward increasing longitude
 };
 
+// -m: the mutual events of the satellites join the run.
+struct mutual_option {
+    int16_t given = 0;
+    double min_drop = 0.03;  // the smallest flux drop listed
+};
+
 // The parsed command line; read-only once parsed.
 struct run_options {
     double day = 0.0;  // day of the month, fraction allowed
@@ -46,6 +53,7 @@ struct run_options {
     int16_t site_given = 0;       // -l: leave out what the site cannot see
     observer_site site = {0.0, 0.0, 0.0, 0.0, -6.0};  // -l latitude, longitude, height; -a limits
     feature_option feature;          // -g
+    mutual_option mutual;            // -m
     std::vector<file_option> files;  // every output file option, in the order given
 };
 
@@ -83,6 +91,11 @@ struct run_context {
 
     // -g: the feature's transits in the window, in time order.
     std::vector<meridian_transit> transits;
+
+    // -m: the mutual events found, by first contact, and how many of those in the window
+    // and deep enough could not be seen (the passive behind Jupiter or in its shadow).
+    std::vector<mutual_event> mutual_events;
+    int32_t mutual_unseen = 0;
 
     // Threads for the searches: 0 as many as the machine has cores, 1 one after another.
     int threads = 0;

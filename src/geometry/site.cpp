@@ -40,8 +40,7 @@ void site_altitudes(const uint8_t* series_buffer, const observer_site& site, dou
     const double obliquity = mean_obliquity(t);
     // Greenwich mean sidereal time of the UT instant (IAU 1982), degrees.
     const double ut = universal_time_of(jd);
-    const double tu = (ut - J2000) / DAYS_PER_JULIAN_CENTURY;
-    const double gmst = 280.46061837 + 360.98564736629 * (ut - J2000) + 0.000387933 * tu * tu - tu * tu * tu / 38710000.0;
+    const double gmst = mean_sidereal_time_deg(ut);
     const double local_sidereal = std::fmod(gmst + site.longitude_deg, 360.0) * DEG;
     const double latitude = site.latitude_deg * DEG;
     *jupiter_deg = altitude(to_jupiter, obliquity, local_sidereal, latitude) / DEG;

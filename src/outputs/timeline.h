@@ -1,5 +1,6 @@
 // What a run reports, in time order: the contacts of the table and the phenomena that join
-// them (the -g feature's transits), merged for the outputs that list them together.
+// them (the -g feature's transits, the mutual events of -m by their first contact), merged
+// for the outputs that list them together.
 #pragma once
 
 #include <cstdint>
@@ -9,14 +10,20 @@
 
 constexpr int16_t ITEM_CONTACT = 0;  // index into the event table
 constexpr int16_t ITEM_TRANSIT = 1;  // index into run.transits
+constexpr int16_t ITEM_MUTUAL = 2;   // index into run.mutual_events
 
 struct timeline_item {
     int16_t source;
     int32_t index;
 };
 
-// The reported items, by time; at one instant a contact comes first.
+// The reported items, by time; at one instant a contact comes first, then a transit.
 std::vector<timeline_item> reported_in_time_order(const run_context& run);
 
 // The line of a transit: "GRS transit: " and its listed time.
 void print_transit(FILE* stream, const meridian_transit& transit, const report_clock& clock);
+
+// The line of a mutual event, in the clock of the run (seconds with clock.seconds):
+//   2 occ 1 partial: start 30 Dec 2026 12:34:05  max 12:42:31  end 12:51:02  drop 0.22 (0.27 mag)  hidden 0.35  sep 1234 km
+// an eclipse has "umbra" for "hidden" and ends with "  penumbra 12:30:11 12:55:40".
+void print_mutual(FILE* stream, const mutual_event& event, const report_clock& clock);

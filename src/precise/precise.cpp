@@ -7,11 +7,14 @@
 #include <swephexp.h>
 
 #include "constants.h"
+#include "ephemeris.h"
 #include "jupiter_rotation.h"
 #include "satellite_table.h"
 #include "vec3.h"
 
 namespace {
+
+using namespace ephemeris;
 
 constexpr double EQUATORIAL_RADIUS = 71492.0 / KM_PER_AU;  // AU
 constexpr double POLAR_RADIUS = 66854.0 / KM_PER_AU;
@@ -21,46 +24,6 @@ constexpr double TOLERANCE_DAYS = 0.001 / 86400.0;
 constexpr double BRACKET_DAYS = 15.0 / 1440.0;
 // The golden-section search for a graze's deepest point stops at this width.
 constexpr double MINIMUM_SEARCH_DAYS = 1.0 / 86400.0;
-// Rectangular equatorial coordinates of the ICRF (without SEFLG_EQUATORIAL the library
-// would give ecliptic ones).
-constexpr int32 POSITION_FLAGS =
-    SEFLG_SWIEPH | SEFLG_BARYCTR | SEFLG_XYZ | SEFLG_EQUATORIAL | SEFLG_J2000 | SEFLG_ICRS | SEFLG_TRUEPOS;
-constexpr int JUPITER_CENTRE = SE_PLMOON_OFFSET + 599;
-
-// What one refinement carries along: the first failure of the ephemeris files, if any.
-struct session {
-    std::string error;
-};
-
-// The ephemeris file of a body: sepm95NN.se1 (NN: 01 to 04 the satellites, 99 Jupiter's
-// centre), sepl_18.se1 for the planets.
-std::string file_of(int body) {
-    if (body < SE_PLMOON_OFFSET) return "sepl_18.se1";
-    char name[32];
-    std::snprintf(name, sizeof name, "sepm9%d.se1", body - SE_PLMOON_OFFSET);
-    return name;
-}
-
-vec3 position(session& state, int body, double jd) {
-    double xx[6] = {0, 0, 0, 0, 0, 0};
-    char error[AS_MAXCH] = "";
-    const int32 got = swe_calc(jd, body, POSITION_FLAGS, xx, error);
-    // A missing file makes the library fail, or fall back to a coarser theory of its own.
-    if ((got < 0 || !(got & SEFLG_SWIEPH) || !std::isfinite(xx[0] + xx[1] + xx[2])) && state.error.empty()) {
-        std::string reason = got < 0 && *error ? error : "no position from the file";
-        while (!reason.empty() && (reason.back() == ' ' || reason.back() == '\n' || reason.back() == '.'))
-            reason.pop_back();
-        state.error = file_of(body) + ": " + reason;
-    }
-    return {xx[0], xx[1], xx[2]};
-}
-
-// A body as seen from observer at jd: its place one light time earlier.
-vec3 retarded(session& state, int body, double jd, vec3 observer) {
-    vec3 p = position(state, body, jd);
-    for (int k = 0; k < 3; ++k) p = position(state, body, jd - length(p - observer) / LIGHT_AU_PER_DAY);
-    return p;
-}
 
 
 // Jupiter's spheroid, in a space stretched along the pole so that it is a sphere of the

@@ -17,6 +17,8 @@
 #include <string>
 
 #include "event.h"
+#include "mutual_event.h"
+#include "observer_site.h"
 
 // Julian Days (TT) that the ephemeris files cover: the planetary file sepl_18.se1 from
 // just after 0h on 1 January 1800 (before it the library would fall back to a coarser
@@ -59,3 +61,16 @@ double contact_function(int kind, int16_t satellite, double jd_observed);
 // earlier (its rotation taken then), geometric. On a failure of the files, *error (when
 // still empty) names the file and the value means nothing.
 double precise_central_meridian(double jd, std::string* error);
+
+// Mutual events: a candidate of the first pass refined on the files, seen from the Earth's
+// centre (site null) or from a site. Returns 1 with *event filled (reported 0) when the
+// disks, or for an eclipse the penumbra and the disk, overlap at the smallest separation;
+// 0 when they do not; -1, with *error naming the file, when a file fails. Contacts and
+// maximum to a millisecond.
+int refine_mutual(const mutual_candidate& candidate, const observer_site* site, mutual_event* event,
+                  std::string* error);
+
+// For tests: at the observed instant t, the separation (which 0), the contact value (1:
+// negative while the disks or the umbra overlap the passive's disk) or the penumbra's (2),
+// km at the passive.
+double mutual_contact_value(const mutual_candidate& candidate, const observer_site* site, double t, int which);

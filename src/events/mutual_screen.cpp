@@ -1,0 +1,111 @@
+#include "mutual_screen.h"
+
+#include <cmath>
+#include <initializer_list>
+
+#include "constants.h"
+#include "mutual_event.h"
+#include "planets.h"
+#include "satellite_table.h"
+#include "satellites.h"
+#include "vec3.h"
+
+namespace {
+
+constexpr double KM_PER_SATELLITE_UNIT = 71492.0;  // Jupiter's equatorial radius
+constexpr double KNOT_DAYS = 0.25;                  // the planets, interpolated between knots
+constexpr int PAIRS = 6;
+constexpr int16_t PAIR_OF[PAIRS][2] = {{1, 2}, {1, 3}, {1, 4}, {2, 3}, {2, 4}, {3, 4}};
+
+vec3 unit(vec3 v) { return v * (1.0 / length(v)); }
+
+// The planets at the knots on either side of an instant, heliocentric, AU.
+struct planet_knots {
+    const uint8_t* image;
+    double at = -1e300;
+    vec3 earth[2] = {}, jupiter[2] = {};
+    void place(double jd, vec3* e, vec3* j) {
+        const double k = std::floor(jd / KNOT_DAYS) * KNOT_DAYS;
+        if (k != at) {
+            for (int n = 0; n < 2; ++n) {
+                const planet_state s = planets_at(image, k + n * KNOT_DAYS);
+                earth[n] = s.earth;
+                jupiter[n] = s.jupiter;
+            }
+            at = k;
+        }
+        const double f = (jd - at) / KNOT_DAYS;
+        *e = earth[0] + (earth[1] - earth[0]) * f;
+        *j = jupiter[0] + (jupiter[1] - jupiter[0]) * f;
+    }
+};
+
+// The separation (km) of two satellites across a direction, and how far the second lies
+// beyond the first along it.
+void across(vec3 first, vec3 second, vec3 direction, double* separation, double* beyond) {
+    const vec3 d = second - first;
+    const double along = dot(d, direction);
+    *separation = length(d - direction * along);
+    *beyond = along;
+}
+
+}  // namespace
+
+int32_t mutual_candidate_bound(double span_days) {
+    // A pair comes close in projection at most about twice in the synodic period of its
+    // fastest member against the other (under a day for Io and Callisto): four a day for
+    // each pair and kind is ample.
+    return static_cast<int32_t>(std::ceil((std::fabs(span_days) + 2.0) * 4.0)) * PAIRS * 2 + 16;
+}
+
+int32_t find_mutual_candidates(const uint8_t* series_buffer, int16_t mask, double from, double to,
+                               mutual_candidate* out, int32_t room) {
+    int32_t count = 0;
+    if (!(to > from)) return 0;
+    planet_knots knots;
+    knots.image = series_buffer;
+    // For each pair and kind: the last two separations and their thresholds.
+    double previous[PAIRS][2][2], reach[PAIRS][2][2];
+    int16_t front[PAIRS][2][2];
+    const long steps = static_cast<long>(std::ceil((to - from) / MUTUAL_SCREEN_STEP_DAYS)) + 2;
+    for (long k = 0; k <= steps; ++k) {
+        const double t = from - MUTUAL_SCREEN_STEP_DAYS + k * MUTUAL_SCREEN_STEP_DAYS;
+        vec3 earth, jupiter;
+        knots.place(t, &earth, &jupiter);
+        const double light_days = length(jupiter - earth) / LIGHT_AU_PER_DAY;
+        position_block block;
+        satellite_positions(t - light_days, &block, ALL_SATELLITES);
+        const vec3 from_earth = unit(jupiter - earth), from_sun = unit(jupiter);
+        const double sun_km = length(jupiter) * KM_PER_AU;
+        for (int p = 0; p < PAIRS; ++p) {
+            const int16_t a = PAIR_OF[p][0], b = PAIR_OF[p][1];
+            if (!satellite_selected(mask, a) || !satellite_selected(mask, b)) continue;
+            const double* va = block.vector[a - 1];
+            const double* vb = block.vector[b - 1];
+            const vec3 sa = vec3{va[0], va[1], va[2]} * KM_PER_SATELLITE_UNIT;
+            const vec3 sb = vec3{vb[0], vb[1], vb[2]} * KM_PER_SATELLITE_UNIT;
+            for (int16_t kind : {MUTUAL_OCCULTATION, MUTUAL_ECLIPSE}) {
+                const vec3 direction = kind == MUTUAL_OCCULTATION ? from_earth : from_sun;
+                double separation = 0.0, beyond = 0.0;
+                across(sa, sb, direction, &separation, &beyond);
+                const int16_t active = beyond > 0.0 ? a : b;
+                double threshold = SATELLITE_RADIUS_KM[a] + SATELLITE_RADIUS_KM[b] + MUTUAL_SCREEN_MARGIN_KM;
+                if (kind == MUTUAL_ECLIPSE)
+                    threshold += std::fabs(beyond) * (SUN_RADIUS_KM + SATELLITE_RADIUS_KM[active]) / sun_km;
+                double(&last)[2] = previous[p][kind];
+                if (k >= 2 && last[1] < last[0] && last[1] <= separation && last[1] < reach[p][kind][1] &&
+                    count < room) {
+                    const int16_t f = front[p][kind][1];
+                    out[count++] = {kind, f, static_cast<int16_t>(f == a ? b : a), t - MUTUAL_SCREEN_STEP_DAYS};
+                }
+                last[0] = k >= 1 ? last[1] : separation;
+                last[1] = separation;
+                reach[p][kind][0] = reach[p][kind][1];
+                reach[p][kind][1] = threshold;
+                front[p][kind][0] = front[p][kind][1];
+                front[p][kind][1] = active;
+            }
+        }
+    }
+    return count;
+}

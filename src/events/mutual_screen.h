@@ -1,0 +1,27 @@
+// The first pass of the mutual events: where two satellites come close to one another in
+// projection, seen from the Earth or from the Sun, on the program's own theory. Precise
+// mode refines each candidate on the JPL-based files.
+#pragma once
+
+#include <cstdint>
+
+#include "mutual_event.h"
+
+
+// The samples of the separations, days. Relative speeds reach 30 km/s against disks of
+// 3000 to 5000 km; a smallest separation is bracketed by samples on either side of it.
+constexpr double MUTUAL_SCREEN_STEP_DAYS = 5.0 / 1440.0;
+
+// Added to the sum of the radii (and the penumbra's spread): the theory's places differ
+// from the JPL-based ones by 100 to 600 km.
+constexpr double MUTUAL_SCREEN_MARGIN_KM = 2000.0;
+
+// The most candidates a span can give (for the room of find_mutual_candidates).
+int32_t mutual_candidate_bound(double span_days);
+
+// Writes into out (room entries) every smallest separation between from and to of the
+// pairs of selected satellites (mask: bit k - 1 for satellite k; both of a pair must be
+// selected) that comes within the disks' reach and the margin, in time order for each
+// pair and kind; returns their count (at most room). Allocates nothing, prints nothing.
+int32_t find_mutual_candidates(const uint8_t* series_buffer, int16_t mask, double from, double to,
+                               mutual_candidate* out, int32_t room);

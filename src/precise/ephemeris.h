@@ -1,0 +1,33 @@
+// The ephemeris files of precise mode, as the refinements read them: positions of the
+// bodies, barycentric, ICRF, geometric, in AU, with the first failure of a file kept.
+#pragma once
+
+#include <string>
+#include <swephexp.h>
+
+#include "vec3.h"
+
+namespace ephemeris {
+
+constexpr int JUPITER_CENTRE = SE_PLMOON_OFFSET + 599;
+
+// The body number of a satellite (1..4).
+constexpr int satellite_body(int satellite) { return SE_PLMOON_OFFSET + 500 + satellite; }
+
+// What one refinement carries along: the first failure of the ephemeris files, if any.
+struct session {
+    std::string error;
+};
+
+// The ephemeris file of a body: sepm95NN.se1 (NN: 01 to 04 the satellites, 99 Jupiter's
+// centre), sepl_18.se1 for the planets.
+std::string file_of(int body);
+
+// The place of a body at jd (TT); on a failure, state.error names the file (the first
+// failure only) and the place means nothing.
+vec3 position(session& state, int body, double jd);
+
+// A body as seen from observer at jd: its place one light time earlier.
+vec3 retarded(session& state, int body, double jd, vec3 observer);
+
+}  // namespace ephemeris

@@ -1,0 +1,255 @@
+// Mutual events refined on the JPL-based files: each satellite at its own light time, both
+// as uniform disks of their mean radii; the shadow cast from the Sun's disk.
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "constants.h"
+#include "delta_t.h"
+#include "ephemeris.h"
+#include "event.h"
+#include "precise.h"
+#include "satellite_table.h"
+
+namespace {
+
+using namespace ephemeris;
+
+constexpr double TOLERANCE_DAYS = 0.001 / SECONDS_PER_DAY;
+constexpr double HALF_BRACKET_DAYS = 40.0 / 1440.0;  // around the candidate: the theories differ by minutes
+constexpr double CONTACT_STEP_DAYS = 1.0 / 1440.0;
+constexpr double LONGEST_DAYS = 0.25;                // no contact lies further from the maximum
+constexpr double GOLDEN = 0.6180339887498949;
+constexpr int DISK_GRID = 41;                        // the points across the eclipsed disk
+
+// WGS 84, for a site on the Earth's surface.
+constexpr double EARTH_EQUATORIAL_KM = 6378.137;
+constexpr double EARTH_FLATTENING = 1.0 / 298.257223563;
+
+vec3 unit(vec3 v) { return v * (1.0 / length(v)); }
+double angle_between(vec3 a, vec3 b) { return std::atan2(length(cross(a, b)), dot(a, b)); }
+
+// The area common to two disks of radii r and s whose centres are d apart.
+double overlap_area(double r, double s, double d) {
+    if (d >= r + s) return 0.0;
+    if (d <= std::fabs(r - s)) return PI * std::fmin(r, s) * std::fmin(r, s);
+    const double a = std::acos(std::clamp((d * d + r * r - s * s) / (2.0 * d * r), -1.0, 1.0));
+    const double b = std::acos(std::clamp((d * d + s * s - r * r) / (2.0 * d * s), -1.0, 1.0));
+    return r * r * (a - std::sin(2.0 * a) / 2.0) + s * s * (b - std::sin(2.0 * b) / 2.0);
+}
+
+// The observer at jd (TT): the Earth's centre, or a site on its surface (turned by the
+// mean sidereal time of UT; the precession since J2000.0 moves the site by under 40 km, a
+// change of well under a kilometre in the satellites' separation).
+vec3 observer_at(session& state, const observer_site* site, double jd) {
+    const vec3 earth = position(state, SE_EARTH, jd);
+    if (!site) return earth;
+    const double lat = site->latitude_deg * RADIANS_PER_DEGREE;
+    const double e2 = EARTH_FLATTENING * (2.0 - EARTH_FLATTENING);
+    const double n = EARTH_EQUATORIAL_KM / std::sqrt(1.0 - e2 * std::sin(lat) * std::sin(lat));
+    const double h = site->height_m / 1000.0;
+    const double turn = (mean_sidereal_time_deg(universal_time_of(jd)) + site->longitude_deg) * RADIANS_PER_DEGREE;
+    const vec3 offset = {(n + h) * std::cos(lat) * std::cos(turn), (n + h) * std::cos(lat) * std::sin(turn),
+                         (n * (1.0 - e2) + h) * std::sin(lat)};
+    return earth + offset * (1.0 / KM_PER_AU);
+}
+
+// The geometry of one kind of event at an observed instant, in km at the passive's place.
+struct mutual_geometry {
+    double separation;  // of the centres (occultation), or of the centre from the axis (eclipse)
+    double contact;     // negative while the disks overlap: the occulting disk, or the umbra
+    double penumbra;    // eclipse: negative while the penumbra reaches the disk
+    double inner;       // occultation: the occulting disk's radius; eclipse: the umbra's (negative: antumbra)
+    double sun_radius, shadow_distance, sun_distance;  // eclipse: for the flux drop
+};
+
+mutual_geometry occultation_at(session& state, const observer_site* site, int16_t active, int16_t passive, double t) {
+    const vec3 o = observer_at(state, site, t);
+    const vec3 front = retarded(state, satellite_body(active), t, o) - o;
+    const vec3 back = retarded(state, satellite_body(passive), t, o) - o;
+    const double km = length(back) * KM_PER_AU;  // the passive's distance
+    const double a = std::asin(SATELLITE_RADIUS_KM[active] / (length(front) * KM_PER_AU));
+    const double b = std::asin(SATELLITE_RADIUS_KM[passive] / km);
+    const double theta = angle_between(front, back);
+    mutual_geometry g = {};
+    g.separation = theta * km;
+    g.contact = (theta - a - b) * km;
+    g.inner = a * km;
+    return g;
+}
+
+// The shadow that reaches the passive when it sends the light observed at t left the active
+// earlier by the light time between them along the Sun's direction.
+mutual_geometry eclipse_at(session& state, const observer_site* site, int16_t active, int16_t passive, double t) {
+    const vec3 o = observer_at(state, site, t);
+    const vec3 m = retarded(state, satellite_body(passive), t, o);
+    const double emitted = t - length(m - o) / LIGHT_AU_PER_DAY;
+    const vec3 sun = retarded(state, SE_SUN, emitted, m);
+    const vec3 away = unit(m - sun);
+    vec3 n = position(state, satellite_body(active), emitted);
+    for (int k = 0; k < 2; ++k) n = position(state, satellite_body(active), emitted - dot(m - n, away) / LIGHT_AU_PER_DAY);
+    const vec3 axis = unit(n - sun);
+    const double l = length(n - sun) * KM_PER_AU;
+    const vec3 q = (m - n) * KM_PER_AU;
+    const double d = dot(q, axis);
+    const double rn = SATELLITE_RADIUS_KM[active], rm = SATELLITE_RADIUS_KM[passive];
+    mutual_geometry g = {};
+    g.separation = length(q - axis * d);
+    g.inner = rn - d * (SUN_RADIUS_KM - rn) / l;
+    const double outer = rn + d * (SUN_RADIUS_KM + rn) / l;
+    g.contact = g.separation - (std::fabs(g.inner) + rm);
+    g.penumbra = g.separation - (outer + rm);
+    if (d <= 0.0) g.contact = g.penumbra = 1e9;  // the passive is on the Sun's side
+    g.sun_radius = SUN_RADIUS_KM;
+    g.shadow_distance = d;
+    g.sun_distance = l;
+    return g;
+}
+
+mutual_geometry geometry_at(session& state, const observer_site* site, const mutual_candidate& c, double t) {
+    return c.kind == MUTUAL_OCCULTATION ? occultation_at(state, site, c.active, c.passive, t)
+                                        : eclipse_at(state, site, c.active, c.passive, t);
+}
+
+// The fall of the passive's light in the eclipse at its maximum: the part of the Sun's disk
+// that each point of the passive's disk sees, averaged over the disk.
+double eclipse_drop(const mutual_geometry& g, int16_t active, int16_t passive) {
+    const double rm = SATELLITE_RADIUS_KM[passive], rn = SATELLITE_RADIUS_KM[active];
+    const double d = g.shadow_distance, l = g.sun_distance;
+    const double sun = g.sun_radius / (l + d), shade = rn / d;  // angular radii seen from the disk
+    double seen = 0.0;
+    int points = 0;
+    for (int i = 0; i < DISK_GRID; ++i) {
+        for (int j = 0; j < DISK_GRID; ++j) {
+            const double x = (2.0 * (i + 0.5) / DISK_GRID - 1.0) * rm, y = (2.0 * (j + 0.5) / DISK_GRID - 1.0) * rm;
+            if (x * x + y * y > rm * rm) continue;
+            const double from_axis = std::hypot(g.separation + x, y);
+            const double apart = from_axis * l / (d * (l + d));
+            seen += 1.0 - overlap_area(sun, shade, apart) / (PI * sun * sun);
+            ++points;
+        }
+    }
+    return 1.0 - seen / points;
+}
+
+// The instant where f (one of the geometry's contact values) crosses zero between inside
+// (f < 0) and outside, by bisection.
+template <typename F>
+double crossing(F f, double inside, double outside) {
+    while (std::fabs(outside - inside) > TOLERANCE_DAYS) {
+        const double mid = 0.5 * (inside + outside);
+        if (f(mid) < 0.0) inside = mid;
+        else outside = mid;
+    }
+    return 0.5 * (inside + outside);
+}
+
+// The contact on one side (direction -1 before, +1 after) of the maximum, or the maximum
+// itself when no crossing lies within LONGEST_DAYS.
+template <typename F>
+double contact_on(F f, double maximum, int direction) {
+    double inside = maximum;
+    for (double step = CONTACT_STEP_DAYS; step <= LONGEST_DAYS; step += CONTACT_STEP_DAYS) {
+        const double t = maximum + direction * step;
+        if (f(t) >= 0.0) return crossing(f, inside, t);
+        inside = t;
+    }
+    return inside;
+}
+
+}  // namespace
+
+int refine_mutual(const mutual_candidate& c, const observer_site* site, mutual_event* event, std::string* error) {
+    session state;
+    auto separation = [&](double t) { return geometry_at(state, site, c, t).separation; };
+    // The smallest separation, by golden section; moved on while it sits at an end.
+    double low = c.jd - HALF_BRACKET_DAYS, high = c.jd + HALF_BRACKET_DAYS;
+    double maximum = c.jd;
+    for (int round = 0; round < 4; ++round) {
+        double a = low, b = high;
+        double x1 = b - GOLDEN * (b - a), x2 = a + GOLDEN * (b - a);
+        double f1 = separation(x1), f2 = separation(x2);
+        while (b - a > TOLERANCE_DAYS) {
+            if (f1 < f2) {
+                b = x2;
+                x2 = x1;
+                f2 = f1;
+                x1 = b - GOLDEN * (b - a);
+                f1 = separation(x1);
+            } else {
+                a = x1;
+                x1 = x2;
+                f1 = f2;
+                x2 = a + GOLDEN * (b - a);
+                f2 = separation(x2);
+            }
+        }
+        maximum = 0.5 * (a + b);
+        const double width = high - low;
+        if (maximum - low < 0.01 * width) low -= 0.8 * width, high -= 0.8 * width;
+        else if (high - maximum < 0.01 * width) low += 0.8 * width, high += 0.8 * width;
+        else break;
+    }
+    const mutual_geometry at_max = geometry_at(state, site, c, maximum);
+    if (!state.error.empty()) {
+        *error = state.error;
+        return -1;
+    }
+    const bool eclipse = c.kind == MUTUAL_ECLIPSE;
+    const double reach = eclipse ? at_max.penumbra : at_max.contact;
+    if (reach >= 0.0) return 0;
+
+    mutual_event e = {};
+    e.kind = c.kind;
+    e.active = c.active;
+    e.passive = c.passive;
+    e.maximum = maximum;
+    e.separation_km = at_max.separation;
+    const double rm = SATELLITE_RADIUS_KM[c.passive];
+    auto umbra = [&](double t) { return geometry_at(state, site, c, t).contact; };
+    if (eclipse) {
+        auto penumbra = [&](double t) { return geometry_at(state, site, c, t).penumbra; };
+        e.penumbra_start = contact_on(penumbra, maximum, -1);
+        e.penumbra_end = contact_on(penumbra, maximum, 1);
+        const double u = std::fabs(at_max.inner);
+        if (at_max.contact >= 0.0) e.type = MUTUAL_PENUMBRAL;
+        else if (at_max.inner > 0.0 && at_max.separation + rm <= u) e.type = MUTUAL_TOTAL;
+        else if (at_max.separation + u <= rm) e.type = MUTUAL_ANNULAR;
+        else e.type = MUTUAL_PARTIAL;
+        if (e.type == MUTUAL_PENUMBRAL) {
+            e.start = e.penumbra_start;
+            e.end = e.penumbra_end;
+        } else {
+            e.start = contact_on(umbra, maximum, -1);
+            e.end = contact_on(umbra, maximum, 1);
+        }
+        e.fraction = at_max.inner > 0.0 ? overlap_area(rm, at_max.inner, at_max.separation) / (PI * rm * rm) : 0.0;
+        e.drop = eclipse_drop(at_max, c.active, c.passive);
+    } else {
+        e.start = contact_on(umbra, maximum, -1);
+        e.end = contact_on(umbra, maximum, 1);
+        const double a = at_max.inner;  // the occulting disk's radius at the passive's distance
+        if (at_max.separation + rm <= a) e.type = MUTUAL_TOTAL;
+        else if (at_max.separation + a <= rm) e.type = MUTUAL_ANNULAR;
+        else e.type = MUTUAL_PARTIAL;
+        e.fraction = overlap_area(a, rm, at_max.separation) / (PI * rm * rm);
+        const double light_m = GEOMETRIC_ALBEDO[c.passive] * rm * rm;
+        const double light_n = GEOMETRIC_ALBEDO[c.active] * SATELLITE_RADIUS_KM[c.active] * SATELLITE_RADIUS_KM[c.active];
+        e.drop = light_m * e.fraction / (light_m + light_n);
+    }
+    // Not to be seen: the passive behind Jupiter, or in its shadow.
+    e.hidden = contact_function(EVENT_OCCULTATION, c.passive, maximum) < 0.0 ||
+               contact_function(EVENT_ECLIPSE, c.passive, maximum) < 0.0;
+    if (!state.error.empty()) {
+        *error = state.error;
+        return -1;
+    }
+    *event = e;
+    return 1;
+}
+
+double mutual_contact_value(const mutual_candidate& c, const observer_site* site, double t, int which) {
+    session state;
+    const mutual_geometry g = geometry_at(state, site, c, t);
+    return which == 0 ? g.separation : which == 1 ? g.contact : g.penumbra;
+}
