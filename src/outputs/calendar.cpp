@@ -88,10 +88,29 @@ void put_transit(FILE* out, const std::string& stamp, const meridian_transit& tr
     put_line(out, "END:VEVENT");
 }
 
+// A mutual event, from first to last contact: "Europa occults Io, 22 %" (the flux drop). Its
+// number is the hour of its maximum from J2000.0, which runs with other windows find the
+// same.
+void put_mutual(FILE* out, const std::string& stamp, const mutual_event& e) {
+    const long hour = std::lround((e.maximum - J2000) * HOURS_PER_DAY);
+    char percent[32];
+    std::snprintf(percent, sizeof percent, "%.0f", e.drop * 100.0);
+    put_line(out, "BEGIN:VEVENT");
+    put_line(out, "UID:satphen-mutual-" + std::to_string(e.kind) + "-" + std::to_string(e.active) + "-" +
+                      std::to_string(e.passive) + "-" + std::to_string(hour) + "@satphen");
+    put_line(out, "DTSTAMP:" + stamp);
+    put_line(out, "DTSTART:" + utc_text(universal_time_of(e.start)));
+    put_line(out, "DTEND:" + utc_text(universal_time_of(e.end)));
+    put_line(out, std::string("SUMMARY:") + SATELLITE_NAMES[e.active] + " " + MUTUAL_KIND_VERBS[e.kind] + " " +
+                      SATELLITE_NAMES[e.passive] + ", " + percent + " %");
+    put_line(out, "TRANSP:TRANSPARENT");
+    put_line(out, "END:VEVENT");
+}
+
 }  // namespace
 
 void write_calendar(FILE* out, const event_record* table, int32_t count, const uint8_t* reported, std::time_t now,
-                    const std::vector<meridian_transit>& transits) {
+                    const std::vector<meridian_transit>& transits, const std::vector<mutual_event>& mutual) {
     put_line(out, "BEGIN:VCALENDAR");
     put_line(out, "VERSION:2.0");
     put_line(out, "PRODID:-//satphen//Galilean satellite events//EN");
@@ -118,6 +137,8 @@ void write_calendar(FILE* out, const event_record* table, int32_t count, const u
     }
     for (const meridian_transit& transit : transits)
         if (transit.reported) put_transit(out, stamp, transit);
+    for (const mutual_event& e : mutual)
+        if (e.reported) put_mutual(out, stamp, e);
     put_line(out, "END:VCALENDAR");
 }
 
@@ -132,7 +153,7 @@ int write_calendar_output(FILE* out, const run_context& run) {
         if (transit.reported && !(ut >= CALENDAR_FIRST_JD && ut < CALENDAR_LAST_JD))
             return OUTPUT_WRITE_FAILED | OUTPUT_NOTICE;
     }
-    write_calendar(out, run.event_table, run.event_count, run.reported, run.now, run.transits);
+    write_calendar(out, run.event_table, run.event_count, run.reported, run.now, run.transits, run.mutual_events);
     return OUTPUT_OK;
 }
 

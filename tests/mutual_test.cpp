@@ -1,0 +1,266 @@
+// Mutual events, checked with geometry written here from the library's own positions: the
+// contacts on the disks and the shadow, the maxima, an independent scan that must find
+// nothing more or less, and the occultations a handbook published for 2014.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <swephexp.h>
+#include <vector>
+
+#include "mutual_screen.h"
+#include "precise.h"
+#include "real_series.h"
+
+namespace {
+
+constexpr double AU_KM = 149597870.7, C_AU_PER_DAY = 173.1446326846693, SUN_KM = 695700.0;
+constexpr double RADIUS[5] = {0, 1821.6, 1560.8, 2631.2, 2410.3};
+
+struct v3 {
+    double x, y, z;
+};
+v3 operator-(v3 a, v3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+v3 operator*(v3 a, double k) { return {a.x * k, a.y * k, a.z * k}; }
+double dot(v3 a, v3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+double len(v3 a) { return std::sqrt(dot(a, a)); }
+
+v3 at(int body, double jd, int32 flags) {
+    double xx[6];
+    char error[AS_MAXCH];
+    swe_calc(jd, body, flags | SEFLG_SWIEPH | SEFLG_XYZ | SEFLG_EQUATORIAL | SEFLG_J2000 | SEFLG_ICRS, xx, error);
+    return {xx[0] * AU_KM, xx[1] * AU_KM, xx[2] * AU_KM};
+}
+int moon(int s) { return SE_PLMOON_OFFSET + 500 + s; }
+
+// Occultation: the library's geocentric astrometric places (its own light time); returns
+// the separation of the centres less the sum of the disks' radii, km at the passive.
+double occultation_gap(int front, int back, double jd) {
+    const int32 astrometric = SEFLG_NOABERR | SEFLG_NOGDEFL;
+    const v3 a = at(moon(front), jd, astrometric), b = at(moon(back), jd, astrometric);
+    const double angle = std::acos(std::fmin(1.0, dot(a, b) / (len(a) * len(b))));
+    return (angle - std::asin(RADIUS[front] / len(a)) - std::asin(RADIUS[back] / len(b))) * len(b);
+}
+
+// Eclipse: barycentric places at times found here. The passive when it sent the light seen
+// at jd, the Sun as it sent the light reaching it, the active when that light passed it.
+// Returns the distance of the passive's centre from the shadow's axis, and the umbra's and
+// penumbra's radii there, km.
+struct shadow {
+    double from_axis, umbra, penumbra;
+};
+shadow shadow_on(int active, int passive, double jd) {
+    const int32 f = SEFLG_BARYCTR | SEFLG_TRUEPOS;
+    const v3 earth = at(SE_EARTH, jd, f);
+    double te = jd;
+    v3 m = at(moon(passive), te, f);
+    for (int k = 0; k < 4; ++k) {
+        te = jd - len(m - earth) / AU_KM / C_AU_PER_DAY;
+        m = at(moon(passive), te, f);
+    }
+    v3 sun = at(SE_SUN, te, f);
+    for (int k = 0; k < 3; ++k) sun = at(SE_SUN, te - len(m - sun) / AU_KM / C_AU_PER_DAY, f);
+    v3 n = at(moon(active), te, f);
+    for (int k = 0; k < 3; ++k) {
+        const v3 w = (m - sun) * (1.0 / len(m - sun));
+        n = at(moon(active), te - dot(m - n, w) / AU_KM / C_AU_PER_DAY, f);
+    }
+    const v3 axis = (n - sun) * (1.0 / len(n - sun));
+    const double l = len(n - sun), d = dot(m - n, axis);
+    const double rn = RADIUS[active];
+    return {len((m - n) - axis * d), std::fabs(rn - d * (SUN_KM - rn) / l), rn + d * (SUN_KM + rn) / l};
+}
+
+class Mutual : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string opened;
+        ASSERT_TRUE(precise_open(&opened)) << opened;
+    }
+    // The refined events with a maximum in (from, to), duplicates of one event merged.
+    std::vector<mutual_event> events(double from, double to) {
+        std::vector<mutual_candidate> c(static_cast<size_t>(mutual_candidate_bound(to - from + 0.2)));
+        const int32_t n = find_mutual_candidates(real_series_image().data(), 15, from - 0.05, to + 0.05, c.data(),
+                                                 static_cast<int32_t>(c.size()));
+        EXPECT_LT(n, static_cast<int32_t>(c.size()));
+        std::vector<mutual_event> found;
+        for (int32_t k = 0; k < n; ++k) {
+            mutual_event e;
+            std::string error;
+            const int got = refine_mutual(c[static_cast<size_t>(k)], nullptr, &e, &error);
+            EXPECT_GE(got, 0) << error;
+            if (got != 1 || !(e.maximum > from && e.maximum < to)) continue;
+            bool same = false;
+            for (const mutual_event& f : found)
+                same = same || (f.kind == e.kind && f.active == e.active && f.passive == e.passive &&
+                                e.start <= f.end && f.start <= e.end);
+            if (!same) found.push_back(e);
+        }
+        return found;
+    }
+};
+
+TEST_F(Mutual, ContactsLieOnTheDisksAndTheShadowAndMaximaAreMinima) {
+    const std::vector<mutual_event> found = events(2461375.5, 2461405.5);  // December 2026
+    int occultations = 0, eclipses = 0;
+    for (const mutual_event& e : found) {
+        SCOPED_TRACE(std::to_string(e.active) + (e.kind ? " ecl " : " occ ") + std::to_string(e.passive) + " at " +
+                     std::to_string(e.maximum));
+        ASSERT_LT(e.start, e.maximum);
+        ASSERT_LT(e.maximum, e.end);
+        const double second = 1.0 / 86400.0;
+        if (e.kind == MUTUAL_OCCULTATION) {
+            ++occultations;
+            EXPECT_NEAR(occultation_gap(e.active, e.passive, e.start), 0.0, 1.0);
+            EXPECT_NEAR(occultation_gap(e.active, e.passive, e.end), 0.0, 1.0);
+            const double mid = occultation_gap(e.active, e.passive, e.maximum);
+            EXPECT_LE(mid, occultation_gap(e.active, e.passive, e.maximum - 2 * second) + 1e-3);
+            EXPECT_LE(mid, occultation_gap(e.active, e.passive, e.maximum + 2 * second) + 1e-3);
+        } else {
+            ++eclipses;
+            const double rm = RADIUS[e.passive];
+            const shadow p0 = shadow_on(e.active, e.passive, e.penumbra_start);
+            const shadow p1 = shadow_on(e.active, e.passive, e.penumbra_end);
+            EXPECT_NEAR(p0.from_axis, p0.penumbra + rm, 1.0);
+            EXPECT_NEAR(p1.from_axis, p1.penumbra + rm, 1.0);
+            if (e.type != MUTUAL_PENUMBRAL) {
+                const shadow u0 = shadow_on(e.active, e.passive, e.start);
+                const shadow u1 = shadow_on(e.active, e.passive, e.end);
+                EXPECT_NEAR(u0.from_axis, u0.umbra + rm, 1.0);
+                EXPECT_NEAR(u1.from_axis, u1.umbra + rm, 1.0);
+            }
+            const double mid = shadow_on(e.active, e.passive, e.maximum).from_axis;
+            EXPECT_NEAR(mid, e.separation_km, 1.0);
+            EXPECT_LE(mid, shadow_on(e.active, e.passive, e.maximum - 2 * second).from_axis + 1e-3);
+            EXPECT_LE(mid, shadow_on(e.active, e.passive, e.maximum + 2 * second).from_axis + 1e-3);
+        }
+    }
+    EXPECT_GT(occultations, 5);
+    EXPECT_GT(eclipses, 15);
+}
+
+// Every 30 s, on the library's places: the stretches in which the disks overlap (or the
+// penumbra reaches the disk), for every pair both ways.
+struct stretch {
+    int kind, active, passive;
+    double from, to;
+};
+std::vector<stretch> scan(double from, double to) {
+    std::vector<stretch> found;
+    const double step = 30.0 / 86400.0;
+    bool inside[2][5][5] = {};
+    double since[2][5][5] = {};
+    const int32 f = SEFLG_BARYCTR | SEFLG_TRUEPOS;
+    for (double t = from; t <= to; t += step) {
+        // The exact geometry only for pairs within 20000 km of each other across the
+        // directions of the Earth and the Sun (far beyond the shifts of light time within
+        // the system).
+        // (Seen as they were one light time earlier.)
+        const v3 earth = at(SE_EARTH, t, f);
+        const double seen = t - len(at(moon(1), t, f) - earth) / AU_KM / C_AU_PER_DAY;
+        v3 place[5];
+        for (int s = 1; s <= 4; ++s) place[s] = at(moon(s), seen, f);
+        const v3 to_earth = earth - place[1], to_sun = at(SE_SUN, seen, f) - place[1];
+        for (int a = 1; a <= 4; ++a) {
+            for (int b = 1; b <= 4; ++b) {
+                if (a == b) continue;
+                const v3 d = place[a] - place[b];
+                bool near = false;
+                for (const v3& w : {to_earth, to_sun}) {
+                    const v3 u = w * (1.0 / len(w));
+                    near = near || len(d - u * dot(d, u)) < 20000.0;
+                }
+                bool now[2] = {false, false};
+                if (!near) {
+                    for (int k = 0; k < 2; ++k) {
+                        if (inside[k][a][b]) found.push_back({k, a, b, since[k][a][b], t});
+                        inside[k][a][b] = false;
+                    }
+                    continue;
+                }
+                now[0] = occultation_gap(a, b, t) < 0.0;
+                if (now[0]) {  // only the nearer one occults
+                    const int32 astrometric = SEFLG_NOABERR | SEFLG_NOGDEFL;
+                    now[0] = len(at(moon(a), t, astrometric)) < len(at(moon(b), t, astrometric));
+                }
+                const shadow s = shadow_on(a, b, t);
+                now[1] = s.from_axis < s.penumbra + RADIUS[b] && s.penumbra > RADIUS[a];  // behind a
+                for (int k = 0; k < 2; ++k) {
+                    if (now[k] && !inside[k][a][b]) since[k][a][b] = t;
+                    if (!now[k] && inside[k][a][b]) found.push_back({k, a, b, since[k][a][b], t});
+                    inside[k][a][b] = now[k];
+                }
+            }
+        }
+    }
+    return found;
+}
+
+TEST_F(Mutual, AnIndependentScanFindsTheSameEvents) {
+    // Ten days each at the start and the middle of the present season.
+    for (double from : {2461380.5, 2461470.5}) {
+        const double to = from + 10.0;
+        const std::vector<mutual_event> found = events(from, to);
+        const std::vector<stretch> scanned = scan(from - 0.2, to + 0.2);
+        int matched = 0;
+        for (const stretch& s : scanned) {
+            const double mid = 0.5 * (s.from + s.to);
+            if (!(mid > from + 0.01 && mid < to - 0.01)) continue;
+            bool listed = false;
+            for (const mutual_event& e : found)
+                listed = listed || (e.kind == s.kind && e.active == s.active && e.passive == s.passive &&
+                                    e.start < s.to && s.from < e.end);
+            EXPECT_TRUE(listed) << s.active << (s.kind ? " ecl " : " occ ") << s.passive << " at " << mid;
+            matched += listed;
+        }
+        for (const mutual_event& e : found) {
+            if (!(e.maximum > from + 0.01 && e.maximum < to - 0.01)) continue;
+            bool seen = false;
+            for (const stretch& s : scanned)
+                seen = seen || (e.kind == s.kind && e.active == s.active && e.passive == s.passive &&
+                                e.start < s.to + 30.0 / 86400 && s.from - 30.0 / 86400 < e.end);
+            // A stretch shorter than the scan's step may fall between its samples.
+            EXPECT_TRUE(seen || e.end - e.start < 60.0 / 86400.0)
+                << e.active << (e.kind ? " ecl " : " occ ") << e.passive << " at " << e.maximum;
+        }
+        EXPECT_GE(matched, 4) << from;
+    }
+}
+
+TEST_F(Mutual, PublishedOccultationsOf2014) {
+    std::ifstream in(SATPHEN_FIXTURES "/mutual-occultations-2014.txt");
+    const std::vector<mutual_event> found = events(2456931.5, 2457007.5);  // 1 October to 16 December
+    int rows = 0;
+    double worst = 0.0;
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        int year, month, day, n, m, h0, m0, s0, h1, m1, s1;
+        char type;
+        ASSERT_EQ(std::sscanf(line.c_str(), "%d-%d-%d %dO%d %c %d:%d:%d - %d:%d:%d", &year, &month, &day, &n, &m, &type,
+                              &h0, &m0, &s0, &h1, &m1, &s1), 12) << line;
+        ++rows;
+        // The day's 0h UT as a Julian Day, and Delta T of late 2014 (67.6 s).
+        const double jd0 = swe_julday(year, month, day, 0.0, SE_GREG_CAL) + 67.6 / 86400.0;
+        const double start = jd0 + (h0 + m0 / 60.0 + s0 / 3600.0) / 24.0;
+        double end = jd0 + (h1 + m1 / 60.0 + s1 / 3600.0) / 24.0;
+        if (end < start) end += 1.0;
+        const mutual_event* match = nullptr;
+        for (const mutual_event& e : found)
+            if (e.kind == MUTUAL_OCCULTATION && e.active == n && e.passive == m && std::fabs(e.start - start) < 0.01)
+                match = &e;
+        ASSERT_NE(match, nullptr) << line;
+        const int16_t expected = type == 'T' ? MUTUAL_TOTAL : type == 'A' ? MUTUAL_ANNULAR : MUTUAL_PARTIAL;
+        EXPECT_EQ(match->type, expected) << line;
+        EXPECT_NEAR((match->start - start) * 86400.0, 0.0, 90.0) << line;
+        EXPECT_NEAR((match->end - end) * 86400.0, 0.0, 90.0) << line;
+        worst = std::fmax(worst, std::fmax(std::fabs(match->start - start), std::fabs(match->end - end)) * 86400.0);
+        // The two the page marks: the passive is in Jupiter's shadow, not to be seen.
+        EXPECT_EQ(match->hidden != 0, line.find("note1") != std::string::npos) << line;
+    }
+    EXPECT_EQ(rows, 43);
+    std::printf("largest difference from the published contacts: %.0f s\n", worst);
+}
+
+}  // namespace
