@@ -9,6 +9,9 @@
 #include <string>
 
 #include "command_line.h"
+#include "meridian.h"
+#include "mutual_screen.h"
+#include "transits.h"
 #include "constants.h"
 #include "output_table.h"
 #include "passes.h"
@@ -153,7 +156,40 @@ void BM_MonthPrecise(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_MonthPrecise)->Unit(benchmark::kMillisecond);
+
+// The mutual events of a year of the present season, all pairs, geocentric, on one thread:
+// the first pass on the theory, then every candidate refined on the ephemerides.
+void BM_MutualYear(benchmark::State& state) {
+    std::string error;
+    if (!precise_open(&error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    std::vector<mutual_candidate> candidates(static_cast<size_t>(mutual_candidate_bound(365.2)));
+    for (auto _ : state) {
+        const int32_t n = find_mutual_candidates(image().data(), 15, 2461375.45, 2461740.55, candidates.data(),
+                                                 static_cast<int32_t>(candidates.size()));
+        int32_t events = 0;
+        for (int32_t k = 0; k < n; ++k) {
+            mutual_event e;
+            events += refine_mutual(candidates[static_cast<size_t>(k)], nullptr, &e, &error) == 1;
+        }
+        state.counters["candidates"] = n;
+        state.counters["events"] = events;
+    }
+}
+BENCHMARK(BM_MutualYear)->Unit(benchmark::kMillisecond);
 #endif
+
+// The transits of a feature over a year, on the series.
+void BM_FeatureTransitsYear(benchmark::State& state) {
+    std::vector<double> out(static_cast<size_t>(transit_bound(365.0)));
+    auto meridian = [](const void* context, double jd) { return central_meridian(static_cast<const uint8_t*>(context), jd); };
+    for (auto _ : state)
+        benchmark::DoNotOptimize(find_transits(meridian, image().data(), {294.0, 0.05, 2461375.5}, 2461375.5, 2461740.5,
+                                               out.data(), static_cast<int32_t>(out.size())));
+}
+BENCHMARK(BM_FeatureTransitsYear)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
