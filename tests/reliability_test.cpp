@@ -258,14 +258,20 @@ TEST(Reliability, PreciseModeWithMissingOrDamagedFiles) {
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(starts_with(r.output, "Precise mode cannot read its ephemeris files: sepm9502.se1: ")) << r.output;
     EXPECT_EQ(r.output.find('\n'), r.output.size() - 1) << "one line";
-    // Random bytes over the part of Europa's file that holds 2000 to 2030.
+    // Random bytes over the part of Europa's file that holds 2000 to 2030. The check at start
+    // reads a few dates only; a damaged stretch it misses stops the run when the refinement
+    // reaches it: either way one line names the file, and nothing is listed.
     r = run_shell(dir, "ln -sf " + ephemeris + "/sat/sepm9503.se1 ephe/sat/ && cp " + ephemeris +
                            "/sat/sepm9502.se1 ephe/sat/ && chmod u+w ephe/sat/sepm9502.se1 && "
                        "size=$(stat -c %s ephe/sat/sepm9502.se1) && "
                        "head -c 2000000 /dev/urandom | dd of=ephe/sat/sepm9502.se1 bs=1 seek=$((size / 2)) conv=notrunc "
                        "status=none; SE_EPHE_PATH=$PWD/ephe \"$SATPHEN\" 1 1 2016 -d3 -p");
     EXPECT_EQ(r.status, 1);
-    EXPECT_TRUE(starts_with(r.output, "Precise mode cannot read its ephemeris files: sepm9502.se1")) << r.output;
+    const size_t said = r.output.find("Precise mode cannot read its ephemeris files: sepm9502.se1");
+    ASSERT_NE(said, std::string::npos) << r.output;
+    EXPECT_TRUE(said == 0 || r.output[said - 1] == '\n') << r.output;
+    EXPECT_EQ(r.output.find('\n', said), r.output.size() - 1) << "the message is the last line";
+    EXPECT_EQ(r.output.find("Final results:"), std::string::npos) << r.output;
 }
 #endif
 
