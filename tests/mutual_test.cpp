@@ -263,4 +263,53 @@ TEST_F(Mutual, PublishedOccultationsOf2014) {
     std::printf("largest difference from the published contacts: %.0f s\n", worst);
 }
 
+TEST_F(Mutual, AgainstAnotherTheory) {
+    // astronomy-engine's JupiterMoons (tools/validate/mutual_reference.js): its times of
+    // maximum for December 2026 and January 2027. Different theories differ by 100 to 600 km
+    // along track; an event that only grazes in one of them may be missing in the other.
+    struct reference {
+        int kind, active, passive;
+        double jd, depth;
+    };
+    std::vector<reference> table;
+    std::ifstream in(SATPHEN_FIXTURES "/mutual_reference_2026.txt");
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        char kind[4] = {};
+        reference r = {};
+        ASSERT_EQ(std::sscanf(line.c_str(), "%3s %d %d %lf %lf", kind, &r.active, &r.passive, &r.jd, &r.depth), 5);
+        r.kind = std::string(kind) == "ecl" ? MUTUAL_ECLIPSE : MUTUAL_OCCULTATION;
+        table.push_back(r);
+    }
+    ASSERT_GT(table.size(), 50u);
+    const double from = 2461375.5, to = from + 60.0, margin = 600.0;  // km of depth
+    const std::vector<mutual_event> found = events(from, to);
+    double worst = 0.0;
+    int compared = 0;
+    for (const reference& r : table) {
+        if (r.depth < margin || r.jd < from + 0.01 || r.jd > to - 0.01) continue;
+        const mutual_event* match = nullptr;
+        for (const mutual_event& e : found)
+            if (e.kind == r.kind && e.active == r.active && e.passive == r.passive && std::fabs(e.maximum - r.jd) < 0.02)
+                match = &e;
+        ASSERT_NE(match, nullptr) << r.active << (r.kind ? " ecl " : " occ ") << r.passive << " at " << r.jd;
+        const double minutes = std::fabs(match->maximum - r.jd) * 1440.0;
+        EXPECT_LT(minutes, 5.0) << r.active << (r.kind ? " ecl " : " occ ") << r.passive << " at " << r.jd;
+        worst = std::fmax(worst, minutes);
+        ++compared;
+    }
+    for (const mutual_event& e : found) {
+        const mutual_candidate c = {e.kind, e.active, e.passive, e.maximum};
+        const double depth = -mutual_contact_value(c, nullptr, e.maximum, e.kind == MUTUAL_ECLIPSE ? 2 : 1);
+        if (depth < margin || e.maximum < from + 0.01 || e.maximum > to - 0.01) continue;
+        bool listed = false;
+        for (const reference& r : table)
+            listed = listed || (e.kind == r.kind && e.active == r.active && e.passive == r.passive &&
+                                std::fabs(e.maximum - r.jd) < 0.02);
+        EXPECT_TRUE(listed) << e.active << (e.kind ? " ecl " : " occ ") << e.passive << " at " << e.maximum;
+    }
+    EXPECT_GT(compared, 40);
+    std::printf("%d events against astronomy-engine: largest difference at maximum %.2f min\n", compared, worst);
+}
+
 }  // namespace
