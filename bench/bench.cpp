@@ -179,6 +179,10 @@ void BM_MutualYear(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_MutualYear)->Unit(benchmark::kMillisecond);
+
+// The whole program's run of a year of the season with -m, on one thread.
+void BM_Run365DaysMutual(benchmark::State& state) { whole_run(state, {"1", "12", "2026", "-d365", "-m", "-q"}, 1); }
+BENCHMARK(BM_Run365DaysMutual)->Unit(benchmark::kMillisecond)->Iterations(1);
 #endif
 
 // The transits of a feature over a year, on the series.
