@@ -35,10 +35,11 @@ v3 at(int body, double jd, int32 flags) {
 }
 int moon(int s) { return SE_PLMOON_OFFSET + 500 + s; }
 
-// Occultation: the library's geocentric astrometric places (its own light time); returns
-// the separation of the centres less the sum of the disks' radii, km at the passive.
-double occultation_gap(int front, int back, double jd) {
-    const int32 astrometric = SEFLG_NOABERR | SEFLG_NOGDEFL;
+// Occultation: the library's geocentric (or, with topocentric, as swe_set_topo says)
+// astrometric places (its own light time); returns the separation of the centres less the
+// sum of the disks' radii, km at the passive.
+double occultation_gap(int front, int back, double jd, bool topocentric = false) {
+    const int32 astrometric = SEFLG_NOABERR | SEFLG_NOGDEFL | (topocentric ? SEFLG_TOPOCTR : 0);
     const v3 a = at(moon(front), jd, astrometric), b = at(moon(back), jd, astrometric);
     const double angle = std::acos(std::fmin(1.0, dot(a, b) / (len(a) * len(b))));
     return (angle - std::asin(RADIUS[front] / len(a)) - std::asin(RADIUS[back] / len(b))) * len(b);
@@ -139,6 +140,34 @@ TEST_F(Mutual, ContactsLieOnTheDisksAndTheShadowAndMaximaAreMinima) {
     }
     EXPECT_GT(occultations, 5);
     EXPECT_GT(eclipses, 15);
+}
+
+TEST_F(Mutual, FromASiteTheDisksTouchAsTheLibrarySeesThemThere) {
+    // Sydney: the library's own topocentric places (its Earth rotation and Delta T).
+    const observer_site sydney = {-33.87, 151.21, 60.0, 0.0, -6.0};
+    swe_set_topo(sydney.longitude_deg, sydney.latitude_deg, sydney.height_m);
+    std::vector<mutual_candidate> c(static_cast<size_t>(mutual_candidate_bound(20.2)));
+    const int32_t n = find_mutual_candidates(real_series_image().data(), 15, 2461375.45, 2461395.55, c.data(),
+                                             static_cast<int32_t>(c.size()));
+    int checked = 0;
+    double largest_shift = 0.0;
+    for (int32_t k = 0; k < n; ++k) {
+        if (c[static_cast<size_t>(k)].kind != MUTUAL_OCCULTATION) continue;
+        mutual_event here, centre;
+        std::string error;
+        if (refine_mutual(c[static_cast<size_t>(k)], &sydney, &here, &error) != 1) continue;
+        ASSERT_EQ(refine_mutual(c[static_cast<size_t>(k)], nullptr, &centre, &error), 1) << error;
+        EXPECT_NEAR(occultation_gap(here.active, here.passive, here.start, true), 0.0, 1.0) << here.start;
+        EXPECT_NEAR(occultation_gap(here.active, here.passive, here.end, true), 0.0, 1.0) << here.end;
+        // Parallax moves the contacts by seconds, not minutes.
+        const double shift = std::fmax(std::fabs(here.start - centre.start), std::fabs(here.end - centre.end)) * 86400.0;
+        EXPECT_LT(shift, 30.0);
+        largest_shift = std::fmax(largest_shift, shift);
+        ++checked;
+    }
+    swe_set_topo(0.0, 0.0, 0.0);
+    EXPECT_GT(checked, 3);
+    EXPECT_GT(largest_shift, 0.5);
 }
 
 // Every 30 s, on the library's places: the stretches in which the disks overlap (or the
