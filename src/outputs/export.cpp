@@ -146,7 +146,8 @@ contact_fields fields_of(const timeline_item& item, const run_context& run) {
 void write_csv(FILE* out, const run_context& run) {
     for (int k = 0; k < 12; ++k) std::fprintf(out, "%s%s", k ? "," : "", CSV_COLUMNS[k]);
     std::fputs("\r\n", out);
-    for (const timeline_item& item : reported_in_time_order(run)) {
+    timeline items(run);
+    for (timeline_item item; items.next(&item);) {
         if (item.source == ITEM_MUTUAL) continue;  // the export holds contacts and transits
         const contact_fields f = fields_of(item, run);
         for (int k = 0; k < 12; ++k) std::fprintf(out, "%s%s", k ? "," : "", csv_field(f.values[k]).c_str());
@@ -186,7 +187,8 @@ std::string json_meta(const run_context& run) {
 void write_json(FILE* out, const run_context& run) {
     std::fprintf(out, "{\n  \"meta\": %s,\n  \"events\": [", json_meta(run).c_str());
     bool first = true;
-    for (const timeline_item& item : reported_in_time_order(run)) {
+    timeline items(run);
+    for (timeline_item item; items.next(&item);) {
         if (item.source == ITEM_MUTUAL) continue;  // the export holds contacts and transits
         const contact_fields f = fields_of(item, run);
         std::string e = "\n    {";

@@ -28,7 +28,8 @@ void print_body(FILE* stream, const run_context& run) {
     if (run.options.precise) std::fprintf(stream, MSG_GRAZES, run.grazes);
     print_site(stream, run);
     if (run.options.mutual.given) std::fprintf(stream, MSG_MUTUAL_UNSEEN, run.mutual_unseen);
-    for (const timeline_item& item : reported_in_time_order(run)) {
+    timeline items(run);
+    for (timeline_item item; items.next(&item);) {
         if (item.source == ITEM_CONTACT) print_event(stream, &run.event_table[item.index], run.options.clock);
         else if (item.source == ITEM_TRANSIT) print_transit(stream, run.transits[static_cast<size_t>(item.index)], run.options.clock);
         else print_mutual(stream, run.mutual_events[static_cast<size_t>(item.index)], run.options.clock);

@@ -1,34 +1,29 @@
 #include "timeline.h"
 
-#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
 #include "event_line.h"
 #include "messages.h"
 
-std::vector<timeline_item> reported_in_time_order(const run_context& run) {
-    struct keyed {
-        double jd;
-        timeline_item item;
-    };
-    std::vector<keyed> all;
-    for (int32_t n = 0; n < run.event_count; ++n)
-        if (run.reported[n]) all.push_back({run.event_table[n].jd, {ITEM_CONTACT, n}});
-    for (size_t t = 0; t < run.transits.size(); ++t)
-        if (run.transits[t].reported) all.push_back({run.transits[t].jd, {ITEM_TRANSIT, static_cast<int32_t>(t)}});
-    for (size_t m = 0; m < run.mutual_events.size(); ++m)
-        if (run.mutual_events[m].reported)
-            all.push_back({run.mutual_events[m].start, {ITEM_MUTUAL, static_cast<int32_t>(m)}});
-    // Each source is in time order already; the stable sort keeps it, and the sources' order at
-    // one instant.
-    std::stable_sort(all.begin(), all.end(), [](const keyed& a, const keyed& b) {
-        return a.jd < b.jd || (a.jd == b.jd && a.item.source < b.item.source);
-    });
-    std::vector<timeline_item> items;
-    items.reserve(all.size());
-    for (const keyed& k : all) items.push_back(k.item);
-    return items;
+bool timeline::next(timeline_item* item) {
+    while (contact_ < run_.event_count && !run_.reported[contact_]) ++contact_;
+    while (transit_ < run_.transits.size() && !run_.transits[transit_].reported) ++transit_;
+    while (mutual_ < run_.mutual_events.size() && !run_.mutual_events[mutual_].reported) ++mutual_;
+    // The earliest of the three heads; on a tie the first source.
+    const double never = INFINITY;
+    const double at[3] = {contact_ < run_.event_count ? run_.event_table[contact_].jd : never,
+                          transit_ < run_.transits.size() ? run_.transits[transit_].jd : never,
+                          mutual_ < run_.mutual_events.size() ? run_.mutual_events[mutual_].start : never};
+    int16_t source = 0;
+    for (int16_t k = 1; k < 3; ++k)
+        if (at[k] < at[source]) source = k;
+    if (at[source] == never) return false;
+    if (source == ITEM_CONTACT) *item = {ITEM_CONTACT, contact_++};
+    else if (source == ITEM_TRANSIT) *item = {ITEM_TRANSIT, static_cast<int32_t>(transit_++)};
+    else *item = {ITEM_MUTUAL, static_cast<int32_t>(mutual_++)};
+    return true;
 }
 
 void print_transit(FILE* stream, const meridian_transit& transit, const report_clock& clock) {

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "run_context.h"
 
@@ -17,8 +16,19 @@ struct timeline_item {
     int32_t index;
 };
 
-// The reported items, by time; at one instant a contact comes first, then a transit.
-std::vector<timeline_item> reported_in_time_order(const run_context& run);
+// The reported items, by time, one after another without a copy of the table; at one
+// instant a contact comes first, then a transit. Each source is in time order already.
+class timeline {
+public:
+    explicit timeline(const run_context& run) : run_(run) {}
+    // The next item into *item; false when there is none.
+    bool next(timeline_item* item);
+
+private:
+    const run_context& run_;
+    int32_t contact_ = 0;
+    size_t transit_ = 0, mutual_ = 0;
+};
 
 // The line of a transit: "GRS transit: " and its listed time.
 void print_transit(FILE* stream, const meridian_transit& transit, const report_clock& clock);
