@@ -1,5 +1,6 @@
 // Fuzz target: reading the command line and computing the window. The input is split at
 // NUL bytes into arguments (at least the three date fields).
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -25,6 +26,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     argv.push_back(nullptr);
     run_options options;
     if (!read_command_line(static_cast<int>(words.size()), argv.data(), &options)) return 0;
+    // What the run may take for granted of -g and -m.
+    const feature_option& f = options.feature;
+    if (f.given && !(f.longitude_deg >= 0.0 && f.longitude_deg <= 360.0 && std::fabs(f.drift_deg_per_30_days) <= 360.0))
+        __builtin_trap();
+    if (options.mutual.given && !(options.mutual.min_drop >= 0.0 && options.mutual.min_drop <= 1.0)) __builtin_trap();
     double start = 0.0, end = 0.0, shown = 0.0;
     if (compute_window(options, &start, &end, &shown)) {
         if (!(start >= 990574.5 && end <= 3912880.5 && end >= 990574.5 && start <= 3912880.5)) __builtin_trap();
