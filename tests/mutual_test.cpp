@@ -228,8 +228,9 @@ std::vector<stretch> scan(double from, double to) {
 }
 
 TEST_F(Mutual, AnIndependentScanFindsTheSameEvents) {
-    // Ten days each at the start and the middle of the present season.
-    for (double from : {2461380.5, 2461470.5}) {
+    // Ten days each at the start and the middle of the present season, and in the season of
+    // 1807, near the first date of the files, where the first pass's theory is furthest off.
+    for (double from : {2461380.5, 2461470.5, 2381295.5}) {
         const double to = from + 10.0;
         const std::vector<mutual_event> found = events(from, to);
         const std::vector<stretch> scanned = scan(from - 0.2, to + 0.2);
