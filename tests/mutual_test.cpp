@@ -10,6 +10,7 @@
 #include <swephexp.h>
 #include <vector>
 
+#include "event.h"
 #include "mutual_screen.h"
 #include "precise.h"
 #include "real_series.h"
@@ -168,6 +169,33 @@ TEST_F(Mutual, FromASiteTheDisksTouchAsTheLibrarySeesThemThere) {
     swe_set_topo(0.0, 0.0, 0.0);
     EXPECT_GT(checked, 3);
     EXPECT_GT(largest_shift, 0.5);
+}
+
+TEST_F(Mutual, OnlyASatelliteBehindJupiterOrInItsShadowIsLeftOut) {
+    // A satellite in front of the disk (in transit) can be seen, and so can an event on it.
+    const std::vector<mutual_event> found = events(2461375.5, 2461495.5);
+    const int32 astrometric = SEFLG_NOABERR | SEFLG_NOGDEFL;
+    const int jupiter = SE_PLMOON_OFFSET + 599;
+    int in_front = 0, behind = 0;
+    for (const mutual_event& e : found) {
+        const bool over_disk = contact_function(EVENT_OCCULTATION, e.passive, e.maximum) < 0.0;
+        const bool in_shadow_line = contact_function(EVENT_ECLIPSE, e.passive, e.maximum) < 0.0;
+        if (!over_disk && !in_shadow_line) {
+            EXPECT_FALSE(e.hidden) << e.maximum;
+            continue;
+        }
+        const bool farther = len(at(moon(e.passive), e.maximum, astrometric)) > len(at(jupiter, e.maximum, astrometric));
+        if (over_disk && !farther) {
+            ++in_front;
+            EXPECT_FALSE(e.hidden && !in_shadow_line) << "in transit at " << e.maximum;
+        }
+        if (farther) {
+            ++behind;
+            EXPECT_TRUE(e.hidden) << "behind or in the shadow at " << e.maximum;
+        }
+    }
+    EXPECT_GT(in_front, 0);
+    EXPECT_GT(behind, 0);
 }
 
 // Every 30 s, on the library's places: the stretches in which the disks overlap (or the

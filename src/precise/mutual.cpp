@@ -132,6 +132,18 @@ double eclipse_drop(const mutual_geometry& g, int16_t active, int16_t passive) {
     return 1.0 - seen / points;
 }
 
+// Whether a satellite seen at t is farther than Jupiter's centre from the observer, and
+// whether, when it sent that light, it was farther than Jupiter from the Sun: only then can
+// Jupiter's disk or shadow hide it (in front, it transits the disk or casts its shadow on it).
+void beyond_jupiter(session& state, int16_t satellite, double t, bool* from_earth, bool* from_sun) {
+    const vec3 earth = position(state, SE_EARTH, t);
+    const vec3 s = retarded(state, satellite_body(satellite), t, earth);
+    *from_earth = length(s - earth) > length(retarded(state, JUPITER_CENTRE, t, earth) - earth);
+    const double emitted = t - length(s - earth) / LIGHT_AU_PER_DAY;
+    const vec3 sun = retarded(state, SE_SUN, emitted, s);
+    *from_sun = length(s - sun) > length(position(state, JUPITER_CENTRE, emitted) - sun);
+}
+
 // The instant where f (one of the geometry's contact values) crosses zero between inside
 // (f < 0) and outside, by bisection.
 template <typename F>
@@ -238,8 +250,10 @@ int refine_mutual(const mutual_candidate& c, const observer_site* site, mutual_e
         e.drop = light_m * e.fraction / (light_m + light_n);
     }
     // Not to be seen: the passive behind Jupiter, or in its shadow.
-    e.hidden = contact_function(EVENT_OCCULTATION, c.passive, maximum) < 0.0 ||
-               contact_function(EVENT_ECLIPSE, c.passive, maximum) < 0.0;
+    bool behind = false, shadowed_side = false;
+    beyond_jupiter(state, c.passive, maximum, &behind, &shadowed_side);
+    e.hidden = (behind && contact_function(EVENT_OCCULTATION, c.passive, maximum) < 0.0) ||
+               (shadowed_side && contact_function(EVENT_ECLIPSE, c.passive, maximum) < 0.0);
     if (!state.error.empty()) {
         *error = state.error;
         return -1;
