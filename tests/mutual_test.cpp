@@ -11,29 +11,16 @@
 #include <vector>
 
 #include "event.h"
+#include "library_places.h"
 #include "mutual_screen.h"
 #include "precise.h"
 #include "real_series.h"
 
 namespace {
 
-constexpr double AU_KM = 149597870.7, C_AU_PER_DAY = 173.1446326846693, SUN_KM = 695700.0;
+constexpr double SUN_KM = 695700.0;
 constexpr double RADIUS[5] = {0, 1821.6, 1560.8, 2631.2, 2410.3};
 
-struct v3 {
-    double x, y, z;
-};
-v3 operator-(v3 a, v3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-v3 operator*(v3 a, double k) { return {a.x * k, a.y * k, a.z * k}; }
-double dot(v3 a, v3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-double len(v3 a) { return std::sqrt(dot(a, a)); }
-
-v3 at(int body, double jd, int32 flags) {
-    double xx[6];
-    char error[AS_MAXCH];
-    swe_calc(jd, body, flags | SEFLG_SWIEPH | SEFLG_XYZ | SEFLG_EQUATORIAL | SEFLG_J2000 | SEFLG_ICRS, xx, error);
-    return {xx[0] * AU_KM, xx[1] * AU_KM, xx[2] * AU_KM};
-}
 int moon(int s) { return SE_PLMOON_OFFSET + 500 + s; }
 
 // Occultation: the library's geocentric (or, with topocentric, as swe_set_topo says)
@@ -41,7 +28,7 @@ int moon(int s) { return SE_PLMOON_OFFSET + 500 + s; }
 // sum of the disks' radii, km at the passive.
 double occultation_gap(int front, int back, double jd, bool topocentric = false) {
     const int32 astrometric = SEFLG_NOABERR | SEFLG_NOGDEFL | (topocentric ? SEFLG_TOPOCTR : 0);
-    const v3 a = at(moon(front), jd, astrometric), b = at(moon(back), jd, astrometric);
+    const v3 a = lib(moon(front), jd, astrometric), b = lib(moon(back), jd, astrometric);
     const double angle = std::acos(std::fmin(1.0, dot(a, b) / (len(a) * len(b))));
     return (angle - std::asin(RADIUS[front] / len(a)) - std::asin(RADIUS[back] / len(b))) * len(b);
 }
@@ -55,19 +42,19 @@ struct shadow {
 };
 shadow shadow_on(int active, int passive, double jd) {
     const int32 f = SEFLG_BARYCTR | SEFLG_TRUEPOS;
-    const v3 earth = at(SE_EARTH, jd, f);
+    const v3 earth = lib(SE_EARTH, jd, f);
     double te = jd;
-    v3 m = at(moon(passive), te, f);
+    v3 m = lib(moon(passive), te, f);
     for (int k = 0; k < 4; ++k) {
-        te = jd - len(m - earth) / AU_KM / C_AU_PER_DAY;
-        m = at(moon(passive), te, f);
+        te = jd - len(m - earth) / KM_PER_AU / C_AU_PER_DAY;
+        m = lib(moon(passive), te, f);
     }
-    v3 sun = at(SE_SUN, te, f);
-    for (int k = 0; k < 3; ++k) sun = at(SE_SUN, te - len(m - sun) / AU_KM / C_AU_PER_DAY, f);
-    v3 n = at(moon(active), te, f);
+    v3 sun = lib(SE_SUN, te, f);
+    for (int k = 0; k < 3; ++k) sun = lib(SE_SUN, te - len(m - sun) / KM_PER_AU / C_AU_PER_DAY, f);
+    v3 n = lib(moon(active), te, f);
     for (int k = 0; k < 3; ++k) {
         const v3 w = (m - sun) * (1.0 / len(m - sun));
-        n = at(moon(active), te - dot(m - n, w) / AU_KM / C_AU_PER_DAY, f);
+        n = lib(moon(active), te - dot(m - n, w) / KM_PER_AU / C_AU_PER_DAY, f);
     }
     const v3 axis = (n - sun) * (1.0 / len(n - sun));
     const double l = len(n - sun), d = dot(m - n, axis);
@@ -184,7 +171,7 @@ TEST_F(Mutual, OnlyASatelliteBehindJupiterOrInItsShadowIsLeftOut) {
             EXPECT_FALSE(e.hidden) << e.maximum;
             continue;
         }
-        const bool farther = len(at(moon(e.passive), e.maximum, astrometric)) > len(at(jupiter, e.maximum, astrometric));
+        const bool farther = len(lib(moon(e.passive), e.maximum, astrometric)) > len(lib(jupiter, e.maximum, astrometric));
         if (over_disk && !farther) {
             ++in_front;
             EXPECT_FALSE(e.hidden && !in_shadow_line) << "in transit at " << e.maximum;
@@ -215,11 +202,11 @@ std::vector<stretch> scan(double from, double to) {
         // directions of the Earth and the Sun (far beyond the shifts of light time within
         // the system).
         // (Seen as they were one light time earlier.)
-        const v3 earth = at(SE_EARTH, t, f);
-        const double seen = t - len(at(moon(1), t, f) - earth) / AU_KM / C_AU_PER_DAY;
+        const v3 earth = lib(SE_EARTH, t, f);
+        const double seen = t - len(lib(moon(1), t, f) - earth) / KM_PER_AU / C_AU_PER_DAY;
         v3 place[5];
-        for (int s = 1; s <= 4; ++s) place[s] = at(moon(s), seen, f);
-        const v3 to_earth = earth - place[1], to_sun = at(SE_SUN, seen, f) - place[1];
+        for (int s = 1; s <= 4; ++s) place[s] = lib(moon(s), seen, f);
+        const v3 to_earth = earth - place[1], to_sun = lib(SE_SUN, seen, f) - place[1];
         for (int a = 1; a <= 4; ++a) {
             for (int b = 1; b <= 4; ++b) {
                 if (a == b) continue;
@@ -240,7 +227,7 @@ std::vector<stretch> scan(double from, double to) {
                 now[0] = occultation_gap(a, b, t) < 0.0;
                 if (now[0]) {  // only the nearer one occults
                     const int32 astrometric = SEFLG_NOABERR | SEFLG_NOGDEFL;
-                    now[0] = len(at(moon(a), t, astrometric)) < len(at(moon(b), t, astrometric));
+                    now[0] = len(lib(moon(a), t, astrometric)) < len(lib(moon(b), t, astrometric));
                 }
                 const shadow s = shadow_on(a, b, t);
                 now[1] = s.from_axis < s.penumbra + RADIUS[b] && s.penumbra > RADIUS[a];  // behind a

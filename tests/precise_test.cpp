@@ -12,29 +12,14 @@
 #include <vector>
 
 #include "compare.h"
+#include "library_places.h"
 #include "precise.h"
 #include "search.h"
 #include "real_series.h"
 
 namespace {
 
-constexpr double KM_PER_AU = 149597870.7;
 constexpr double RE = 71492.0, RP = 66854.0;  // km
-
-struct v3 {
-    double x, y, z;
-};
-v3 sub(v3 a, v3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-double dot(v3 a, v3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-v3 scale(v3 a, double k) { return {a.x * k, a.y * k, a.z * k}; }
-double len(v3 a) { return std::sqrt(dot(a, a)); }
-
-v3 lib(int body, double jd, int32 flags) {
-    double xx[6];
-    char error[AS_MAXCH];
-    swe_calc(jd, body, flags | SEFLG_SWIEPH | SEFLG_XYZ | SEFLG_EQUATORIAL | SEFLG_J2000 | SEFLG_ICRS, xx, error);
-    return {xx[0] * KM_PER_AU, xx[1] * KM_PER_AU, xx[2] * KM_PER_AU};
-}
 
 v3 pole(double jd) {
     const double t = (jd - 2451545.0) / 36525.0, d = M_PI / 180;
@@ -96,10 +81,10 @@ double contact_miss_km(const event_record& r) {
         // Geocentric places with the library's light time: the Earth at the origin.
         const v3 s = lib(body, r.jd, astrometric), j = lib(jupiter, r.jd, astrometric);
         // The Sun that lights Jupiter when the light seen left it, in the same frame.
-        const double tj = r.jd - len(j) / KM_PER_AU / 173.1446326846693;
+        const double tj = r.jd - len(j) / KM_PER_AU / C_AU_PER_DAY;
         const v3 earth = lib(SE_EARTH, r.jd, SEFLG_BARYCTR | SEFLG_TRUEPOS);
         const v3 jb = lib(jupiter, tj, SEFLG_BARYCTR | SEFLG_TRUEPOS);
-        const double ts = tj - len(sub(jb, lib(SE_SUN, tj, SEFLG_BARYCTR | SEFLG_TRUEPOS))) / KM_PER_AU / 173.1446326846693;
+        const double ts = tj - len(sub(jb, lib(SE_SUN, tj, SEFLG_BARYCTR | SEFLG_TRUEPOS))) / KM_PER_AU / C_AU_PER_DAY;
         const v3 sun_from_earth = sub(lib(SE_SUN, ts, SEFLG_BARYCTR | SEFLG_TRUEPOS), earth);
         line_and_surface(origin, s, j, pole(r.jd), sun_from_earth, &miss, &cosine);
         if (kind == EVENT_OCCULTATION) return std::fabs(miss);
@@ -110,7 +95,7 @@ double contact_miss_km(const event_record& r) {
     // the Sun's direction. A shadow on the disk is seen one light time after it reaches
     // Jupiter, and it left the satellite earlier by the light time from the satellite to
     // the point it falls on.
-    const double c = KM_PER_AU * 173.1446326846693;  // km per day
+    const double c = KM_PER_AU * C_AU_PER_DAY;  // km per day
     const bool eclipse = kind == EVENT_ECLIPSE;
     const v3 seen = lib(eclipse ? body : jupiter, r.jd, astrometric);
     const double t = r.jd - len(seen) / c;  // at the satellite (eclipse) or at Jupiter

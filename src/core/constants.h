@@ -15,4 +15,6 @@ constexpr double RADIANS_PER_DEGREE = 0.017453292519943295;
 constexpr double KM_PER_AU = 149597870.7;  // kilometres per astronomical unit (IAU 2012)
 constexpr double LIGHT_SECONDS_PER_AU = 499.00478383615643;   // seconds light takes for an AU (c = 299792.458 km/s)
 constexpr double LIGHT_AU_PER_DAY = SECONDS_PER_DAY / LIGHT_SECONDS_PER_AU;  // AU light goes in a day, 173.14463
+constexpr double JUPITER_EQUATORIAL_RADIUS_KM = 71492.0;  // the satellite theory's unit of length
+constexpr double JUPITER_POLAR_RADIUS_KM = 66854.0;
 constexpr double SUN_RADIUS_KM = 695700.0;  // nominal solar radius (IAU 2015 B3)

@@ -44,8 +44,7 @@ inline double system_ii_angle_deg(double jd) {
 // equator's north, the ICRF's z axis in whatever frame the vectors are given) are unit
 // vectors in the frame of toward.
 inline double central_meridian_deg(vec3 toward, vec3 pole, vec3 reference_pole, double w_deg) {
-    vec3 node = cross(reference_pole, pole);
-    node = node * (1.0 / length(node));
+    const vec3 node = unit(cross(reference_pole, pole));
     const vec3 ninety = cross(pole, node);
     const double east = std::atan2(dot(toward, ninety), dot(toward, node)) / RADIANS_PER_DEGREE;
     const double longitude = std::fmod(w_deg - east, 360.0);

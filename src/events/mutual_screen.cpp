@@ -12,12 +12,9 @@
 
 namespace {
 
-constexpr double KM_PER_SATELLITE_UNIT = 71492.0;  // Jupiter's equatorial radius
 constexpr double KNOT_DAYS = 0.25;                  // the planets, interpolated between knots
 constexpr int PAIRS = 6;
 constexpr int16_t PAIR_OF[PAIRS][2] = {{1, 2}, {1, 3}, {1, 4}, {2, 3}, {2, 4}, {3, 4}};
-
-vec3 unit(vec3 v) { return v * (1.0 / length(v)); }
 
 // The planets at the knots on either side of an instant, heliocentric, AU.
 struct planet_knots {
@@ -82,8 +79,8 @@ int32_t find_mutual_candidates(const uint8_t* series_buffer, int16_t mask, doubl
             if (!satellite_selected(mask, a) || !satellite_selected(mask, b)) continue;
             const double* va = block.vector[a - 1];
             const double* vb = block.vector[b - 1];
-            const vec3 sa = vec3{va[0], va[1], va[2]} * KM_PER_SATELLITE_UNIT;
-            const vec3 sb = vec3{vb[0], vb[1], vb[2]} * KM_PER_SATELLITE_UNIT;
+            const vec3 sa = vec3{va[0], va[1], va[2]} * JUPITER_EQUATORIAL_RADIUS_KM;
+            const vec3 sb = vec3{vb[0], vb[1], vb[2]} * JUPITER_EQUATORIAL_RADIUS_KM;
             for (int16_t kind : {MUTUAL_OCCULTATION, MUTUAL_ECLIPSE}) {
                 const vec3 direction = kind == MUTUAL_OCCULTATION ? from_earth : from_sun;
                 double separation = 0.0, beyond = 0.0;

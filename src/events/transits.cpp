@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "constants.h"
+#include "jupiter_rotation.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ double difference(meridian_function meridian, const void* context, const disk_fe
 
 int32_t transit_bound(double span_days) {
     // The shortest return: the meridian's rate less the largest drift.
-    const double fastest = (870.3 + MAX_FEATURE_DRIFT_DEG_PER_DAY) / 360.0;  // returns per day
+    const double fastest = (SYSTEM_II_RATE_DEG_PER_DAY + MAX_FEATURE_DRIFT_DEG_PER_DAY) / 360.0;  // returns per day
     return static_cast<int32_t>(std::ceil(std::fabs(span_days) * fastest)) + 2;
 }
 

@@ -23,13 +23,12 @@ rotation about_z(double a) {
 }
 
 rotation product(const rotation& a, const rotation& b) {
+    const vec3 column[3] = {{b.row[0].x, b.row[1].x, b.row[2].x},
+                            {b.row[0].y, b.row[1].y, b.row[2].y},
+                            {b.row[0].z, b.row[1].z, b.row[2].z}};
     rotation p;
-    for (int i = 0; i < 3; ++i) {
-        const vec3 column[3] = {{b.row[0].x, b.row[1].x, b.row[2].x},
-                                {b.row[0].y, b.row[1].y, b.row[2].y},
-                                {b.row[0].z, b.row[1].z, b.row[2].z}};
+    for (int i = 0; i < 3; ++i)
         p.row[i] = {dot(a.row[i], column[0]), dot(a.row[i], column[1]), dot(a.row[i], column[2])};
-    }
     return p;
 }
 

@@ -4,25 +4,15 @@
 #include "frames.h"
 #include "jupiter_rotation.h"
 #include "planets.h"
-#include "series.h"
 #include "vec3.h"
 
-namespace {
-
-vec3 heliocentric(const uint8_t* buffer, int16_t planet, double jd) {
-    const planet_place p = planet_position(buffer, planet, (jd - J2000) * CENTURIES_PER_DAY);
-    return {p.x, p.y, p.z};
-}
-
-}  // namespace
-
 double central_meridian(const uint8_t* series_buffer, double jd) {
-    const vec3 earth = heliocentric(series_buffer, PLANET_EARTH, jd);
+    const vec3 earth = heliocentric_vector(series_buffer, PLANET_EARTH, jd);
     double seen_at = jd;
-    vec3 jupiter = heliocentric(series_buffer, PLANET_JUPITER, jd);
+    vec3 jupiter = heliocentric_vector(series_buffer, PLANET_JUPITER, jd);
     for (int k = 0; k < 3; ++k) {
         seen_at = jd - length(jupiter - earth) / LIGHT_AU_PER_DAY;
-        jupiter = heliocentric(series_buffer, PLANET_JUPITER, seen_at);
+        jupiter = heliocentric_vector(series_buffer, PLANET_JUPITER, seen_at);
     }
     // The series give the ecliptic of date; the pole and the prime meridian are on the ICRF.
     const rotation to_date = icrf_to_ecliptic_of_date((jd - J2000) * CENTURIES_PER_DAY);

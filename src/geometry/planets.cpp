@@ -12,6 +12,10 @@ vec3 rectangular(const planet_place& p) { return {p.x, p.y, p.z}; }
 
 }  // namespace
 
+vec3 heliocentric_vector(const uint8_t* series_buffer, int16_t planet, double jd) {
+    return rectangular(planet_position(series_buffer, planet, (jd - J2000) * CENTURIES_PER_DAY));
+}
+
 planet_state planets_at(const uint8_t* series_buffer, double jd) {
     const double t = (jd - J2000) * CENTURIES_PER_DAY;
     planet_state state;

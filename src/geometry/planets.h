@@ -27,6 +27,9 @@ struct planet_state {
 
 planet_state planets_at(const uint8_t* series_buffer, double jd);
 
+// One planet's heliocentric place at jd (TT), AU (PLANET_EARTH, PLANET_JUPITER).
+vec3 heliocentric_vector(const uint8_t* series_buffer, int16_t planet, double jd);
+
 // A satellite's apparent offset from Jupiter's centre: x along ecliptic longitude (east
 // positive), y along latitude stretched by POLAR_STRETCH, both in satellite units, so that
 // Jupiter's outline is the unit circle.

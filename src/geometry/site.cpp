@@ -6,17 +6,11 @@
 #include "delta_t.h"
 #include "frames.h"
 #include "planets.h"
-#include "series.h"
 #include "vec3.h"
 
 namespace {
 
 constexpr double DEG = RADIANS_PER_DEGREE;
-
-vec3 heliocentric(const uint8_t* buffer, int16_t planet, double t) {
-    const planet_place p = planet_position(buffer, planet, t);
-    return {p.x, p.y, p.z};
-}
 
 // Altitude of a geocentric ecliptic direction (of date) at the site.
 double altitude(vec3 ecliptic, double obliquity, double local_sidereal, double latitude) {
@@ -33,8 +27,8 @@ double altitude(vec3 ecliptic, double obliquity, double local_sidereal, double l
 void site_altitudes(const uint8_t* series_buffer, const observer_site& site, double jd,
                     double* jupiter_deg, double* sun_deg) {
     const double t = (jd - J2000) / DAYS_PER_JULIAN_CENTURY;
-    const vec3 earth = heliocentric(series_buffer, PLANET_EARTH, t);
-    const vec3 jupiter = heliocentric(series_buffer, PLANET_JUPITER, t);
+    const vec3 earth = heliocentric_vector(series_buffer, PLANET_EARTH, jd);
+    const vec3 jupiter = heliocentric_vector(series_buffer, PLANET_JUPITER, jd);
     const vec3 to_jupiter = {jupiter.x - earth.x, jupiter.y - earth.y, jupiter.z - earth.z};
     const vec3 to_sun = {-earth.x, -earth.y, -earth.z};
     const double obliquity = mean_obliquity(t);

@@ -45,6 +45,19 @@ bool same_event_kind(const event_record& a, const event_record& b) {
     return a.satellite == b.satellite && event_kind(a) == event_kind(b);
 }
 
+// One VEVENT: from start to end (TT), or an instant when end is not finite.
+void put_vevent(FILE* out, const std::string& uid, const std::string& stamp, double start, double end,
+                const std::string& summary) {
+    put_line(out, "BEGIN:VEVENT");
+    put_line(out, "UID:" + uid + "@satphen");
+    put_line(out, "DTSTAMP:" + stamp);
+    put_line(out, "DTSTART:" + utc_text(universal_time_of(start)));
+    if (std::isfinite(end)) put_line(out, "DTEND:" + utc_text(universal_time_of(end)));
+    put_line(out, "SUMMARY:" + summary);
+    put_line(out, "TRANSP:TRANSPARENT");
+    put_line(out, "END:VEVENT");
+}
+
 void put_event(FILE* out, const std::string& stamp, const event_record* start, const event_record* end,
                bool start_known, bool end_known) {
     const event_record& any = start ? *start : *end;
@@ -55,19 +68,10 @@ void put_event(FILE* out, const std::string& stamp, const event_record* start, c
     const long number = std::lround((mid - J2000) * MEAN_DAILY_MOTION[any.satellite] / 360.0);
     std::string summary = std::string(SATELLITE_NAMES[any.satellite]) + " " + KIND_PHRASES[kind];
     if (!(start_known && end_known)) summary += start_known ? " starts" : " ends";
-    put_line(out, "BEGIN:VEVENT");
-    put_line(out, "UID:satphen-" + std::to_string(any.satellite) + "-" + std::to_string(kind) + "-" +
-                      std::to_string(number) + "@satphen");
-    put_line(out, "DTSTAMP:" + stamp);
-    if (start_known && end_known) {
-        put_line(out, "DTSTART:" + utc_text(universal_time_of(start->jd)));
-        put_line(out, "DTEND:" + utc_text(universal_time_of(end->jd)));
-    } else {
-        put_line(out, "DTSTART:" + utc_text(universal_time_of(start_known ? start->jd : end->jd)));
-    }
-    put_line(out, "SUMMARY:" + summary);
-    put_line(out, "TRANSP:TRANSPARENT");
-    put_line(out, "END:VEVENT");
+    const std::string uid =
+        "satphen-" + std::to_string(any.satellite) + "-" + std::to_string(kind) + "-" + std::to_string(number);
+    if (start_known && end_known) put_vevent(out, uid, stamp, start->jd, end->jd, summary);
+    else put_vevent(out, uid, stamp, start_known ? start->jd : end->jd, NAN, summary);
 }
 
 // A transit of the -g feature. Its number counts System II's turns from J2000.0, which
@@ -79,13 +83,8 @@ void put_transit(FILE* out, const std::string& stamp, const meridian_transit& tr
     std::snprintf(longitude, sizeof longitude, "%.0f", transit.longitude_deg);
     char shown[32];
     std::snprintf(shown, sizeof shown, "%g", std::round(transit.longitude_deg * 10.0) / 10.0);
-    put_line(out, "BEGIN:VEVENT");
-    put_line(out, std::string("UID:satphen-grs-") + longitude + "-" + std::to_string(number) + "@satphen");
-    put_line(out, "DTSTAMP:" + stamp);
-    put_line(out, "DTSTART:" + utc_text(universal_time_of(transit.jd)));
-    put_line(out, std::string("SUMMARY:Great Red Spot transit (L2 = ") + shown + "\u00b0)");
-    put_line(out, "TRANSP:TRANSPARENT");
-    put_line(out, "END:VEVENT");
+    put_vevent(out, std::string("satphen-grs-") + longitude + "-" + std::to_string(number), stamp, transit.jd, NAN,
+               std::string("Great Red Spot transit (L2 = ") + shown + "\u00b0)");
 }
 
 // A mutual event, from first to last contact: "Europa occults Io, 22 %" (the flux drop). Its
@@ -95,16 +94,12 @@ void put_mutual(FILE* out, const std::string& stamp, const mutual_event& e) {
     const long hour = std::lround((e.maximum - J2000) * HOURS_PER_DAY);
     char percent[32];
     std::snprintf(percent, sizeof percent, "%.0f", e.drop * 100.0);
-    put_line(out, "BEGIN:VEVENT");
-    put_line(out, "UID:satphen-mutual-" + std::to_string(e.kind) + "-" + std::to_string(e.active) + "-" +
-                      std::to_string(e.passive) + "-" + std::to_string(hour) + "@satphen");
-    put_line(out, "DTSTAMP:" + stamp);
-    put_line(out, "DTSTART:" + utc_text(universal_time_of(e.start)));
-    put_line(out, "DTEND:" + utc_text(universal_time_of(e.end)));
-    put_line(out, std::string("SUMMARY:") + SATELLITE_NAMES[e.active] + " " + MUTUAL_KIND_VERBS[e.kind] + " " +
-                      SATELLITE_NAMES[e.passive] + ", " + percent + " %");
-    put_line(out, "TRANSP:TRANSPARENT");
-    put_line(out, "END:VEVENT");
+    put_vevent(out,
+               "satphen-mutual-" + std::to_string(e.kind) + "-" + std::to_string(e.active) + "-" +
+                   std::to_string(e.passive) + "-" + std::to_string(hour),
+               stamp, e.start, e.end,
+               std::string(SATELLITE_NAMES[e.active]) + " " + MUTUAL_KIND_VERBS[e.kind] + " " +
+                   SATELLITE_NAMES[e.passive] + ", " + percent + " %");
 }
 
 }  // namespace

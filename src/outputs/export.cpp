@@ -97,44 +97,39 @@ struct contact_fields {
 constexpr const char* CSV_COLUMNS[12] = {"type",  "satellite", "name", "kind",    "contact",          "tt",
                                          "utc",   "jd_tt",     "listed", "precise", "jupiter_altitude", "sun_altitude"};
 
-contact_fields fields_of(const event_record& r, const run_context& run) {
+// The fields of an instant: its times, the mode, and the altitudes at the site.
+contact_fields instant_fields(double jd, const run_context& run) {
     contact_fields f;
-    f.values[0] = "satellite";
-    f.values[1] = std::to_string(r.satellite);
-    f.values[2] = SATELLITE_NAMES[r.satellite];
-    f.values[3] = KIND_WORDS[event_kind(r)];
-    f.values[4] = is_start(r) ? "start" : "end";
-    f.values[5] = iso_time(r.jd);
-    f.values[6] = utc_of(r.jd);
-    f.values[7] = number("%.7f", r.jd);
-    f.values[8] = listed_text(r.jd, run.options.clock);
+    f.values[5] = iso_time(jd);
+    f.values[6] = utc_of(jd);
+    f.values[7] = number("%.7f", jd);
+    f.values[8] = listed_text(jd, run.options.clock);
     f.values[9] = run.options.precise ? "true" : "false";
     if (run.options.site_given) {
         double jupiter = 0.0, sun = 0.0;
-        site_altitudes(run.series_buffer, run.options.site, r.jd, &jupiter, &sun);
+        site_altitudes(run.series_buffer, run.options.site, jd, &jupiter, &sun);
         f.values[10] = number("%.1f", jupiter);
         f.values[11] = number("%.1f", sun);
     }
     return f;
 }
 
-// The fields of a transit of the -g feature: no satellite and no contact.
+contact_fields fields_of(const event_record& r, const run_context& run) {
+    contact_fields f = instant_fields(r.jd, run);
+    f.values[0] = "satellite";
+    f.values[1] = std::to_string(r.satellite);
+    f.values[2] = SATELLITE_NAMES[r.satellite];
+    f.values[3] = KIND_WORDS[event_kind(r)];
+    f.values[4] = is_start(r) ? "start" : "end";
+    return f;
+}
+
+// A transit of the -g feature: no satellite and no contact.
 contact_fields fields_of(const meridian_transit& t, const run_context& run) {
-    contact_fields f;
+    contact_fields f = instant_fields(t.jd, run);
     f.values[0] = "grs";
     f.values[2] = "Great Red Spot";
     f.values[3] = "transit";
-    f.values[5] = iso_time(t.jd);
-    f.values[6] = utc_of(t.jd);
-    f.values[7] = number("%.7f", t.jd);
-    f.values[8] = listed_text(t.jd, run.options.clock);
-    f.values[9] = run.options.precise ? "true" : "false";
-    if (run.options.site_given) {
-        double jupiter = 0.0, sun = 0.0;
-        site_altitudes(run.series_buffer, run.options.site, t.jd, &jupiter, &sun);
-        f.values[10] = number("%.1f", jupiter);
-        f.values[11] = number("%.1f", sun);
-    }
     return f;
 }
 

@@ -26,7 +26,6 @@ constexpr int DISK_GRID = 41;                        // the points across the ec
 constexpr double EARTH_EQUATORIAL_KM = 6378.137;
 constexpr double EARTH_FLATTENING = 1.0 / 298.257223563;
 
-vec3 unit(vec3 v) { return v * (1.0 / length(v)); }
 double angle_between(vec3 a, vec3 b) { return std::atan2(length(cross(a, b)), dot(a, b)); }
 
 // The area common to two disks of radii r and s whose centres are d apart.

@@ -16,8 +16,8 @@ namespace {
 
 using namespace ephemeris;
 
-constexpr double EQUATORIAL_RADIUS = 71492.0 / KM_PER_AU;  // AU
-constexpr double POLAR_RADIUS = 66854.0 / KM_PER_AU;
+constexpr double EQUATORIAL_RADIUS = JUPITER_EQUATORIAL_RADIUS_KM / KM_PER_AU;  // AU
+constexpr double POLAR_RADIUS = JUPITER_POLAR_RADIUS_KM / KM_PER_AU;
 // Far below the tenth of a second asked: Io crosses the limb at up to 17 km/s, and a
 // shadow near the edge of the disk sweeps the surface faster still.
 constexpr double TOLERANCE_DAYS = 0.001 / 86400.0;

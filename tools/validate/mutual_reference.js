@@ -23,13 +23,7 @@ const SUN_KM = 695700;
 const RADIUS = [1821.6, 1560.8, 2631.2, 2410.3];
 const MOONS = ['io', 'europa', 'ganymede', 'callisto'];
 
-const time = (jd) => A.AstroTime.FromTerrestrialTime(jd - 2451545.0);
-const sub = (a, b) => [a[0] - b[0], a[1] - b[1], a[2] - b[2]];
-const add = (a, b) => [a[0] + b[0], a[1] + b[1], a[2] + b[2]];
-const dot = (a, b) => a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
-const scale = (a, k) => [a[0] * k, a[1] * k, a[2] * k];
-const norm = (a) => Math.sqrt(dot(a, a));
-const vec = (v) => [v.x, v.y, v.z];
+const { time, sub, add, dot, scale, norm, vec } = require('./vectors.js');
 
 const earth = (jd) => vec(A.HelioVector(A.Body.Earth, time(jd)));
 function moon(jd, k) {

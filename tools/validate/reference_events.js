@@ -26,13 +26,7 @@ const EQ_RADIUS = 71492 / KM_PER_AU;
 const POLAR_RADIUS = 66854 / KM_PER_AU;
 const MOONS = ['io', 'europa', 'ganymede', 'callisto'];
 
-const time = (jd) => A.AstroTime.FromTerrestrialTime(jd - 2451545.0);
-const sub = (a, b) => [a[0] - b[0], a[1] - b[1], a[2] - b[2]];
-const add = (a, b) => [a[0] + b[0], a[1] + b[1], a[2] + b[2]];
-const dot = (a, b) => a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
-const scale = (a, k) => [a[0] * k, a[1] * k, a[2] * k];
-const norm = (a) => Math.sqrt(dot(a, a));
-const vec = (v) => [v.x, v.y, v.z];
+const { time, sub, add, dot, scale, norm, vec } = require('./vectors.js');
 
 function jupiter(jd) { return vec(A.HelioVector(A.Body.Jupiter, time(jd))); }
 function earth(jd) { return vec(A.HelioVector(A.Body.Earth, time(jd))); }
