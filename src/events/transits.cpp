@@ -4,6 +4,7 @@
 
 #include "constants.h"
 #include "jupiter_rotation.h"
+#include "numeric.h"
 
 namespace {
 
@@ -39,14 +40,8 @@ int32_t find_transits(meridian_function meridian, const void* context, const dis
         // A crossing goes from behind the feature to past it; the wrap at the half turn goes
         // the other way.
         if (da < 0.0 && db >= 0.0 && db - da < 180.0) {
-            double low = a, high = b;
-            while (high - low > TOLERANCE_DAYS) {
-                const double mid = 0.5 * (low + high);
-                const double dm = difference(meridian, context, feature, mid);
-                if (dm < 0.0) low = mid;
-                else high = mid;
-            }
-            const double t = 0.5 * (low + high);
+            auto behind = [&](double jd) { return difference(meridian, context, feature, jd); };
+            const double t = bisect_root(call_object<decltype(behind)>, &behind, a, b, TOLERANCE_DAYS).x;
             if (t > from && t < to) out[count++] = t;
         }
         a = b;

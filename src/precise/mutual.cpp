@@ -8,6 +8,7 @@
 #include "delta_t.h"
 #include "ephemeris.h"
 #include "event.h"
+#include "numeric.h"
 #include "precise.h"
 #include "satellite_table.h"
 
@@ -19,7 +20,6 @@ constexpr double TOLERANCE_DAYS = 0.001 / SECONDS_PER_DAY;
 constexpr double HALF_BRACKET_DAYS = 40.0 / 1440.0;  // around the candidate: the theories differ by minutes
 constexpr double CONTACT_STEP_DAYS = 1.0 / 1440.0;
 constexpr double LONGEST_DAYS = 0.25;                // no contact lies further from the maximum
-constexpr double GOLDEN = 0.6180339887498949;
 constexpr int DISK_GRID = 41;                        // the points across the eclipsed disk
 
 // WGS 84, for a site on the Earth's surface.
@@ -143,18 +143,6 @@ void beyond_jupiter(session& state, int16_t satellite, double t, bool* from_eart
     *from_sun = length(s - sun) > length(position(state, JUPITER_CENTRE, emitted) - sun);
 }
 
-// The instant where f (one of the geometry's contact values) crosses zero between inside
-// (f < 0) and outside, by bisection.
-template <typename F>
-double crossing(F f, double inside, double outside) {
-    while (std::fabs(outside - inside) > TOLERANCE_DAYS) {
-        const double mid = 0.5 * (inside + outside);
-        if (f(mid) < 0.0) inside = mid;
-        else outside = mid;
-    }
-    return 0.5 * (inside + outside);
-}
-
 // The contact on one side (direction -1 before, +1 after) of the maximum, or the maximum
 // itself when no crossing lies within LONGEST_DAYS.
 template <typename F>
@@ -162,7 +150,7 @@ double contact_on(F f, double maximum, int direction) {
     double inside = maximum;
     for (double step = CONTACT_STEP_DAYS; step <= LONGEST_DAYS; step += CONTACT_STEP_DAYS) {
         const double t = maximum + direction * step;
-        if (f(t) >= 0.0) return crossing(f, inside, t);
+        if (f(t) >= 0.0) return bisect_root(call_object<F>, &f, inside, t, TOLERANCE_DAYS).x;
         inside = t;
     }
     return inside;
@@ -177,25 +165,9 @@ int refine_mutual(const mutual_candidate& c, const observer_site* site, mutual_e
     double low = c.jd - HALF_BRACKET_DAYS, high = c.jd + HALF_BRACKET_DAYS;
     double maximum = c.jd;
     for (int round = 0; round < 4; ++round) {
-        double a = low, b = high;
-        double x1 = b - GOLDEN * (b - a), x2 = a + GOLDEN * (b - a);
-        double f1 = separation(x1), f2 = separation(x2);
-        while (b - a > TOLERANCE_DAYS) {
-            if (f1 < f2) {
-                b = x2;
-                x2 = x1;
-                f2 = f1;
-                x1 = b - GOLDEN * (b - a);
-                f1 = separation(x1);
-            } else {
-                a = x1;
-                x1 = x2;
-                f1 = f2;
-                x2 = a + GOLDEN * (b - a);
-                f2 = separation(x2);
-            }
-        }
-        maximum = 0.5 * (a + b);
+        const minimum_result closest = golden_section_minimum(call_object<decltype(separation)>, &separation, low,
+                                                              high, TOLERANCE_DAYS, c.jd, HUGE_VAL, -HUGE_VAL);
+        maximum = 0.5 * (closest.low + closest.high);
         const double width = high - low;
         if (maximum - low < 0.01 * width) low -= 0.8 * width, high -= 0.8 * width;
         else if (high - maximum < 0.01 * width) low += 0.8 * width, high += 0.8 * width;

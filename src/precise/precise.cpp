@@ -9,6 +9,7 @@
 #include "constants.h"
 #include "ephemeris.h"
 #include "jupiter_rotation.h"
+#include "numeric.h"
 #include "satellite_table.h"
 #include "vec3.h"
 
@@ -135,55 +136,14 @@ double own_time(session& state, int kind, int satellite_body, double t) {
     return u;
 }
 
-// Brent's method on [a, b], f(a) and f(b) of opposite signs.
-double brent(session& state, int kind, int body, double a, double b, double fa, double fb) {
-    double c = a, fc = fa, d = b - a, e = d;
-    for (int iteration = 0; iteration < 100; ++iteration) {
-        if ((fb > 0) == (fc > 0)) {
-            c = a;
-            fc = fa;
-            d = e = b - a;
-        }
-        if (std::fabs(fc) < std::fabs(fb)) {
-            a = b;
-            b = c;
-            c = a;
-            fa = fb;
-            fb = fc;
-            fc = fa;
-        }
-        const double m = 0.5 * (c - b);
-        if (std::fabs(m) <= 0.5 * TOLERANCE_DAYS || fb == 0.0) return b;
-        if (std::fabs(e) >= TOLERANCE_DAYS && std::fabs(fa) > std::fabs(fb)) {
-            double p, q;
-            const double s = fb / fa;
-            if (a == c) {
-                p = 2.0 * m * s;
-                q = 1.0 - s;
-            } else {
-                const double qa = fa / fc, r = fb / fc;
-                p = s * (2.0 * m * qa * (qa - r) - (b - a) * (r - 1.0));
-                q = (qa - 1.0) * (r - 1.0) * (s - 1.0);
-            }
-            if (p > 0) q = -q;
-            else p = -p;
-            if (2.0 * p < std::fmin(3.0 * m * q - std::fabs(0.5 * TOLERANCE_DAYS * q), std::fabs(e * q))) {
-                e = d;
-                d = p / q;
-            } else {
-                d = m;
-                e = m;
-            }
-        } else {
-            d = m;
-            e = m;
-        }
-        a = b;
-        fa = fb;
-        b += std::fabs(d) > 0.5 * TOLERANCE_DAYS ? d : (m > 0 ? 0.5 * TOLERANCE_DAYS : -0.5 * TOLERANCE_DAYS);
-        fb = event_function(state, kind, body, b);
-    }
-    return b;
+// One event's contact function with what it needs, for the toolkit's searches.
+struct event_search {
+    session* state;
+    int kind, body;
+};
+double event_value(void* context, double u) {
+    const event_search& e = *static_cast<event_search*>(context);
+    return event_function(*e.state, e.kind, e.body, u);
 }
 
 // Checks that a satellite's file gives it a place on its orbit at jd: within a tenth of
@@ -222,29 +182,11 @@ bool refine_pair(session& state, event_record* start, event_record* end) {
             inside = u;
         }
     }
-    constexpr double GOLDEN = 0.6180339887498949;
-    double low = inside - step, high = inside + step;
-    double x1 = high - GOLDEN * (high - low), x2 = low + GOLDEN * (high - low);
-    double f1 = event_function(state, kind, body, x1), f2 = event_function(state, kind, body, x2);
-    while (deepest >= 0.0 && high - low > MINIMUM_SEARCH_DAYS) {
-        if (f1 < f2) {
-            high = x2;
-            x2 = x1;
-            f2 = f1;
-            x1 = high - GOLDEN * (high - low);
-            f1 = event_function(state, kind, body, x1);
-        } else {
-            low = x1;
-            x1 = x2;
-            f1 = f2;
-            x2 = low + GOLDEN * (high - low);
-            f2 = event_function(state, kind, body, x2);
-        }
-        if (std::fmin(f1, f2) < deepest) {
-            deepest = std::fmin(f1, f2);
-            inside = f1 < f2 ? x1 : x2;
-        }
-    }
+    event_search search = {&state, kind, body};
+    const minimum_result lowest = golden_section_minimum(event_value, &search, inside - step, inside + step,
+                                                         MINIMUM_SEARCH_DAYS, inside, deepest, 0.0);
+    inside = lowest.x;
+    deepest = lowest.f;
     if (!(deepest < 0.0)) return false;
     double left = s - BRACKET_DAYS, right = e + BRACKET_DAYS;
     double f_left = event_function(state, kind, body, left), f_right = event_function(state, kind, body, right);
@@ -252,8 +194,8 @@ bool refine_pair(session& state, event_record* start, event_record* end) {
     for (int k = 0; k < 4 && f_right < 0.0; ++k) f_right = event_function(state, kind, body, right += BRACKET_DAYS);
     if (f_left < 0.0 || f_right < 0.0) return false;
     const double f_inside = event_function(state, kind, body, inside);
-    start->jd = observed(state, kind, body, brent(state, kind, body, left, inside, f_left, f_inside));
-    end->jd = observed(state, kind, body, brent(state, kind, body, inside, right, f_inside, f_right));
+    start->jd = observed(state, kind, body, brent_root(event_value, &search, left, inside, f_left, f_inside, TOLERANCE_DAYS).x);
+    end->jd = observed(state, kind, body, brent_root(event_value, &search, inside, right, f_inside, f_right, TOLERANCE_DAYS).x);
     return true;
 }
 

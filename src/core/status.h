@@ -1,0 +1,24 @@
+// The status that a computation returns inside its result: what went wrong, if anything,
+// and in words for the person running the program. A result carries one; nothing below the
+// application prints it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+
+enum class status_code : int16_t {
+    ok = 0,
+    no_bracket,     // a root finder's ends do not enclose a change of sign
+    not_converged,  // the iterations ran out before the tolerance was met
+    room_exhausted, // the caller's room was too small for every result
+    file_failed,    // a data or ephemeris file gave no answer, or a wrong one
+};
+
+struct status {
+    status_code code = status_code::ok;
+    std::string reason;  // empty when ok; else names the file or the cause
+
+    bool ok() const { return code == status_code::ok; }
+    static status failure(status_code code, std::string reason) { return {code, std::move(reason)}; }
+};
