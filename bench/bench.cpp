@@ -2,6 +2,7 @@
 // marking and sorting of a table as large as the longest span produces.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -22,6 +23,12 @@
 #include "series.h"
 
 namespace {
+
+// The ephemeris folder: SE_EPHE_PATH when set, as for the program, else the build's.
+std::string ephemeris_folder() {
+    const char* path = std::getenv("SE_EPHE_PATH");
+    return path && *path ? path : precise_built_folder();
+}
 
 const std::vector<uint8_t>& image() {
     static const std::vector<uint8_t> bytes = [] {
@@ -120,7 +127,15 @@ void whole_run(benchmark::State& state, std::vector<std::string> args, int threa
         run.event_table = table.data();
         run.reported = reported.data();
         output_streams outputs;
-        benchmark::DoNotOptimize(run_satellites(run, outputs, screen));
+        ephemeris_session session;
+        if (run.options.precise || run.options.mutual.given) {
+            const status opened = precise_open(ephemeris_folder(), &session);
+            if (!opened.ok()) {
+                state.SkipWithError(opened.reason.c_str());
+                break;
+            }
+        }
+        benchmark::DoNotOptimize(run_satellites(run, session, outputs, screen));
     }
     std::fclose(screen);
 }
@@ -136,9 +151,10 @@ BENCHMARK(BM_Run32767Days)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Itera
 // every contact refined on the ephemerides.
 void BM_MonthPrecise(benchmark::State& state) {
     const uint8_t* series = image().data();
-    std::string error;
-    if (!precise_open(&error)) {
-        state.SkipWithError(error.c_str());
+    ephemeris_session session;
+    const status opened = precise_open(ephemeris_folder(), &session);
+    if (!opened.ok()) {
+        state.SkipWithError(opened.reason.c_str());
         return;
     }
     std::vector<event_record> out(2000);
@@ -150,7 +166,9 @@ void BM_MonthPrecise(benchmark::State& state) {
                 const int32_t found = find_events(series, s, 2457387.5, 2457419.5, v, out.data() + n, 2000 - n,
                                                   PRECISE_CANDIDATE_RADIUS, within.data())
                                           .count;
-                n += refine_contacts(out.data() + n, found, &grazes, &error, within.data());
+                const refined_contacts refined = refine_contacts(session, out.data() + n, found, within.data());
+                n += refined.kept;
+                grazes += refined.grazes;
             }
         benchmark::DoNotOptimize(n);
     }
@@ -160,21 +178,20 @@ BENCHMARK(BM_MonthPrecise)->Unit(benchmark::kMillisecond);
 // The mutual events of a year of the present season, all pairs, geocentric, on one thread:
 // the first pass on the theory, then every candidate refined on the ephemerides.
 void BM_MutualYear(benchmark::State& state) {
-    std::string error;
-    if (!precise_open(&error)) {
-        state.SkipWithError(error.c_str());
+    ephemeris_session session;
+    const status opened = precise_open(ephemeris_folder(), &session);
+    if (!opened.ok()) {
+        state.SkipWithError(opened.reason.c_str());
         return;
     }
     std::vector<mutual_candidate> candidates(static_cast<size_t>(mutual_candidate_bound(365.2)));
     for (auto _ : state) {
-        const int32_t n = find_mutual_candidates(image().data(), 15, 2461375.45, 2461740.55, candidates.data(),
-                                                 static_cast<int32_t>(candidates.size()));
+        const count_result n = find_mutual_candidates(image().data(), 15, 2461375.45, 2461740.55, candidates.data(),
+                                                      static_cast<int32_t>(candidates.size()));
         int32_t events = 0;
-        for (int32_t k = 0; k < n; ++k) {
-            mutual_event e;
-            events += refine_mutual(candidates[static_cast<size_t>(k)], nullptr, &e, &error) == 1;
-        }
-        state.counters["candidates"] = n;
+        for (int32_t k = 0; k < n.count; ++k)
+            events += refine_mutual(session, candidates[static_cast<size_t>(k)], nullptr).found;
+        state.counters["candidates"] = n.count;
         state.counters["events"] = events;
     }
 }

@@ -65,22 +65,28 @@ shadow shadow_on(int active, int passive, double jd) {
 class Mutual : public testing::Test {
 protected:
     void SetUp() override {
-        std::string opened;
-        ASSERT_TRUE(precise_open(&opened)) << opened;
+        const status opened = precise_open(test_ephemeris_folder(), &session);
+        ASSERT_TRUE(opened.ok()) << opened.reason;
+    }
+    void TearDown() override { EXPECT_EQ(session.error, ""); }
+    ephemeris_session session;
+    // A candidate refined; a failure of the files fails the test.
+    mutual_refinement refined(const mutual_candidate& c, const observer_site* site) {
+        const mutual_refinement r = refine_mutual(session, c, site);
+        EXPECT_TRUE(r.state.ok()) << r.state.reason;
+        return r;
     }
     // The refined events with a maximum in (from, to), duplicates of one event merged.
     std::vector<mutual_event> events(double from, double to) {
         std::vector<mutual_candidate> c(static_cast<size_t>(mutual_candidate_bound(to - from + 0.2)));
-        const int32_t n = find_mutual_candidates(real_series_image().data(), 15, from - 0.05, to + 0.05, c.data(),
-                                                 static_cast<int32_t>(c.size()));
-        EXPECT_LT(n, static_cast<int32_t>(c.size()));
+        const count_result n = find_mutual_candidates(real_series_image().data(), 15, from - 0.05, to + 0.05,
+                                                      c.data(), static_cast<int32_t>(c.size()));
+        EXPECT_TRUE(n.state.ok());
         std::vector<mutual_event> found;
-        for (int32_t k = 0; k < n; ++k) {
-            mutual_event e;
-            std::string error;
-            const int got = refine_mutual(c[static_cast<size_t>(k)], nullptr, &e, &error);
-            EXPECT_GE(got, 0) << error;
-            if (got != 1 || !(e.maximum > from && e.maximum < to)) continue;
+        for (int32_t k = 0; k < n.count; ++k) {
+            const mutual_refinement got = refined(c[static_cast<size_t>(k)], nullptr);
+            const mutual_event& e = got.event;
+            if (!got.found || !(e.maximum > from && e.maximum < to)) continue;
             bool same = false;
             for (const mutual_event& f : found)
                 same = same || (f.kind == e.kind && f.active == e.active && f.passive == e.passive &&
@@ -135,16 +141,18 @@ TEST_F(Mutual, FromASiteTheDisksTouchAsTheLibrarySeesThemThere) {
     const observer_site sydney = {-33.87, 151.21, 60.0, 0.0, -6.0};
     swe_set_topo(sydney.longitude_deg, sydney.latitude_deg, sydney.height_m);
     std::vector<mutual_candidate> c(static_cast<size_t>(mutual_candidate_bound(20.2)));
-    const int32_t n = find_mutual_candidates(real_series_image().data(), 15, 2461375.45, 2461395.55, c.data(),
-                                             static_cast<int32_t>(c.size()));
+    const count_result n = find_mutual_candidates(real_series_image().data(), 15, 2461375.45, 2461395.55, c.data(),
+                                                  static_cast<int32_t>(c.size()));
+    ASSERT_TRUE(n.state.ok());
     int checked = 0;
     double largest_shift = 0.0;
-    for (int32_t k = 0; k < n; ++k) {
+    for (int32_t k = 0; k < n.count; ++k) {
         if (c[static_cast<size_t>(k)].kind != MUTUAL_OCCULTATION) continue;
-        mutual_event here, centre;
-        std::string error;
-        if (refine_mutual(c[static_cast<size_t>(k)], &sydney, &here, &error) != 1) continue;
-        ASSERT_EQ(refine_mutual(c[static_cast<size_t>(k)], nullptr, &centre, &error), 1) << error;
+        const mutual_refinement from_sydney = refined(c[static_cast<size_t>(k)], &sydney);
+        if (!from_sydney.found) continue;
+        const mutual_refinement from_centre = refined(c[static_cast<size_t>(k)], nullptr);
+        ASSERT_TRUE(from_centre.found);
+        const mutual_event &here = from_sydney.event, &centre = from_centre.event;
         EXPECT_NEAR(occultation_gap(here.active, here.passive, here.start, true), 0.0, 1.0) << here.start;
         EXPECT_NEAR(occultation_gap(here.active, here.passive, here.end, true), 0.0, 1.0) << here.end;
         // Parallax moves the contacts by seconds, not minutes.
@@ -165,8 +173,8 @@ TEST_F(Mutual, OnlyASatelliteBehindJupiterOrInItsShadowIsLeftOut) {
     const int jupiter = SE_PLMOON_OFFSET + 599;
     int in_front = 0, behind = 0;
     for (const mutual_event& e : found) {
-        const bool over_disk = contact_function(EVENT_OCCULTATION, e.passive, e.maximum) < 0.0;
-        const bool in_shadow_line = contact_function(EVENT_ECLIPSE, e.passive, e.maximum) < 0.0;
+        const bool over_disk = contact_function(session, EVENT_OCCULTATION, e.passive, e.maximum) < 0.0;
+        const bool in_shadow_line = contact_function(session, EVENT_ECLIPSE, e.passive, e.maximum) < 0.0;
         if (!over_disk && !in_shadow_line) {
             EXPECT_FALSE(e.hidden) << e.maximum;
             continue;
@@ -345,7 +353,8 @@ TEST_F(Mutual, AgainstAnotherTheory) {
     }
     for (const mutual_event& e : found) {
         const mutual_candidate c = {e.kind, e.active, e.passive, e.maximum};
-        const double depth = -mutual_contact_value(c, nullptr, e.maximum, e.kind == MUTUAL_ECLIPSE ? 2 : 1);
+        const double depth = -mutual_contact_value(session, c, nullptr, e.maximum,
+                                                   e.kind == MUTUAL_ECLIPSE ? mutual_value::penumbra : mutual_value::contact);
         if (depth < margin || e.maximum < from + 0.01 || e.maximum > to - 0.01) continue;
         bool listed = false;
         for (const reference& r : table)

@@ -58,6 +58,7 @@ struct prepared_run {
     std::vector<std::string> words;
     std::vector<char*> argv;
     run_context run;
+    ephemeris_session session;  // unopened: these runs ask for no precise mode
     std::vector<event_record> table;
     std::vector<uint8_t> reported;
 
@@ -85,7 +86,7 @@ TEST(Pipeline, RunWritesTheListingAndTheReportOfTheProgram) {
     outputs.file[1] = report.file;  // the report's row
     outputs.name[1] = "rep.txt";
     ASSERT_EQ(OUTPUT_TABLE[1]->letter, 'f');
-    EXPECT_EQ(run_satellites(p.run, outputs, screen.file), 0);
+    EXPECT_EQ(run_satellites(p.run, p.session, outputs, screen.file), 0);
     EXPECT_EQ(outputs.file[1], nullptr) << "the run closed the report";
     report.file = nullptr;
     const auto expected = golden("report");
@@ -97,7 +98,7 @@ TEST(Pipeline, QuietRunWithASiteListsNothingOnScreen) {
     prepared_run p({"1", "1", "2016", "-d3", "-u", "-l51.48,0", "-q"});
     memory_stream screen;
     output_streams outputs;
-    EXPECT_EQ(run_satellites(p.run, outputs, screen.file), 0);
+    EXPECT_EQ(run_satellites(p.run, p.session, outputs, screen.file), 0);
     const std::string text = screen.take();
     EXPECT_EQ(text.find("Final results:"), std::string::npos);
     EXPECT_EQ(text.find("sat "), std::string::npos) << "quiet: no contacts during the search";
@@ -117,7 +118,7 @@ TEST(Pipeline, CalendarWriterGivesTheProgramsCalendar) {
     prepared_run p({"18", "4", "1993", "-d3", "-u", "-q"});
     memory_stream screen, calendar;
     output_streams outputs;
-    ASSERT_EQ(run_satellites(p.run, outputs, screen.file), 0);
+    ASSERT_EQ(run_satellites(p.run, p.session, outputs, screen.file), 0);
     write_calendar(calendar.file, p.run.event_table, p.run.event_count, p.run.reported, 0);
     std::string text = calendar.take();
     // The golden file has its DTSTAMP masked, line end and all.
@@ -143,7 +144,7 @@ std::string screen_of(prepared_run& p, int threads, int* status) {
     output_streams outputs;
     p.run.threads = threads;
     p.run.event_count = 0;
-    *status = run_satellites(p.run, outputs, screen.file);
+    *status = run_satellites(p.run, p.session, outputs, screen.file);
     return screen.take();
 }
 

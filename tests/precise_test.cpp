@@ -55,19 +55,32 @@ void line_and_surface(v3 from, v3 through, v3 centre, v3 n, v3 light, double* mi
 }
 
 // Refinement of the default search's events, as the comparison tool takes it.
+ephemeris_session test_session;  // the session of the tests, as a run has one
 int32_t refine_every_candidate(event_record* records, int32_t count, int32_t* grazes, std::string* error) {
-    return refine_contacts(records, count, grazes, error);
+    const refined_contacts r = refine_contacts(test_session, records, count);
+    *grazes += r.grazes;
+    if (!r.state.ok()) *error = r.state.reason;
+    return r.state.ok() ? r.kept : -1;
+}
+
+// The records kept by a refinement in the fixture's session; a failure of the files fails
+// the test.
+int32_t refine(event_record* records, int32_t count, int32_t* grazes, const uint8_t* within = nullptr) {
+    const refined_contacts r = refine_contacts(test_session, records, count, within);
+    EXPECT_TRUE(r.state.ok()) << r.state.reason;
+    *grazes += r.grazes;
+    return r.kept;
 }
 
 class Precise : public testing::Test {
 protected:
     void SetUp() override {
-        std::string opened;
-        ASSERT_TRUE(precise_open(&opened)) << opened;
+        test_session = {};
+        const status opened = precise_open(test_ephemeris_folder(), &test_session);
+        ASSERT_TRUE(opened.ok()) << opened.reason;
     }
     const uint8_t* series_buffer = real_series_image().data();
-    std::string error;  // a failure of the ephemeris files in a refinement
-    void TearDown() override { EXPECT_EQ(error, ""); }
+    void TearDown() override { EXPECT_EQ(test_session.error, ""); }
 };
 
 // How far the geometry of a refined contact is from its definition, in km.
@@ -129,7 +142,7 @@ TEST_F(Precise, EveryRefinedContactLiesOnItsBoundary) {
                 std::vector<event_record> out(200);
                 int32_t grazes = 0;
                 int32_t n = find_events(series_buffer, s, start, start + 9.0, viewpoint, out.data(), 200).count;
-                n = refine_contacts(out.data(), n, &grazes, &error);
+                n = refine(out.data(), n, &grazes);
                 for (int32_t k = 0; k < n; ++k) {
                     const double miss = contact_miss_km(out[k]);
                     worst = std::fmax(worst, miss);
@@ -156,10 +169,10 @@ TEST_F(Precise, GrazesAreDroppedAndCounted) {
     std::vector<event_record> records = {pair[0], pair[1]};
     records.insert(records.end(), out.begin(), out.begin() + found);
     int32_t grazes = 0;
-    const int32_t kept = refine_contacts(records.data(), static_cast<int32_t>(records.size()), &grazes, &error);
+    const int32_t kept = refine(records.data(), static_cast<int32_t>(records.size()), &grazes);
     EXPECT_EQ(grazes, 1);
     EXPECT_EQ(kept, found);
-    EXPECT_GT(contact_function(EVENT_OCCULTATION, 4, 2457390.0), 0.0);
+    EXPECT_GT(contact_function(test_session, EVENT_OCCULTATION, 4, 2457390.0), 0.0);
 }
 
 }  // namespace
@@ -184,7 +197,7 @@ TEST_F(Precise, AgainstAnotherTheory) {
         reference_window window;
         ASSERT_TRUE(read_reference(std::string(SATPHEN_FIXTURES) + "/reference_" + year + ".txt", &window));
         kind_figures figures[4][4];
-        compare_with_reference(series_buffer, window, 'p', figures, refine_every_candidate);
+        EXPECT_EQ(compare_with_reference(series_buffer, window, 'p', figures, refine_every_candidate), "");
         double worst = 0.0, worst_p95 = 0.0;
         for (int s = 0; s < 4; ++s)
             for (int k = 0; k < 4; ++k) {
@@ -217,7 +230,7 @@ TEST_F(Precise, DefaultModeWithinTheModelsError) {
                 const int32_t n = find_events(series_buffer, s, start, start + 30.0, viewpoint, plain.data(), 200).count;
                 std::copy(plain.begin(), plain.begin() + n, refined.begin());
                 int32_t grazes = 0;
-                const int32_t m = refine_contacts(refined.data(), n, &grazes, &error);
+                const int32_t m = refine(refined.data(), n, &grazes);
                 if (grazes == 0) {
                     ASSERT_EQ(m, n);
                     for (int32_t k = 0; k < n; ++k) worst = std::fmax(worst, std::fabs(plain[k].jd - refined[k].jd) * 1440.0);
@@ -250,7 +263,7 @@ std::vector<event_record> scan_contacts(int16_t satellite, double from, double t
     constexpr double MINUTE = 1.0 / 1440.0, MILLISECOND = 0.001 / 86400.0;
     std::vector<event_record> found;
     for (int16_t kind = 0; kind < 4; ++kind) {
-        auto inside = [&](double t) { return contact_function(kind, satellite, t) < 0.0 && on_the_side(kind, satellite, t); };
+        auto inside = [&](double t) { return contact_function(test_session, kind, satellite, t) < 0.0 && on_the_side(kind, satellite, t); };
         double t0 = from;
         bool in0 = inside(t0);
         for (double t1 = from + MINUTE; t1 <= to; t1 += MINUTE) {
@@ -300,7 +313,7 @@ TEST_F(Precise, ListsEveryEventOfAnIndependentScan) {
             const search_result r = find_events(series_buffer, w.satellite, from - 1.0, to + 1.0, viewpoint, out.data(),
                                                 64, PRECISE_CANDIDATE_RADIUS, within.data());
             int32_t grazes = 0;
-            const int32_t kept = refine_contacts(out.data(), r.count, &grazes, &error, within.data());
+            const int32_t kept = refine(out.data(), r.count, &grazes, within.data());
             for (int32_t k = 0; k < kept; ++k)
                 if (out[k].jd > from && out[k].jd < to) listed.push_back(out[k]);
         }

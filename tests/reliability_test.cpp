@@ -180,7 +180,10 @@ TEST(Reliability, ReplacedFilesAreWholeOrAsTheyWere) {
     // A run killed during its search leaves the files it was to replace as they were (and
     // the new files it had begun, named .NAME.satphen-XXXXXX, beside them).
     const std::string calendar = read_file(dir + "/cal.ics");
-    r = run_shell(dir, "\"$SATPHEN\" 1 1 2000 -d32767 -q -frep.txt -ical.ics & sleep 0.2; kill -9 $!; wait $!; echo $?");
+    // Killed as soon as both new files are there, long before the search is done.
+    r = run_shell(dir, "\"$SATPHEN\" 1 1 2000 -d32767 -q -frep.txt -ical.ics & n=0\n"
+                       "until [ $(ls -A | grep -c satphen-) = 2 ] || [ $n = 2000 ]; do sleep 0.005; n=$((n+1)); done\n"
+                       "kill -9 $!; wait $!; echo $?");
     EXPECT_EQ(r.output, "137\n") << "killed during the run";
     EXPECT_EQ(read_file(dir + "/rep.txt"), report);
     EXPECT_EQ(read_file(dir + "/cal.ics"), calendar);
@@ -195,6 +198,16 @@ TEST(Reliability, ReplacedFilesAreWholeOrAsTheyWere) {
     struct stat st;
     ASSERT_EQ(stat((dir + "/real.txt").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
+    // A new file gets what the umask leaves of rw-rw-rw-, whatever the umask.
+    for (const auto& [mask, mode] : {std::pair{"027", 0640u}, {"0", 0666u}, {"077", 0600u}}) {
+        r = run_shell(dir, std::string("rm -f new.txt new.csv; umask ") + mask +
+                               "; \"$SATPHEN\" 18 4 1993 -d2 -q -fnew.txt -enew.csv");
+        EXPECT_EQ(r.status, 0);
+        for (const char* name : {"/new.txt", "/new.csv"}) {
+            ASSERT_EQ(stat((dir + name).c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 0777, mode) << name << " under umask " << mask;
+        }
+    }
 }
 
 // A failed write on standard output is an error of the run.

@@ -20,7 +20,7 @@ protected:
     // The records of one search; the test fails when the search filled its room.
     int32_t found(int16_t satellite, double from, double to, int16_t viewpoint, event_record* out, int32_t room) {
         const search_result r = find_events(series_buffer, satellite, from, to, viewpoint, out, room);
-        EXPECT_FALSE(r.full);
+        EXPECT_FALSE(r.full());
         return r.count;
     }
 };
@@ -74,7 +74,7 @@ TEST_F(Search, NeverWritesPastTheRoomGiven) {
     event_record out[3];
     out[2] = {-1.0, -1, -1};
     const search_result r = find_events(series_buffer, 1, START_1993, START_1993 + 30, VIEWPOINT_EARTH, out, 2);
-    EXPECT_TRUE(r.full);
+    EXPECT_TRUE(r.full());
     EXPECT_EQ(r.count, 2) << "the events before the one that did not fit are kept";
     EXPECT_EQ(out[2].satellite, -1);
     EXPECT_GT(out[0].jd, START_1993);

@@ -55,61 +55,59 @@ void mark_reported(run_context& run) {
 double series_meridian(const void* context, double jd) {
     return central_meridian(static_cast<const uint8_t*>(context), jd);
 }
-struct precise_failure {
-    std::string* error;
+struct precise_meridian_context {
+    ephemeris_session* session;
 };
 double precise_meridian(const void* context, double jd) {
-    return precise_central_meridian(jd, static_cast<const precise_failure*>(context)->error);
+    return precise_central_meridian(*static_cast<const precise_meridian_context*>(context)->session, jd);
 }
 
-// -g: the feature's transits in the window, each reported when the site sees it. false,
-// with *failure naming the file, when precise mode's files fail.
-bool find_feature_transits(run_context& run, std::string* failure) {
+// -g: the feature's transits in the window, each reported when the site sees it. A failure
+// of precise mode's files, or a full room, in the status.
+status find_feature_transits(run_context& run, ephemeris_session& session) {
     const feature_option& f = run.options.feature;
     run.transits.clear();
-    if (!f.given) return true;
+    if (!f.given) return {};
     const disk_feature feature = {f.longitude_deg, f.drift_deg_per_30_days / 30.0, run.start_jd};
     std::vector<double> found(static_cast<size_t>(transit_bound(run.end_jd - run.start_jd)));
-    std::string error;
-    const precise_failure keep = {&error};
-    const int32_t count =
+    const precise_meridian_context precise = {&session};
+    const count_result got =
         run.options.precise
-            ? find_transits(precise_meridian, &keep, feature, run.start_jd, run.end_jd, found.data(),
+            ? find_transits(precise_meridian, &precise, feature, run.start_jd, run.end_jd, found.data(),
                             static_cast<int32_t>(found.size()))
             : find_transits(series_meridian, run.series_buffer, feature, run.start_jd, run.end_jd, found.data(),
                             static_cast<int32_t>(found.size()));
-    if (!error.empty()) {
-        *failure = error;
-        return false;
-    }
-    for (int32_t k = 0; k < count; ++k) {
+    if (run.options.precise && !session.error.empty()) return status::failure(status_code::file_failed, session.error);
+    if (!got.state.ok()) return got.state;
+    for (int32_t k = 0; k < got.count; ++k) {
         const bool seen = !run.options.site_given || site_sees(run, found[k], nullptr);
         run.transits.push_back({found[k], feature.longitude_at(found[k]), static_cast<uint8_t>(seen)});
     }
-    return true;
+    return {};
 }
 
 // -m: the mutual events whose maximum lies in the window, from the first pass on the
 // theory refined on the files; two candidates inside one continuous contact are one event,
-// at the deeper maximum. Reported when deep enough, seen, and seen from the site. false,
-// with *failure naming the file, when a file fails.
-bool find_mutual_events(run_context& run, std::string* failure) {
+// at the deeper maximum. Reported when deep enough, seen, and seen from the site. A failure
+// of a file, or a full room, in the status.
+status find_mutual_events(run_context& run, ephemeris_session& session) {
     run.mutual_events.clear();
     run.mutual_unseen = 0;
-    if (!run.options.mutual.given) return true;
+    if (!run.options.mutual.given) return {};
     const double margin = 0.05;  // days: a maximum near an end is bracketed from outside
     std::vector<mutual_candidate> candidates(
         static_cast<size_t>(mutual_candidate_bound(run.end_jd - run.start_jd + 2.0 * margin)));
-    const int32_t count =
+    const count_result screened =
         find_mutual_candidates(run.series_buffer, run.options.satellite_mask, run.start_jd - margin,
                                run.end_jd + margin, candidates.data(), static_cast<int32_t>(candidates.size()));
+    if (!screened.state.ok()) return screened.state;
     const observer_site* site = run.options.site_given ? &run.options.site : nullptr;
     std::vector<mutual_event> found;
-    for (int32_t k = 0; k < count; ++k) {
-        mutual_event e;
-        const int got = refine_mutual(candidates[static_cast<size_t>(k)], site, &e, failure);
-        if (got < 0) return false;
-        if (got == 0 || !(run.start_jd < e.maximum && e.maximum < run.end_jd)) continue;
+    for (int32_t k = 0; k < screened.count; ++k) {
+        const mutual_refinement got = refine_mutual(session, candidates[static_cast<size_t>(k)], site);
+        if (!got.state.ok()) return got.state;
+        const mutual_event& e = got.event;
+        if (!got.found || !(run.start_jd < e.maximum && e.maximum < run.end_jd)) continue;
         bool merged = false;
         for (mutual_event& other : found) {
             if (other.kind != e.kind || other.active != e.active || other.passive != e.passive) continue;
@@ -132,7 +130,7 @@ bool find_mutual_events(run_context& run, std::string* failure) {
         e.reported = !run.options.site_given || site_sees(run, e.maximum, nullptr);
     }
     run.mutual_events = std::move(found);
-    return true;
+    return {};
 }
 
 // One search of a run: a satellite and a viewpoint, with room for every record it can
@@ -142,7 +140,7 @@ struct search_job {
     int16_t satellite, viewpoint;
     std::vector<event_record> records;
     std::vector<uint8_t> within_outline;
-    search_result found = {0, false};
+    search_result found;
 };
 
 void do_search(const run_context& run, search_job& job) {
@@ -176,30 +174,31 @@ void do_searches(const run_context& run, std::vector<search_job>& jobs) {
 // Lays one search's records into the free part of the table as a search into it would
 // have written them (as many whole events as fit, the table full after them). In precise
 // mode its contacts are refined (and grazes dropped) before they are shown; a precise
-// search that fills the table, or whose ephemeris files fail (*failure says how), shows
+// search that fills the table, or whose ephemeris files fail (the status says how), shows
 // nothing.
-search_result lay_out(run_context& run, search_job& job, FILE* screen, std::string* failure) {
+search_result lay_out(run_context& run, search_job& job, ephemeris_session& session, FILE* screen) {
     event_record* out = run.event_table + run.event_count;
     const int32_t room = run.event_table_capacity - run.event_count;
     search_result found = job.found;
-    if (found.count > room) found = {room / 2 * 2, true};
+    if (found.count > room) found = count_result::filled(room / 2 * 2);
     std::copy(job.records.begin(), job.records.begin() + found.count, out);
     if (run.options.precise) {
-        if (found.full) return found;
-        const int32_t kept = refine_contacts(out, found.count, &run.grazes, failure, job.within_outline.data());
-        if (kept < 0) return {0, false};
-        found.count = kept;
+        if (found.full()) return found;
+        const refined_contacts refined = refine_contacts(session, out, found.count, job.within_outline.data());
+        if (!refined.state.ok()) return {0, refined.state};
+        run.grazes += refined.grazes;
+        found.count = refined.kept;
     }
     if (!run.options.quiet)
         for (int32_t k = 0; k < found.count; ++k) print_event(screen, &out[k], run.options.clock);
     return found;
 }
 
-// Whether the run may go on after a search; if not, says why.
-bool may_go_on(const search_result& found, const std::string& failure, FILE* screen) {
-    if (found.full) std::fprintf(screen, "%s", MSG_TABLE_FULL);
-    else if (!failure.empty()) std::fprintf(screen, MSG_PRECISE_FILES, printable_name(failure.c_str()).c_str());
-    return !found.full && failure.empty();
+// Whether the run may go on after a search or a pass; if not, says why.
+bool may_go_on(const status& state, FILE* screen) {
+    if (state.code == status_code::room_exhausted) std::fprintf(screen, "%s", MSG_TABLE_FULL);
+    else if (!state.ok()) std::fprintf(screen, MSG_PRECISE_FILES, printable_name(state.reason.c_str()).c_str());
+    return state.ok();
 }
 
 // Writes one output and finishes its file (a replaced file is renamed into place only
@@ -236,7 +235,7 @@ std::string printable_name(const char* name) {
     return text;
 }
 
-int run_satellites(run_context& run, output_streams& outputs, FILE* screen) {
+int run_satellites(run_context& run, ephemeris_session& session, output_streams& outputs, FILE* screen) {
     std::vector<search_job> jobs;
     const double span = (run.end_jd + 1.0) - (run.start_jd - 1.0);
     for (int16_t s = 1; s <= SATELLITE_COUNT; ++s) {
@@ -251,29 +250,27 @@ int run_satellites(run_context& run, output_streams& outputs, FILE* screen) {
     }
     do_searches(run, jobs);
 
-    std::string failure;
     for (size_t k = 0; k < jobs.size(); k += 2) {
         const int16_t s = jobs[k].satellite;
         std::fprintf(screen, MSG_FROM_SUN, s);
-        const search_result sun = lay_out(run, jobs[k], screen, &failure);
-        if (!may_go_on(sun, failure, screen)) return 1;
         event_record* sun_records = run.event_table + run.event_count;
+        const search_result sun = lay_out(run, jobs[k], session, screen);
+        if (!may_go_on(sun.state, screen)) return 1;
+        // The Earth's search is laid out after the Sun's, which stays where it is.
         run.event_count += sun.count;
         std::fprintf(screen, MSG_FROM_EARTH, s);
-        const search_result earth = lay_out(run, jobs[k + 1], screen, &failure);
-        run.event_count -= sun.count;
-        if (!may_go_on(earth, failure, screen)) return 1;
+        const search_result earth = lay_out(run, jobs[k + 1], session, screen);
+        if (!may_go_on(earth.state, screen)) return 1;
         std::fprintf(screen, "%s", MSG_HIDDEN);
         mark_hidden_events(sun_records, sun.count, sun_records + sun.count, earth.count);
-        run.event_count += sun.count + earth.count;
+        run.event_count += earth.count;
     }
     std::fprintf(screen, MSG_SORTING, run.event_count);
     sort_events(run.event_table, run.event_count);
     mark_reported(run);
-    if (!find_feature_transits(run, &failure) || !find_mutual_events(run, &failure)) {
-        std::fprintf(screen, MSG_PRECISE_FILES, printable_name(failure.c_str()).c_str());
-        return 1;
-    }
+    status passes = find_feature_transits(run, session);
+    if (passes.ok()) passes = find_mutual_events(run, session);
+    if (!may_go_on(passes, screen)) return 1;
 
     int status = 0;
     for (int k = 0; k < OUTPUT_COUNT; ++k) {

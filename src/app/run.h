@@ -6,14 +6,16 @@
 #include <string>
 
 #include "output_table.h"
+#include "precise.h"
 #include "run_context.h"
 
 // Searches every selected satellite from the Sun and the Earth (the contacts of each
 // search printed on screen as it ends, unless quiet), marks hidden contacts, sorts,
 // decides which contacts are reported, and writes every output whose stream is open
 // (the final listing goes to screen unless quiet). Closes the output files. Returns the
-// exit status: 0, or 1 when the table filled or an output could not be written or closed.
-int run_satellites(run_context& run, output_streams& outputs, FILE* screen);
+// exit status: 0, or 1 when the table filled, precise mode's files failed (session: the
+// run's, opened when -p or -m asks for it), or an output could not be written or closed.
+int run_satellites(run_context& run, ephemeris_session& session, output_streams& outputs, FILE* screen);
 
 // A file name as messages show it: control characters (a newline, say) as '?', so that a
 // message stays one line.

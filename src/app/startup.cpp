@@ -208,15 +208,22 @@ void open_standard_descriptors() {
     }
 }
 
+// The ephemeris folder of precise mode: SE_EPHE_PATH when set, else the folder the build
+// found.
+std::string ephemeris_folder() {
+    const char* path = std::getenv("SE_EPHE_PATH");
+    return path && *path ? path : precise_built_folder();
+}
+
 // Readies precise mode for a window, or says in one line why it cannot.
-bool open_precise(double start, double end) {
+bool open_precise(double start, double end, ephemeris_session* session) {
     if (!precise_built()) {
         std::printf("%s", MSG_PRECISE_MISSING);
         return false;
     }
-    std::string error;
-    if (!precise_open(&error)) {
-        std::printf(MSG_PRECISE_FILES, error.c_str());
+    const status opened = precise_open(ephemeris_folder(), session);
+    if (!opened.ok()) {
+        std::printf(MSG_PRECISE_FILES, opened.reason.c_str());
         return false;
     }
     // The searches reach a day beyond the window, and light time a little further.
@@ -272,7 +279,9 @@ int satphen_main(int argc, char** argv) {
         std::printf(MSG_CHART_SPAN, CHART_MAX_DAYS);
         return EXIT_FAILED;
     }
-    if ((options.precise || options.mutual.given) && !open_precise(run.start_jd, run.end_jd)) return EXIT_FAILED;
+    ephemeris_session session;
+    if ((options.precise || options.mutual.given) && !open_precise(run.start_jd, run.end_jd, &session))
+        return EXIT_FAILED;
     if (!outputs_apart(options, data_file)) return EXIT_FAILED;
 
     output_streams outputs;
@@ -285,7 +294,7 @@ int satphen_main(int argc, char** argv) {
     int status = EXIT_FAILED;
     if (run.event_table && run.reported) {
         std::printf(MSG_WINDOW, run.shown_start, run.shown_start + (run.end_jd - run.start_jd));
-        status = run_satellites(run, outputs, stdout);
+        status = run_satellites(run, session, outputs, stdout);
         if (!opened) status = EXIT_FAILED;
     } else {
         std::printf("%s", MSG_NO_MEMORY);

@@ -22,3 +22,12 @@ struct status {
     bool ok() const { return code == status_code::ok; }
     static status failure(status_code code, std::string reason) { return {code, std::move(reason)}; }
 };
+
+// What a search that writes into the caller's room gives: how many it wrote, and how it
+// ended (room_exhausted: a result did not fit, and the search stopped there).
+struct count_result {
+    int32_t count = 0;
+    status state;
+    bool full() const { return state.code == status_code::room_exhausted; }
+    static count_result filled(int32_t count) { return {count, {status_code::room_exhausted, "the room is full"}}; }
+};

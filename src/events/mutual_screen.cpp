@@ -55,15 +55,16 @@ int32_t mutual_candidate_bound(double span_days) {
     return static_cast<int32_t>(std::ceil((std::fabs(span_days) + 2.0) * 4.0)) * PAIRS * 2 + 16;
 }
 
-int32_t find_mutual_candidates(const uint8_t* series_buffer, int16_t mask, double from, double to,
+count_result find_mutual_candidates(const uint8_t* series_buffer, int16_t mask, double from, double to,
                                mutual_candidate* out, int32_t room) {
     int32_t count = 0;
-    if (!(to > from)) return 0;
+    if (!(to > from)) return {};
     planet_knots knots;
     knots.image = series_buffer;
-    // For each pair and kind: the last two separations and their thresholds.
-    double previous[PAIRS][2][2], reach[PAIRS][2][2];
-    int16_t front[PAIRS][2][2];
+    // For each pair and kind: the last two separations, and the threshold and the active
+    // satellite of the latest.
+    double previous[PAIRS][2][2] = {}, reach[PAIRS][2] = {};
+    int16_t front[PAIRS][2] = {};
     const long steps = static_cast<long>(std::ceil((to - from) / MUTUAL_SCREEN_STEP_DAYS)) + 2;
     for (long k = 0; k <= steps; ++k) {
         const double t = from - MUTUAL_SCREEN_STEP_DAYS + k * MUTUAL_SCREEN_STEP_DAYS;
@@ -90,19 +91,17 @@ int32_t find_mutual_candidates(const uint8_t* series_buffer, int16_t mask, doubl
                 if (kind == MUTUAL_ECLIPSE)
                     threshold += std::fabs(beyond) * (SUN_RADIUS_KM + SATELLITE_RADIUS_KM[active]) / sun_km;
                 double(&last)[2] = previous[p][kind];
-                if (k >= 2 && last[1] < last[0] && last[1] <= separation && last[1] < reach[p][kind][1] &&
-                    count < room) {
-                    const int16_t f = front[p][kind][1];
+                if (k >= 2 && last[1] < last[0] && last[1] <= separation && last[1] < reach[p][kind]) {
+                    if (count == room) return count_result::filled(count);
+                    const int16_t f = front[p][kind];
                     out[count++] = {kind, f, static_cast<int16_t>(f == a ? b : a), t - MUTUAL_SCREEN_STEP_DAYS};
                 }
                 last[0] = k >= 1 ? last[1] : separation;
                 last[1] = separation;
-                reach[p][kind][0] = reach[p][kind][1];
-                reach[p][kind][1] = threshold;
-                front[p][kind][0] = front[p][kind][1];
-                front[p][kind][1] = active;
+                reach[p][kind] = threshold;
+                front[p][kind] = active;
             }
         }
     }
-    return count;
+    return {count, {}};
 }

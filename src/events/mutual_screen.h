@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "mutual_event.h"
+#include "status.h"
 
 
 // The samples of the separations, days. Relative speeds reach 30 km/s against disks of
@@ -22,6 +23,7 @@ int32_t mutual_candidate_bound(double span_days);
 // Writes into out (room entries) every smallest separation between from and to of the
 // pairs of selected satellites (mask: bit k - 1 for satellite k; both of a pair must be
 // selected) that comes within the disks' reach and the margin, in time order for each
-// pair and kind; returns their count (at most room). Allocates nothing, prints nothing.
-int32_t find_mutual_candidates(const uint8_t* series_buffer, int16_t mask, double from, double to,
+// pair and kind; returns their count (full() when one did not fit: the search stopped
+// there). Allocates nothing, prints nothing.
+count_result find_mutual_candidates(const uint8_t* series_buffer, int16_t mask, double from, double to,
                                mutual_candidate* out, int32_t room);

@@ -32,7 +32,7 @@ search_result find_events(const uint8_t* series_buffer, int16_t satellite, doubl
     double sample_time = jd_from;
     double prev_x = 0.0, prev_y = 0.0;
     int32_t count = 0;
-    if (!(sample_time < jd_to)) return {0, false};
+    if (!(sample_time < jd_to)) return {};
     for (;;) {
         const apparent_offset now = sample_at(series_buffer, satellite, sample_time, viewpoint);
         double offset_x = now.x;
@@ -47,7 +47,7 @@ search_result find_events(const uint8_t* series_buffer, int16_t satellite, doubl
             sample_time = closest_approach + skip;
             const double d = b * b - 4.0 * a * c;
             if (d > 0.0) {
-                if (count + 2 > capacity) return {count, true};
+                if (count + 2 > capacity) return count_result::filled(count);
                 const double half_duration = std::fabs(search_step * std::sqrt(d) / (2.0 * a));
                 const double light_time = now.distance * LIGHT_DAYS_PER_AU;
                 const double mid = closest_approach + light_time;
@@ -67,6 +67,6 @@ search_result find_events(const uint8_t* series_buffer, int16_t satellite, doubl
         prev_x = offset_x;
         prev_y = offset_y;
         sample_time += search_step;
-        if (!(sample_time < jd_to)) return {count, false};
+        if (!(sample_time < jd_to)) return {count, {}};
     }
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "event.h"
+#include "status.h"
 #include "planets.h"
 
 constexpr double SEARCH_STEP_DEG = 10.0;  // degrees of mean motion between samples
@@ -12,10 +13,9 @@ constexpr double SKIP_DEG = 0.9 * 180.0;  // degrees skipped after each passage
 constexpr double CONTACT_RADIUS = 1.0;    // satellite units
 
 // What one search wrote.
-struct search_result {
-    int32_t count;  // records written at out (even)
-    bool full;      // an event did not fit: the search stopped there
-};
+// count: records written at out (even); full(): an event did not fit, the search stopped
+// there.
+using search_result = count_result;
 
 // Searches jd_from <= sample < jd_to for the passages of satellite (1..4) across the
 // outline of Jupiter (from the Earth) or of its shadow (from the Sun; any nonzero

@@ -29,12 +29,12 @@ int32_t transit_bound(double span_days) {
     return static_cast<int32_t>(std::ceil(std::fabs(span_days) * fastest)) + 2;
 }
 
-int32_t find_transits(meridian_function meridian, const void* context, const disk_feature& feature, double from,
+count_result find_transits(meridian_function meridian, const void* context, const disk_feature& feature, double from,
                       double to, double* out, int32_t room) {
     int32_t count = 0;
-    if (!(to > from)) return 0;
+    if (!(to > from)) return {};
     double a = from, da = difference(meridian, context, feature, a);
-    while (a < to && count < room) {
+    while (a < to) {
         const double b = std::fmin(a + STEP_DAYS, to);
         const double db = difference(meridian, context, feature, b);
         // A crossing goes from behind the feature to past it; the wrap at the half turn goes
@@ -42,10 +42,13 @@ int32_t find_transits(meridian_function meridian, const void* context, const dis
         if (da < 0.0 && db >= 0.0 && db - da < 180.0) {
             auto behind = [&](double jd) { return difference(meridian, context, feature, jd); };
             const double t = bisect_root(call_object<decltype(behind)>, &behind, a, b, TOLERANCE_DAYS).x;
-            if (t > from && t < to) out[count++] = t;
+            if (t > from && t < to) {
+                if (count == room) return count_result::filled(count);
+                out[count++] = t;
+            }
         }
         a = b;
         da = db;
     }
-    return count;
+    return {count, {}};
 }

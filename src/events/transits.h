@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "status.h"
+
 // A feature: its System II longitude at epoch_jd and its drift (degrees per day, positive
 // toward increasing longitude).
 struct disk_feature {
@@ -25,6 +27,7 @@ int32_t transit_bound(double span_days);
 
 // Writes into out (room entries) the instants (TT) strictly between from and to at which
 // the central meridian, as meridian gives it, crosses the feature, in time order, each to
-// a millisecond; returns their count (at most room). Allocates nothing and prints nothing.
-int32_t find_transits(meridian_function meridian, const void* context, const disk_feature& feature, double from,
+// a millisecond; returns their count (full() when a transit did not fit: the search stopped
+// there). Allocates nothing and prints nothing.
+count_result find_transits(meridian_function meridian, const void* context, const disk_feature& feature, double from,
                       double to, double* out, int32_t room);

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,13 +20,21 @@ path_parts split_path(const std::string& path) {
     return {slash == 0 ? std::string(1, '/') : path.substr(0, slash), path.substr(slash + 1)};
 }
 
-// The permissions a new file of this name would get: those of the file it replaces, else
-// what the process's umask leaves of rw-rw-rw-.
-mode_t new_file_mode(const struct stat* existing) {
-    if (existing) return existing->st_mode & 07777;
-    const mode_t mask = umask(0);
-    umask(mask);
-    return 0666 & ~mask;
+// Creates a new file of a name not yet taken, beside the target: the folder's
+// "/.NAME.satphen-" and six random letters or digits, written into *path. Created rw-rw-rw-
+// less the umask, as any new file, since the kernel applies it; -1 with errno on failure.
+int create_beside(const std::string& folder, const std::string& last, std::string* path) {
+    constexpr char LETTERS[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        unsigned char noise[6];
+        if (getrandom(noise, sizeof noise, 0) != static_cast<ssize_t>(sizeof noise)) return -1;
+        *path = folder + "/." + last + ".satphen-";
+        for (unsigned char n : noise) *path += LETTERS[n % (sizeof LETTERS - 1)];
+        const int fd = open(path->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    errno = EEXIST;
+    return -1;
 }
 
 }  // namespace
@@ -51,8 +60,8 @@ bool open_replacement(const char* name, replacement* r) {
         errno = exists ? EISDIR : ENOENT;
         return false;
     }
-    std::string pattern = folder + "/." + last + ".satphen-XXXXXX";
-    const int fd = mkostemp(pattern.data(), O_CLOEXEC);
+    std::string pattern;
+    const int fd = create_beside(folder, last, &pattern);
     if (fd < 0) {
         // A file that may be written in a folder that may not: written in place, as before.
         if (exists && (errno == EACCES || errno == EPERM || errno == EROFS) && access(name, W_OK) == 0) {
@@ -62,7 +71,8 @@ bool open_replacement(const char* name, replacement* r) {
         }
         return false;
     }
-    if (fchmod(fd, new_file_mode(exists ? &existing : nullptr)) != 0 || !(r->stream = fdopen(fd, "wb"))) {
+    // A replaced file keeps its permissions.
+    if ((exists && fchmod(fd, existing.st_mode & 07777) != 0) || !(r->stream = fdopen(fd, "wb"))) {
         const int error = errno;
         close(fd);
         unlink(pattern.c_str());

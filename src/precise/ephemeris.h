@@ -5,6 +5,7 @@
 #include <string>
 #include <swephexp.h>
 
+#include "precise.h"
 #include "vec3.h"
 
 namespace ephemeris {
@@ -14,10 +15,8 @@ constexpr int JUPITER_CENTRE = SE_PLMOON_OFFSET + 599;
 // The body number of a satellite (1..4).
 constexpr int satellite_body(int satellite) { return SE_PLMOON_OFFSET + 500 + satellite; }
 
-// What one refinement carries along: the first failure of the ephemeris files, if any.
-struct session {
-    std::string error;
-};
+// The run's session of the files (precise.h), with the first failure of a file, if any.
+using session = ephemeris_session;
 
 // The ephemeris file of a body: sepm95NN.se1 (NN: 01 to 04 the satellites, 99 Jupiter's
 // centre), sepl_18.se1 for the planets.

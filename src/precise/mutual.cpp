@@ -158,8 +158,10 @@ double contact_on(F f, double maximum, int direction) {
 
 }  // namespace
 
-int refine_mutual(const mutual_candidate& c, const observer_site* site, mutual_event* event, std::string* error) {
-    session state;
+mutual_refinement refine_mutual(ephemeris_session& state, const mutual_candidate& c, const observer_site* site) {
+    const auto failed = [&] {
+        return mutual_refinement{{}, false, status::failure(status_code::file_failed, state.error)};
+    };
     auto separation = [&](double t) { return geometry_at(state, site, c, t).separation; };
     // The smallest separation, by golden section; moved on while it sits at an end.
     double low = c.jd - HALF_BRACKET_DAYS, high = c.jd + HALF_BRACKET_DAYS;
@@ -174,13 +176,10 @@ int refine_mutual(const mutual_candidate& c, const observer_site* site, mutual_e
         else break;
     }
     const mutual_geometry at_max = geometry_at(state, site, c, maximum);
-    if (!state.error.empty()) {
-        *error = state.error;
-        return -1;
-    }
+    if (!state.error.empty()) return failed();
     const bool eclipse = c.kind == MUTUAL_ECLIPSE;
     const double reach = eclipse ? at_max.penumbra : at_max.contact;
-    if (reach >= 0.0) return 0;
+    if (reach >= 0.0) return {{}, false, {}};
 
     mutual_event e = {};
     e.kind = c.kind;
@@ -223,18 +222,19 @@ int refine_mutual(const mutual_candidate& c, const observer_site* site, mutual_e
     // Not to be seen: the passive behind Jupiter, or in its shadow.
     bool behind = false, shadowed_side = false;
     beyond_jupiter(state, c.passive, maximum, &behind, &shadowed_side);
-    e.hidden = (behind && contact_function(EVENT_OCCULTATION, c.passive, maximum) < 0.0) ||
-               (shadowed_side && contact_function(EVENT_ECLIPSE, c.passive, maximum) < 0.0);
-    if (!state.error.empty()) {
-        *error = state.error;
-        return -1;
-    }
-    *event = e;
-    return 1;
+    e.hidden = (behind && contact_function(state, EVENT_OCCULTATION, c.passive, maximum) < 0.0) ||
+               (shadowed_side && contact_function(state, EVENT_ECLIPSE, c.passive, maximum) < 0.0);
+    if (!state.error.empty()) return failed();
+    return {e, true, {}};
 }
 
-double mutual_contact_value(const mutual_candidate& c, const observer_site* site, double t, int which) {
-    session state;
+double mutual_contact_value(ephemeris_session& state, const mutual_candidate& c, const observer_site* site, double t,
+                            mutual_value which) {
     const mutual_geometry g = geometry_at(state, site, c, t);
-    return which == 0 ? g.separation : which == 1 ? g.contact : g.penumbra;
+    switch (which) {
+    case mutual_value::separation: return g.separation;
+    case mutual_value::contact: return g.contact;
+    case mutual_value::penumbra: return g.penumbra;
+    }
+    return g.separation;
 }

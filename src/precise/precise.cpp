@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <swephexp.h>
 
@@ -150,7 +149,7 @@ double event_value(void* context, double u) {
 // its mean distance of that distance from Jupiter's centre (the orbits are near circles).
 // A damaged file gives places far off, or none.
 void check_orbit(session& state, int16_t satellite, double jd) {
-    const int body = SE_PLMOON_OFFSET + 500 + satellite;
+    const int body = satellite_body(satellite);
     const double distance_km = length(position(state, body, jd) - position(state, JUPITER_CENTRE, jd)) * KM_PER_AU;
     const double ratio = distance_km / SEMI_MAJOR_AXIS_KM[satellite];
     if (state.error.empty() && !(ratio > 0.9 && ratio < 1.1)) {
@@ -164,7 +163,7 @@ void check_orbit(session& state, int16_t satellite, double jd) {
 // Refines one event; false when its refined geometry has no crossing.
 bool refine_pair(session& state, event_record* start, event_record* end) {
     const int kind = event_kind(*start);
-    const int body = SE_PLMOON_OFFSET + 500 + start->satellite;
+    const int body = satellite_body(start->satellite);
     check_orbit(state, start->satellite, start->jd);
     check_orbit(state, start->satellite, end->jd);
     if (!state.error.empty()) return false;
@@ -203,57 +202,49 @@ bool refine_pair(session& state, event_record* start, event_record* end) {
 
 bool precise_built() { return true; }
 
-bool precise_open(std::string* error) {
-    const char* path = std::getenv("SE_EPHE_PATH");
-    char folder[AS_MAXCH];
-    std::snprintf(folder, sizeof folder, "%s", path && *path ? path : SATPHEN_EPHEMERIS_DIR);
-    swe_set_ephe_path(folder);
+const char* precise_built_folder() { return SATPHEN_EPHEMERIS_DIR; }
+
+status precise_open(const std::string& folder, ephemeris_session* session) {
+    char path[AS_MAXCH];
+    std::snprintf(path, sizeof path, "%s", folder.c_str());
+    swe_set_ephe_path(path);
     // Every body the refinement uses, at dates across the files' span.
-    session state;
     for (double jd : {PRECISE_FIRST_JD + 2.0, 2415020.5, J2000, 2488069.5, PRECISE_LAST_JD - 2.0}) {
-        position(state, SE_SUN, jd);
-        position(state, SE_EARTH, jd);
-        for (int16_t satellite = 1; satellite <= SATELLITE_COUNT; ++satellite) check_orbit(state, satellite, jd);
+        position(*session, SE_SUN, jd);
+        position(*session, SE_EARTH, jd);
+        for (int16_t satellite = 1; satellite <= SATELLITE_COUNT; ++satellite) check_orbit(*session, satellite, jd);
     }
-    *error = state.error;
-    return state.error.empty();
+    if (!session->error.empty()) return status::failure(status_code::file_failed, session->error);
+    return {};
 }
 
-int32_t refine_contacts(event_record* records, int32_t count, int32_t* grazes, std::string* error,
-                        const uint8_t* within_outline) {
-    session state;
-    int32_t kept = 0;
-    for (int32_t k = 0; k + 1 < count; k += 2) {
+refined_contacts refine_contacts(ephemeris_session& state, event_record* records, int32_t count,
+                                 const uint8_t* within_outline) {
+    refined_contacts result = {0, 0, {}};
+    for (int32_t k = 0; k + 1 < count && state.error.empty(); k += 2) {
         event_record start = records[k], end = records[k + 1];
         const bool crossed = refine_pair(state, &start, &end);
-        if (!state.error.empty()) {
-            *error = state.error;
-            return -1;
-        }
+        if (!state.error.empty()) break;
         if (!crossed) {
-            if (!within_outline || within_outline[k / 2]) ++*grazes;
+            if (!within_outline || within_outline[k / 2]) ++result.grazes;
             continue;
         }
-        records[kept++] = start;
-        records[kept++] = end;
+        records[result.kept++] = start;
+        records[result.kept++] = end;
     }
-    return kept;
+    if (!state.error.empty()) return {0, 0, status::failure(status_code::file_failed, state.error)};
+    return result;
 }
 
-double contact_function(int kind, int16_t satellite, double jd_observed) {
-    session state;
-    const int body = SE_PLMOON_OFFSET + 500 + satellite;
+double contact_function(ephemeris_session& state, int kind, int16_t satellite, double jd_observed) {
+    const int body = satellite_body(satellite);
     return event_function(state, kind, body, own_time(state, kind, body, jd_observed));
 }
 
-double precise_central_meridian(double jd, std::string* error) {
-    session state;
+double precise_central_meridian(ephemeris_session& state, double jd) {
     const vec3 earth = position(state, SE_EARTH, jd);
     const vec3 jupiter = retarded(state, JUPITER_CENTRE, jd, earth);
-    if (!state.error.empty()) {
-        if (error->empty()) *error = state.error;
-        return 0.0;
-    }
+    if (!state.error.empty()) return 0.0;
     const double seen_at = jd - length(jupiter - earth) / LIGHT_AU_PER_DAY;
     return central_meridian_deg(earth - jupiter, jupiter_pole(seen_at), {0.0, 0.0, 1.0}, system_ii_angle_deg(seen_at));
 }

@@ -19,6 +19,7 @@
 #include "event.h"
 #include "mutual_event.h"
 #include "observer_site.h"
+#include "status.h"
 
 // Julian Days (TT) that the ephemeris files cover: the planetary file sepl_18.se1 from
 // just after 0h on 1 January 1800 (before it the library would fall back to a coarser
@@ -26,15 +27,25 @@
 constexpr double PRECISE_FIRST_JD = 2378497.0;  // 1 January 1800, 12h
 constexpr double PRECISE_LAST_JD = 2524599.5;   // 7 January 2200, 0h
 
+// The ephemeris files as one run reads them: created by the application, opened by
+// precise_open and passed to every refinement of the run. It keeps the first failure of a
+// file; once it holds one, every result that read the files after it says so.
+struct ephemeris_session {
+    std::string error;  // the first failure, naming the file; empty while none
+};
+
 // Whether this build has precise mode. When not, precise_open refuses and the other
 // functions are never called.
 bool precise_built();
 
-// Points the library at its ephemeris folder (SE_EPHE_PATH when set, else the folder the
-// build found) and checks that every file answers: the Sun and the Earth, Jupiter's centre
-// and the four satellites on their orbits, at dates across the span. false, with the
-// reason naming the file, when not.
-bool precise_open(std::string* error);
+// The ephemeris folder that the build found ("" without precise mode): the application's
+// choice when the user names none.
+const char* precise_built_folder();
+
+// Points the library at the ephemeris folder and checks that every file answers: the Sun
+// and the Earth, Jupiter's centre and the four satellites on their orbits, at dates across
+// the span. The status is file_failed, with the reason naming the file, when not.
+status precise_open(const std::string& folder, ephemeris_session* session);
 
 // The outline radius (satellite units) of the search that gives precise mode its
 // candidates: wide enough that the near misses of the default model are among them, so
@@ -43,34 +54,51 @@ bool precise_open(std::string* error);
 // outline by up to 0.07 radius at the poles.
 constexpr double PRECISE_CANDIDATE_RADIUS = 1.15;
 
+// What a refinement of one satellite's contacts gives.
+struct refined_contacts {
+    int32_t kept;    // records kept, at the start of the array
+    int32_t grazes;  // events dropped that the default model had
+    status state;    // file_failed, naming the file: no position, or a satellite off its orbit
+};
+
 // Refines the start/end pairs of one satellite's records in place (kinds as written by the
-// search) and drops the candidates whose refined geometry shows no crossing. Returns the
-// number of records kept; *grazes grows by the events dropped that the default model had
-// (within_outline[pair] set; every dropped one when within_outline is null). Returns -1,
-// with *error naming the file, when an ephemeris file fails: no position, or a satellite
-// off its orbit (a damaged file).
-int32_t refine_contacts(event_record* records, int32_t count, int32_t* grazes, std::string* error,
-                        const uint8_t* within_outline = nullptr);
+// search) and drops the candidates whose refined geometry shows no crossing. grazes counts
+// the dropped events that the default model had (within_outline[pair] set; every dropped
+// one when within_outline is null). On a failure of the files nothing kept counts.
+refined_contacts refine_contacts(ephemeris_session& session, event_record* records, int32_t count,
+                                 const uint8_t* within_outline = nullptr);
 
 // The contact function of a kind at an observation time (TT): negative inside the event,
-// zero on its contact, in equatorial radii near the limb. For tests.
-double contact_function(int kind, int16_t satellite, double jd_observed);
+// zero on its contact, in equatorial radii near the limb. A failure of the files is kept in
+// the session.
+double contact_function(ephemeris_session& session, int kind, int16_t satellite, double jd_observed);
 
 // The System II longitude of Jupiter's central meridian seen from the Earth's centre at
 // jd (TT), degrees in [0, 360): the sub-Earth point of the planet as it was one light time
-// earlier (its rotation taken then), geometric. On a failure of the files, *error (when
-// still empty) names the file and the value means nothing.
-double precise_central_meridian(double jd, std::string* error);
+// earlier (its rotation taken then), geometric. On a failure of the files the session
+// keeps it and the value is 0.
+double precise_central_meridian(ephemeris_session& session, double jd);
+
+// A mutual event's candidate refined: found when the disks, or for an eclipse the penumbra
+// and the disk, overlap at the smallest separation (the event then filled, reported 0).
+struct mutual_refinement {
+    mutual_event event;
+    bool found;
+    status state;  // file_failed, naming the file
+};
 
 // Mutual events: a candidate of the first pass refined on the files, seen from the Earth's
-// centre (site null) or from a site. Returns 1 with *event filled (reported 0) when the
-// disks, or for an eclipse the penumbra and the disk, overlap at the smallest separation;
-// 0 when they do not; -1, with *error naming the file, when a file fails. Contacts and
-// maximum to a millisecond.
-int refine_mutual(const mutual_candidate& candidate, const observer_site* site, mutual_event* event,
-                  std::string* error);
+// centre (site null) or from a site. Contacts and maximum to a millisecond.
+mutual_refinement refine_mutual(ephemeris_session& session, const mutual_candidate& candidate,
+                                const observer_site* site);
 
-// For tests: at the observed instant t, the separation (which 0), the contact value (1:
-// negative while the disks or the umbra overlap the passive's disk) or the penumbra's (2),
-// km at the passive.
-double mutual_contact_value(const mutual_candidate& candidate, const observer_site* site, double t, int which);
+// The values of a mutual event's geometry, km at the passive.
+enum class mutual_value {
+    separation,  // of the centres, or of the passive's centre from the shadow's axis
+    contact,     // negative while the disks or the umbra overlap the passive's disk
+    penumbra,    // negative while the penumbra reaches it
+};
+
+// For tests: one value of the geometry at the observed instant t.
+double mutual_contact_value(ephemeris_session& session, const mutual_candidate& candidate, const observer_site* site,
+                            double t, mutual_value which);

@@ -3,20 +3,25 @@
 
 bool precise_built() { return false; }
 
-bool precise_open(std::string* error) {
-    *error = "not available in this build";
-    return false;
+const char* precise_built_folder() { return ""; }
+
+status precise_open(const std::string&, ephemeris_session* session) {
+    session->error = "not available in this build";
+    return status::failure(status_code::file_failed, session->error);
 }
 
-int32_t refine_contacts(event_record*, int32_t count, int32_t*, std::string*, const uint8_t*) { return count; }
-
-double contact_function(int, int16_t, double) { return 0.0; }
-
-double precise_central_meridian(double, std::string*) { return 0.0; }
-
-int refine_mutual(const mutual_candidate&, const observer_site*, mutual_event*, std::string* error) {
-    *error = "not available in this build";
-    return -1;
+refined_contacts refine_contacts(ephemeris_session&, event_record*, int32_t count, const uint8_t*) {
+    return {count, 0, {}};
 }
 
-double mutual_contact_value(const mutual_candidate&, const observer_site*, double, int) { return 0.0; }
+double contact_function(ephemeris_session&, int, int16_t, double) { return 0.0; }
+
+double precise_central_meridian(ephemeris_session&, double) { return 0.0; }
+
+mutual_refinement refine_mutual(ephemeris_session&, const mutual_candidate&, const observer_site*) {
+    return {{}, false, status::failure(status_code::file_failed, "not available in this build")};
+}
+
+double mutual_contact_value(ephemeris_session&, const mutual_candidate&, const observer_site*, double, mutual_value) {
+    return 0.0;
+}

@@ -121,19 +121,20 @@ void match_satellite(const reference_window& window, char eclipse_model, int16_t
 
 }  // namespace
 
-void compare_with_reference(const uint8_t* series_buffer, const reference_window& window, char eclipse_model,
-                            kind_figures figures[4][4], refine_function refine) {
+std::string compare_with_reference(const uint8_t* series_buffer, const reference_window& window, char eclipse_model,
+                                   kind_figures figures[4][4], refine_function refine) {
     const double from = window.start_jd - 1.0, to = window.start_jd + window.days + 1.0;
     std::vector<event_record> found(4096);
-    for (int16_t s = 1; s <= 4; ++s) {
+    std::string error;
+    for (int16_t s = 1; s <= 4 && error.empty(); ++s) {
         int32_t grazes = 0;
         int32_t n = find_events(series_buffer, s, from, to, VIEWPOINT_SUN, found.data(), 2048).count;
-        std::string error;
         if (refine) n = std::max(refine(found.data(), n, &grazes, &error), 0);
         int32_t m = find_events(series_buffer, s, from, to, VIEWPOINT_EARTH, found.data() + n, 2048).count;
-        if (refine) m = std::max(refine(found.data() + n, m, &grazes, &error), 0);
+        if (refine && error.empty()) m = std::max(refine(found.data() + n, m, &grazes, &error), 0);
         match_satellite(window, eclipse_model, s, found.data(), n + m, false, figures);
     }
+    return error;
 }
 
 bool read_listing(const std::string& path, std::vector<event_record>* contacts) {

@@ -36,9 +36,10 @@ struct kind_figures {
 // and matches its contacts with the reference ones of the same satellite, kind and
 // contact within 20 minutes. Eclipses are matched with the reference of eclipse_model.
 // figures[satellite - 1][kind]. Reads the series image from series_buffer.
-// refine, when given, is applied to each search's records before matching (precise mode).
+// refine, when given, is applied to each search's records before matching (precise mode):
+// it returns the records kept, or -1 with *error set. Returns the first such error, or "".
 using refine_function = int32_t (*)(struct event_record* records, int32_t count, int32_t* grazes, std::string* error);
-void compare_with_reference(const uint8_t* series_buffer, const reference_window& window, char eclipse_model,
+std::string compare_with_reference(const uint8_t* series_buffer, const reference_window& window, char eclipse_model,
                             kind_figures figures[4][4],
                             refine_function refine = nullptr);
 
