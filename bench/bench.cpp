@@ -21,6 +21,7 @@
 #include "satellites.h"
 #include "search.h"
 #include "series.h"
+#include "series_image.h"
 
 namespace {
 
@@ -32,8 +33,12 @@ std::string ephemeris_folder() {
 
 const std::vector<uint8_t>& image() {
     static const std::vector<uint8_t> bytes = [] {
-        std::ifstream in(SATPHEN_VSOP_BIN, std::ios::binary);
-        return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+        series_load loaded = load_series(SATPHEN_VSOP_BIN);
+        if (!loaded.state.ok()) {
+            std::fprintf(stderr, "%s: %s\n", SATPHEN_VSOP_BIN, loaded.state.reason.c_str());
+            std::abort();
+        }
+        return std::move(loaded.image.bytes);
     }();
     return bytes;
 }

@@ -6,7 +6,10 @@
 #include <cstdlib>
 #include <string>
 #include <utility>
+#include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <iterator>
 #include <vector>
 
@@ -14,6 +17,7 @@
 #include "real_series.h"
 #include "search.h"
 #include "series.h"
+#include "series_image.h"
 
 namespace {
 
@@ -262,3 +266,56 @@ TEST(Series, BitFlipsInTheLargeTermsAreRefusedOrHarmless) {
 TEST(Series, RealFileIsPlausible) { EXPECT_TRUE(series_image_plausible(real_series_image().data())); }
 
 }  // namespace
+
+// The one loader: what it accepts, what it passes over (so that the next place is tried),
+// and what it refuses, on real files.
+TEST(SeriesLoader, ReadsChecksAndRefusesOnRealFiles) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("satphen_loader_" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "folder");
+    const std::vector<uint8_t>& real = real_series_image();
+    auto write = [&](const char* name, const std::vector<uint8_t>& bytes) {
+        std::ofstream(dir / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                          static_cast<std::streamsize>(bytes.size()));
+    };
+    std::vector<uint8_t> longer = real;
+    longer.insert(longer.end(), 5000, 0xff);  // a longer file: its rest is not read
+    std::vector<uint8_t> flipped = real;
+    flipped[290 + 24 * 10 + 7] ^= 0x20;  // an exponent bit of an amplitude
+    write("real.bin", real);
+    write("longer.bin", longer);
+    write("flipped.bin", flipped);
+    write("short.bin", std::vector<uint8_t>(real.begin(), real.begin() + 289));
+    ASSERT_EQ(mkfifo((dir / "pipe.bin").c_str(), 0600), 0);
+    struct row {
+        const char* name;
+        series_checks checks;
+        status_code code;
+    } rows[] = {
+        {"real.bin", series_checks::all, status_code::ok},
+        {"longer.bin", series_checks::all, status_code::ok},
+        {"flipped.bin", series_checks::all, status_code::file_failed},
+        {"flipped.bin", series_checks::layout, status_code::ok},
+        {"short.bin", series_checks::layout, status_code::file_failed},
+        {"pipe.bin", series_checks::all, status_code::file_failed},  // refused without waiting
+        {"folder", series_checks::all, status_code::file_missing},
+        {"none.bin", series_checks::all, status_code::file_missing},
+    };
+    for (const row& r : rows) {
+        const series_load loaded = load_series((dir / r.name).c_str(), r.checks);
+        EXPECT_EQ(loaded.state.code, r.code) << r.name << ": " << loaded.state.reason;
+        if (r.code != status_code::ok) continue;
+        EXPECT_EQ(loaded.image.bytes.size(), SERIES_IMAGE_SIZE) << r.name;
+        EXPECT_EQ(loaded.image.size, SERIES_IMAGE_SIZE) << r.name;
+        EXPECT_TRUE(std::equal(loaded.image.bytes.begin(), loaded.image.bytes.end(), r.name == std::string("flipped.bin") ? flipped.begin() : real.begin())) << r.name;
+    }
+    // In memory, the same checks; a short image is zero past its bytes.
+    EXPECT_TRUE(load_series_bytes(real.data(), real.size()).state.ok());
+    EXPECT_FALSE(load_series_bytes(flipped.data(), flipped.size()).state.ok());
+    const series_load part = load_series_bytes(real.data(), 1000, series_checks::layout);
+    EXPECT_EQ(part.image.size, 1000u);
+    EXPECT_EQ(part.image.bytes.size(), SERIES_IMAGE_SIZE);
+    EXPECT_EQ(part.image.bytes[1000], 0);
+    fs::remove_all(dir);
+}

@@ -23,13 +23,9 @@
 #include "passes.h"
 #include "precise.h"
 #include "run.h"
-#include "series.h"
+#include "series_image.h"
 
 namespace {
-
-constexpr size_t CHUNK_BYTES = 2767;  // the image is read in 22 chunks of this size
-constexpr int CHUNK_COUNT = 22;
-static_assert(CHUNK_BYTES * CHUNK_COUNT == SERIES_IMAGE_SIZE);
 
 constexpr int EXIT_FAILED = 1;
 #define SERIES_FILE_NAME "vsop.bin"
@@ -55,76 +51,23 @@ std::vector<std::string> series_file_places() {
     return places;
 }
 
-enum class series_open { opened, missing, unusable };
-
-// What the start-up loaded: the image, how many bytes of it came from the file, and where.
-struct loaded_series {
-    uint8_t* image = nullptr;
-    size_t bytes = 0;
-    std::string path;
-    file_identity identity;
-};
-
-// Opens the first vsop.bin of the search order without waiting on it (a pipe named
-// vsop.bin would otherwise hang the start-up). A folder of that name does not count; a
-// file that is not a regular file (a pipe, a device) is refused.
-series_open open_series_file(FILE** file, std::string* path) {
+// Loads the first vsop.bin of the search order (one that cannot be opened, or a folder of
+// that name, does not count). Returns false, with the message printed, when there is none
+// or it does not hold a usable image.
+bool load_series_file(series_image* image, std::string* path) {
     for (const std::string& place : series_file_places()) {
-        const int fd = open(place.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0) continue;
-        struct stat st;
-        if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-            close(fd);
-            continue;
+        series_load loaded = load_series(place.c_str());
+        if (loaded.state.code == status_code::file_missing) continue;
+        if (!loaded.state.ok()) {
+            std::printf("%s", MSG_BAD_SERIES_FILE);
+            return false;
         }
-        if (!S_ISREG(st.st_mode) || !(*file = fdopen(fd, "rb"))) {
-            close(fd);
-            return series_open::unusable;
-        }
+        *image = std::move(loaded.image);
         *path = place;
-        return series_open::opened;
+        return true;
     }
-    return series_open::missing;
-}
-
-// Loads vsop.bin into a zero-filled image. Returns false, with the message printed, when
-// the file is missing or does not hold a usable image; the identity is the file loaded (no
-// output may be it).
-bool load_series(loaded_series* loaded) {
-    FILE* file = nullptr;
-    const series_open opened = open_series_file(&file, &loaded->path);
-    if (opened != series_open::opened) {
-        std::printf("%s", opened == series_open::missing ? MSG_NO_SERIES_FILE : MSG_BAD_SERIES_FILE);
-        return false;
-    }
-    loaded->identity = identify_descriptor(fileno(file));
-    uint8_t* chunk = static_cast<uint8_t*>(std::malloc(CHUNK_BYTES));
-    uint8_t* buffer = static_cast<uint8_t*>(std::calloc(SERIES_IMAGE_SIZE, 1));
-    if (!chunk || !buffer) {
-        std::free(chunk);
-        std::free(buffer);
-        std::fclose(file);
-        std::printf("%s", MSG_NO_MEMORY);
-        return false;
-    }
-    size_t bytes_read = 0;
-    for (int k = 0; k < CHUNK_COUNT; ++k) {
-        const size_t got = std::fread(chunk, 1, CHUNK_BYTES, file);
-        for (size_t n = 0; n < got; ++n) buffer[k * CHUNK_BYTES + n] = chunk[n];
-        bytes_read += got;
-        if (got < CHUNK_BYTES) break;
-    }
-    const bool read_error = std::ferror(file) != 0;
-    std::fclose(file);
-    std::free(chunk);
-    if (read_error || !series_image_valid(buffer, bytes_read) || !series_image_plausible(buffer)) {
-        std::free(buffer);
-        std::printf("%s", MSG_BAD_SERIES_FILE);
-        return false;
-    }
-    loaded->image = buffer;
-    loaded->bytes = bytes_read;
-    return true;
+    std::printf("%s", MSG_NO_SERIES_FILE);
+    return false;
 }
 
 void print_usage() {
@@ -253,13 +196,14 @@ int satphen_main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
 
     run_context run;
-    loaded_series loaded;
-    if (!load_series(&loaded)) return EXIT_FAILED;
-    const std::unique_ptr<uint8_t, decltype(&std::free)> image(loaded.image, &std::free);
-    const file_identity& data_file = loaded.identity;
-    run.series_buffer = image.get();
-    run.series_bytes = loaded.bytes;
-    run.series_path = loaded.path;
+    series_image image;
+    if (!load_series_file(&image, &run.series_path)) return EXIT_FAILED;
+    file_identity data_file;
+    data_file.exists = data_file.regular = true;
+    data_file.device = image.device;
+    data_file.inode = image.inode;
+    run.series_buffer = image.data();
+    run.series_bytes = image.size;
     for (int k = 1; k < argc; ++k) run.command_line.emplace_back(argv[k]);
     if (argc < 4) {
         print_usage();

@@ -12,6 +12,7 @@ enum class status_code : int16_t {
     no_bracket,     // a root finder's ends do not enclose a change of sign
     not_converged,  // the iterations ran out before the tolerance was met
     room_exhausted, // the caller's room was too small for every result
+    file_missing,   // no such file
     file_failed,    // a data or ephemeris file gave no answer, or a wrong one
 };
 

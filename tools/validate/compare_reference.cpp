@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "compare.h"
+#include "series_image.h"
 #include "date.h"
 #include "event.h"
 
@@ -23,12 +24,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: compare_reference VSOP.BIN FIXTURE... [--penumbra] [--program SATPHEN] [--strict]\n");
         return 2;
     }
-    std::ifstream in(argv[1], std::ios::binary);
-    const std::vector<uint8_t> image{std::istreambuf_iterator<char>(in), {}};
-    if (image.size() < 290) {
-        std::fprintf(stderr, "cannot read %s\n", argv[1]);
+    const series_load loaded = load_series(argv[1]);
+    if (!loaded.state.ok()) {
+        std::fprintf(stderr, "%s: %s\n", argv[1], loaded.state.reason.c_str());
         return 1;
     }
+    const std::vector<uint8_t>& image = loaded.image.bytes;
     char model = 'c';
     const char* program = nullptr;
     bool strict = false, mismatch = false;

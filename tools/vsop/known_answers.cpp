@@ -5,13 +5,12 @@
 //   known_answers data/vsop87d.txt [vsop.bin]
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "constants.h"
 #include "series.h"
+#include "series_image.h"
 #include "vsop_text.h"
 
 int main(int argc, char** argv) {
@@ -27,10 +26,15 @@ int main(int argc, char** argv) {
     }
     int32_t all = 0;
     const std::vector<uint8_t> full = build_series_image(terms, 0.0, 1.0, &all);
+    // An image to measure: only its layout is checked, since how far it lies is the question.
     std::vector<uint8_t> image;
     if (argc > 2) {
-        std::ifstream in(argv[2], std::ios::binary);
-        image.assign(std::istreambuf_iterator<char>(in), {});
+        series_load loaded = load_series(argv[2], series_checks::layout);
+        if (!loaded.state.ok()) {
+            std::fprintf(stderr, "%s: %s\n", argv[2], loaded.state.reason.c_str());
+            return 1;
+        }
+        image = std::move(loaded.image.bytes);
     }
     double worst[3] = {0, 0, 0};
     for (double year : {1600.0, 1800.0, 1950.0, 2000.0, 2050.0, 2200.0, 2400.0}) {

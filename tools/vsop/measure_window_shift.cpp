@@ -5,21 +5,24 @@
 //   measure_window_shift vsop.bin
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "constants.h"
 #include "satellite_table.h"
 #include "search.h"
+#include "series_image.h"
 
 int main(int argc, char** argv) {
     if (argc < 2) {
         std::fprintf(stderr, "usage: measure_window_shift vsop.bin\n");
         return 2;
     }
-    std::ifstream in(argv[1], std::ios::binary);
-    const std::vector<uint8_t> image{std::istreambuf_iterator<char>(in), {}};
+    const series_load loaded = load_series(argv[1]);
+    if (!loaded.state.ok()) {
+        std::fprintf(stderr, "%s: %s\n", argv[1], loaded.state.reason.c_str());
+        return 1;
+    }
+    const std::vector<uint8_t>& image = loaded.image.bytes;
     for (int16_t s = 1; s <= SATELLITE_COUNT; ++s) {
         const double step = SEARCH_STEP_DEG / MEAN_DAILY_MOTION[s];
         double worst = 0.0;
