@@ -126,11 +126,7 @@ void whole_run(benchmark::State& state, std::vector<std::string> args, int threa
         run.threads = threads;
         read_command_line(static_cast<int>(argv.size()), argv.data(), &run.options);
         compute_window(run.options, &run.start_jd, &run.end_jd, &run.shown_start);
-        run.event_table_capacity = event_table_size(run.options.satellite_mask, run.start_jd - 1.0, run.end_jd + 1.0);
-        std::vector<event_record> table(run.event_table_capacity + 1);
-        std::vector<uint8_t> reported(run.event_table_capacity + 1);
-        run.event_table = table.data();
-        run.reported = reported.data();
+        run.size_table(event_table_size(run.options.satellite_mask, run.start_jd - 1.0, run.end_jd + 1.0));
         output_streams outputs;
         ephemeris_session session;
         if (run.options.precise || run.options.mutual.given) {

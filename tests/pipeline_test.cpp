@@ -59,8 +59,6 @@ struct prepared_run {
     std::vector<char*> argv;
     run_context run;
     ephemeris_session session;  // unopened: these runs ask for no precise mode
-    std::vector<event_record> table;
-    std::vector<uint8_t> reported;
 
     explicit prepared_run(std::vector<std::string> args) : words(std::move(args)) {
         words.insert(words.begin(), "satphen");
@@ -68,11 +66,7 @@ struct prepared_run {
         run.series_buffer = real_series_image().data();
         EXPECT_TRUE(read_command_line(static_cast<int>(argv.size()), argv.data(), &run.options));
         EXPECT_TRUE(compute_window(run.options, &run.start_jd, &run.end_jd, &run.shown_start));
-        run.event_table_capacity = event_table_size(run.options.satellite_mask, run.start_jd - 1.0, run.end_jd + 1.0);
-        table.resize(run.event_table_capacity + 1);
-        reported.resize(run.event_table_capacity + 1);
-        run.event_table = table.data();
-        run.reported = reported.data();
+        run.size_table(event_table_size(run.options.satellite_mask, run.start_jd - 1.0, run.end_jd + 1.0));
     }
 };
 
@@ -105,7 +99,7 @@ TEST(Pipeline, QuietRunWithASiteListsNothingOnScreen) {
     EXPECT_GT(p.run.left_out.daylight, 0);
     // What is reported is decided once: inside the window, not hidden, seen from the site.
     for (int32_t n = 0; n < p.run.event_count; ++n) {
-        const event_record& r = p.run.event_table[n];
+        const event_record& r = p.run.event_table[static_cast<size_t>(n)];
         if (p.run.reported[n]) {
             EXPECT_FALSE(is_hidden(r));
             EXPECT_GT(r.jd, p.run.start_jd);
@@ -119,7 +113,7 @@ TEST(Pipeline, CalendarWriterGivesTheProgramsCalendar) {
     memory_stream screen, calendar;
     output_streams outputs;
     ASSERT_EQ(run_satellites(p.run, p.session, outputs, screen.file), 0);
-    write_calendar(calendar.file, p.run.event_table, p.run.event_count, p.run.reported, 0);
+    write_calendar(calendar.file, p.run.event_table.data(), p.run.event_count, p.run.reported.data(), 0);
     std::string text = calendar.take();
     // The golden file has its DTSTAMP masked, line end and all.
     for (size_t at; (at = text.find("DTSTAMP:19700101T000000Z\r")) != std::string::npos;)
@@ -156,19 +150,19 @@ TEST(Pipeline, ThreadedRunIsTheSequentialRun) {
         prepared_run p(args);
         int sequential_status = 0, threaded_status = 0;
         const std::string sequential = screen_of(p, 1, &sequential_status);
-        const std::vector<event_record> table(p.table.begin(), p.table.begin() + p.run.event_count);
+        const std::vector<event_record> table(p.run.event_table.begin(), p.run.event_table.begin() + p.run.event_count);
         const std::string threaded = screen_of(p, 8, &threaded_status);
         EXPECT_EQ(threaded, sequential) << args[2];
         EXPECT_EQ(threaded_status, sequential_status);
         ASSERT_EQ(p.run.event_count, static_cast<int32_t>(table.size()));
         for (size_t k = 0; k < table.size(); ++k) {
-            EXPECT_EQ(p.table[k].jd, table[k].jd);
-            EXPECT_EQ(p.table[k].flags, table[k].flags);
+            EXPECT_EQ(p.run.event_table[k].jd, table[k].jd);
+            EXPECT_EQ(p.run.event_table[k].flags, table[k].flags);
         }
     }
     // A table too small for the run: it fills in the third search, after its first events.
     prepared_run small({"18", "4", "1993", "-d30"});
-    small.run.event_table_capacity = event_record_bound(1, 32.0) * 2 + 7;
+    small.run.size_table(event_record_bound(1, 32.0) * 2 + 7);
     int sequential_status = 0, threaded_status = 0;
     const std::string sequential = screen_of(small, 1, &sequential_status);
     EXPECT_EQ(sequential_status, 1);

@@ -19,14 +19,15 @@
 
 namespace {
 
-bool inside_window(const run_context& run, const event_record& r) { return run.start_jd < r.jd && r.jd < run.end_jd; }
+bool inside_window(const run_inputs& run, const event_record& r) { return run.start_jd < r.jd && r.jd < run.end_jd; }
 
-// Whether the site sees an instant: Jupiter up and the Sun down. A contact left out counts
-// by its reason when counts is given.
-bool site_sees(const run_context& run, double jd, site_counts* counts) {
+// Whether the site sees an instant: Jupiter up and the Sun down; the altitudes then go to
+// *altitude. A contact left out counts by its reason when counts is given.
+bool site_sees(const run_inputs& run, double jd, site_counts* counts, site_altitude* altitude) {
     const observer_site& site = run.options.site;
     double jupiter = 0.0, sun = 0.0;
     site_altitudes(run.series_buffer, site, jd, &jupiter, &sun);
+    *altitude = {jupiter, sun};
     if (sun >= site.sun_max_deg) {
         if (counts) ++counts->daylight;
         return false;
@@ -46,7 +47,8 @@ void mark_reported(run_context& run) {
     for (int32_t n = 0; n < run.event_count; ++n) {
         const event_record& r = run.event_table[n];
         run.reported[n] = inside_window(run, r) && !is_hidden(r);
-        if (run.options.site_given && run.reported[n] && !site_sees(run, r.jd, &run.left_out)) run.reported[n] = 0;
+        if (run.options.site_given && run.reported[n] && !site_sees(run, r.jd, &run.left_out, &run.altitudes[n]))
+            run.reported[n] = 0;
     }
 }
 
@@ -80,8 +82,9 @@ status find_feature_transits(run_context& run, ephemeris_session& session) {
     if (run.options.precise && !session.error.empty()) return status::failure(status_code::file_failed, session.error);
     if (!got.state.ok()) return got.state;
     for (int32_t k = 0; k < got.count; ++k) {
-        const bool seen = !run.options.site_given || site_sees(run, found[k], nullptr);
-        run.transits.push_back({found[k], feature.longitude_at(found[k]), static_cast<uint8_t>(seen)});
+        site_altitude altitude;
+        const bool seen = !run.options.site_given || site_sees(run, found[k], nullptr, &altitude);
+        run.transits.push_back({found[k], feature.longitude_at(found[k]), static_cast<uint8_t>(seen), altitude});
     }
     return {};
 }
@@ -127,7 +130,8 @@ status find_mutual_events(run_context& run, ephemeris_session& session) {
             ++run.mutual_unseen;
             continue;
         }
-        e.reported = !run.options.site_given || site_sees(run, e.maximum, nullptr);
+        site_altitude altitude;
+        e.reported = !run.options.site_given || site_sees(run, e.maximum, nullptr, &altitude);
     }
     run.mutual_events = std::move(found);
     return {};
@@ -143,7 +147,7 @@ struct search_job {
     search_result found;
 };
 
-void do_search(const run_context& run, search_job& job) {
+void do_search(const run_inputs& run, search_job& job) {
     const bool precise = run.options.precise;
     job.found = find_events(run.series_buffer, job.satellite, run.start_jd - 1.0, run.end_jd + 1.0, job.viewpoint,
                             job.records.data(), static_cast<int32_t>(job.records.size()),
@@ -154,7 +158,7 @@ void do_search(const run_context& run, search_job& job) {
 // Runs every job, on as many threads as the run allows and the jobs can use (the
 // first-listed, largest jobs first); on one thread, or when no thread can be started, in
 // order on this one.
-void do_searches(const run_context& run, std::vector<search_job>& jobs) {
+void do_searches(const run_inputs& run, std::vector<search_job>& jobs) {
     unsigned threads = run.threads > 0 ? static_cast<unsigned>(run.threads) : std::thread::hardware_concurrency();
     threads = std::min<unsigned>(std::max(threads, 1u), static_cast<unsigned>(jobs.size()));
     std::atomic<size_t> next{0};
@@ -177,7 +181,7 @@ void do_searches(const run_context& run, std::vector<search_job>& jobs) {
 // search that fills the table, or whose ephemeris files fail (the status says how), shows
 // nothing.
 search_result lay_out(run_context& run, search_job& job, ephemeris_session& session, FILE* screen) {
-    event_record* out = run.event_table + run.event_count;
+    event_record* out = run.event_table.data() + run.event_count;
     const int32_t room = run.event_table_capacity - run.event_count;
     search_result found = job.found;
     if (found.count > room) found = count_result::filled(room / 2 * 2);
@@ -206,7 +210,7 @@ bool may_go_on(const status& state, FILE* screen) {
 bool write_output(int k, output_streams& outputs, const run_context& run, FILE* screen) {
     const output_writer& row = *OUTPUT_TABLE[k];
     FILE* file = row.letter == 0 ? screen : outputs.file[k];
-    int failed = row.write(file, run);
+    int failed = row.write(file, row.letter == 0 ? "" : outputs.name[k], run, run);
     if (row.letter == 0) return (failed & ~OUTPUT_NOTICE) == OUTPUT_OK;
     const std::string name = printable_name(outputs.name[k]);
     outputs.file[k] = nullptr;
@@ -253,7 +257,7 @@ int run_satellites(run_context& run, ephemeris_session& session, output_streams&
     for (size_t k = 0; k < jobs.size(); k += 2) {
         const int16_t s = jobs[k].satellite;
         std::fprintf(screen, MSG_FROM_SUN, s);
-        event_record* sun_records = run.event_table + run.event_count;
+        event_record* sun_records = run.event_table.data() + run.event_count;
         const search_result sun = lay_out(run, jobs[k], session, screen);
         if (!may_go_on(sun.state, screen)) return 1;
         // The Earth's search is laid out after the Sun's, which stays where it is.
@@ -266,7 +270,7 @@ int run_satellites(run_context& run, ephemeris_session& session, output_streams&
         run.event_count += earth.count;
     }
     std::fprintf(screen, MSG_SORTING, run.event_count);
-    sort_events(run.event_table, run.event_count);
+    sort_events(run.event_table.data(), run.event_count);
     mark_reported(run);
     status passes = find_feature_transits(run, session);
     if (passes.ok()) passes = find_mutual_events(run, session);

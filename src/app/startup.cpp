@@ -9,6 +9,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <memory>
+#include <new>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -231,20 +232,20 @@ int satphen_main(int argc, char** argv) {
     output_streams outputs;
     const bool opened = open_output_files(options, &outputs);
 
-    run.event_table_capacity = event_table_size(options.satellite_mask, run.start_jd - 1.0, run.end_jd + 1.0);
-    run.event_table = static_cast<event_record*>(std::calloc(run.event_table_capacity + 1, sizeof(event_record)));
-    run.reported = static_cast<uint8_t*>(std::malloc(run.event_table_capacity + 1));
+    bool sized = true;
+    try {
+        run.size_table(event_table_size(options.satellite_mask, run.start_jd - 1.0, run.end_jd + 1.0));
+    } catch (const std::bad_alloc&) {
+        sized = false;
+    }
     run.now = std::time(nullptr);
     int status = EXIT_FAILED;
-    if (run.event_table && run.reported) {
+    if (sized) {
         std::printf(MSG_WINDOW, run.shown_start, run.shown_start + (run.end_jd - run.start_jd));
         status = run_satellites(run, session, outputs, stdout);
         if (!opened) status = EXIT_FAILED;
     } else {
         std::printf("%s", MSG_NO_MEMORY);
     }
-    // The run is over: what it held goes back now.
-    std::free(run.reported);
-    std::free(run.event_table);
     return status;
 }

@@ -1,5 +1,6 @@
-// The run context: everything one run reads and makes, created by the program's entry and
-// passed by reference to what needs it. Nothing else in the program holds run state.
+// The run context: what one run is given (its inputs, read-only once the start-up is done)
+// and what it makes (its results), created by the program's entry and passed by reference
+// to what needs it. Nothing else in the program holds run state.
 #pragma once
 
 #include <cstdint>
@@ -57,11 +58,17 @@ struct run_options {
     std::vector<file_option> files;  // every output file option, in the order given
 };
 
+// The altitudes at the site of an instant the run reports, degrees.
+struct site_altitude {
+    double jupiter_deg = 0.0, sun_deg = 0.0;
+};
+
 // A transit of the -g feature across the central meridian seen from the Earth.
 struct meridian_transit {
     double jd;             // TT
     double longitude_deg;  // the feature's System II longitude then
     uint8_t reported;      // inside the window and seen from the site
+    site_altitude altitude;  // with a site: at jd
 };
 
 // Reported contacts left out at the site, by reason.
@@ -69,7 +76,8 @@ struct site_counts {
     int32_t daylight = 0, jupiter_down = 0;
 };
 
-struct run_context {
+// The run's inputs: set by the start-up, read-only after it.
+struct run_inputs {
     const uint8_t* series_buffer = nullptr;  // the loaded image of vsop.bin
     size_t series_bytes = 0;                 // the bytes of the image read from the file
     std::string series_path;                 // where that vsop.bin was found
@@ -79,15 +87,24 @@ struct run_context {
     // The reported window (TT), strict at both ends, and its start in the listing's clock.
     double start_jd = 0.0, end_jd = 0.0, shown_start = 0.0;
 
+    // Threads for the searches: 0 as many as the machine has cores, 1 one after another.
+    int threads = 0;
+    std::time_t now = 0;  // the time of the run (the calendar's DTSTAMP)
+};
+
+// The run's results: made by the run, read by the writers, which only format them.
+struct run_results {
     // The contacts found: entries 0 .. event_count - 1 are valid, in room for
-    // event_table_capacity.
-    event_record* event_table = nullptr;
+    // event_table_capacity (the table holds one entry more).
+    std::vector<event_record> event_table;
     int32_t event_count = 0;
     int32_t event_table_capacity = 0;
 
     // One flag per table entry, set once the table is sorted: the contact is reported
     // (inside the window, not hidden, seen from the site). Every output reads it.
-    uint8_t* reported = nullptr;
+    std::vector<uint8_t> reported;
+    // With a site: the altitudes of each reported contact, by table entry.
+    std::vector<site_altitude> altitudes;
 
     // -g: the feature's transits in the window, in time order.
     std::vector<meridian_transit> transits;
@@ -97,9 +114,18 @@ struct run_context {
     std::vector<mutual_event> mutual_events;
     int32_t mutual_unseen = 0;
 
-    // Threads for the searches: 0 as many as the machine has cores, 1 one after another.
-    int threads = 0;
-    int32_t grazes = 0;     // precise mode: events of the default model dropped for want of a crossing
-    site_counts left_out;   // -l: contacts the site cannot see
-    std::time_t now = 0;    // the time of the run (the calendar's DTSTAMP)
+    int32_t grazes = 0;    // precise mode: events of the default model dropped for want of a crossing
+    site_counts left_out;  // -l: contacts the site cannot see
+
+    // Makes room for capacity contacts (and the sentinel), every flag clear.
+    void size_table(int32_t capacity) {
+        event_table_capacity = capacity;
+        event_table.assign(static_cast<size_t>(capacity) + 1, event_record{});
+        reported.assign(static_cast<size_t>(capacity) + 1, 0);
+        altitudes.assign(static_cast<size_t>(capacity) + 1, site_altitude{});
+        event_count = 0;
+    }
 };
+
+// One run: its inputs and its results, created by the program's entry.
+struct run_context : run_inputs, run_results {};

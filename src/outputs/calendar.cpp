@@ -137,9 +137,9 @@ void write_calendar(FILE* out, const event_record* table, int32_t count, const u
     put_line(out, "END:VCALENDAR");
 }
 
-int write_calendar_output(FILE* out, const run_context& run) {
+int write_calendar_output(FILE* out, const char*, const run_inputs& inputs, const run_results& run) {
     for (int32_t n = 0; n < run.event_count; ++n) {
-        const double ut = universal_time_of(run.event_table[n].jd);
+        const double ut = universal_time_of(run.event_table[static_cast<size_t>(n)].jd);
         if (run.reported[n] && !(ut >= CALENDAR_FIRST_JD && ut < CALENDAR_LAST_JD))
             return OUTPUT_WRITE_FAILED | OUTPUT_NOTICE;
     }
@@ -148,7 +148,8 @@ int write_calendar_output(FILE* out, const run_context& run) {
         if (transit.reported && !(ut >= CALENDAR_FIRST_JD && ut < CALENDAR_LAST_JD))
             return OUTPUT_WRITE_FAILED | OUTPUT_NOTICE;
     }
-    write_calendar(out, run.event_table, run.event_count, run.reported, run.now, run.transits, run.mutual_events);
+    write_calendar(out, run.event_table.data(), run.event_count, run.reported.data(), inputs.now, run.transits,
+                   run.mutual_events);
     return OUTPUT_OK;
 }
 

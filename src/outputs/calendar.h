@@ -22,7 +22,7 @@ void write_calendar(FILE* out, const event_record* table, int32_t count, const u
 
 // The calendar of a run (option -i): its reported contacts, stamped with its time. Writes
 // nothing when a contact falls outside the years 1 to 9999 in UT.
-int write_calendar_output(FILE* out, const run_context& run);
+int write_calendar_output(FILE* out, const char* name, const run_inputs& inputs, const run_results& results);
 
 // Julian Days (UT) between which iCalendar can write dates: the years 1 to 9999.
 constexpr double CALENDAR_FIRST_JD = 1721425.5;

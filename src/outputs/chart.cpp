@@ -128,7 +128,7 @@ bool write_chart(FILE* out, const uint8_t* series_buffer, double start_jd, doubl
     return true;
 }
 
-int write_chart_output(FILE* out, const run_context& run) {
+int write_chart_output(FILE* out, const char*, const run_inputs& run, const run_results&) {
     return write_chart(out, run.series_buffer, run.start_jd, run.end_jd, run.options.satellite_mask, run.options.clock)
                ? OUTPUT_OK
                : OUTPUT_WRITE_FAILED;

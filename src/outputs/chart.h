@@ -31,4 +31,4 @@ bool write_chart(FILE* out, const uint8_t* series_buffer, double start_jd, doubl
                  const report_clock& clock);
 
 // The chart of a run's window (option -c).
-int write_chart_output(FILE* out, const run_context& run);
+int write_chart_output(FILE* out, const char* name, const run_inputs& inputs, const run_results& results);

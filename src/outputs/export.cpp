@@ -16,7 +16,6 @@
 #include "output_table.h"
 #include "satellite_table.h"
 #include "sha256.h"
-#include "site.h"
 #include "timeline.h"
 
 namespace {
@@ -97,8 +96,9 @@ struct contact_fields {
 constexpr const char* CSV_COLUMNS[12] = {"type",  "satellite", "name", "kind",    "contact",          "tt",
                                          "utc",   "jd_tt",     "listed", "precise", "jupiter_altitude", "sun_altitude"};
 
-// The fields of an instant: its times, the mode, and the altitudes at the site.
-contact_fields instant_fields(double jd, const run_context& run) {
+// The fields of an instant: its times, the mode, and the altitudes at the site (as the run
+// found them).
+contact_fields instant_fields(double jd, const site_altitude& altitude, const run_inputs& run) {
     contact_fields f;
     f.values[5] = iso_time(jd);
     f.values[6] = utc_of(jd);
@@ -106,16 +106,14 @@ contact_fields instant_fields(double jd, const run_context& run) {
     f.values[8] = listed_text(jd, run.options.clock);
     f.values[9] = run.options.precise ? "true" : "false";
     if (run.options.site_given) {
-        double jupiter = 0.0, sun = 0.0;
-        site_altitudes(run.series_buffer, run.options.site, jd, &jupiter, &sun);
-        f.values[10] = number("%.1f", jupiter);
-        f.values[11] = number("%.1f", sun);
+        f.values[10] = number("%.1f", altitude.jupiter_deg);
+        f.values[11] = number("%.1f", altitude.sun_deg);
     }
     return f;
 }
 
-contact_fields fields_of(const event_record& r, const run_context& run) {
-    contact_fields f = instant_fields(r.jd, run);
+contact_fields fields_of(const event_record& r, const site_altitude& altitude, const run_inputs& run) {
+    contact_fields f = instant_fields(r.jd, altitude, run);
     f.values[0] = "satellite";
     f.values[1] = std::to_string(r.satellite);
     f.values[2] = SATELLITE_NAMES[r.satellite];
@@ -125,32 +123,33 @@ contact_fields fields_of(const event_record& r, const run_context& run) {
 }
 
 // A transit of the -g feature: no satellite and no contact.
-contact_fields fields_of(const meridian_transit& t, const run_context& run) {
-    contact_fields f = instant_fields(t.jd, run);
+contact_fields fields_of(const meridian_transit& t, const run_inputs& run) {
+    contact_fields f = instant_fields(t.jd, t.altitude, run);
     f.values[0] = "grs";
     f.values[2] = "Great Red Spot";
     f.values[3] = "transit";
     return f;
 }
 
-contact_fields fields_of(const timeline_item& item, const run_context& run) {
-    if (item.source == ITEM_CONTACT) return fields_of(run.event_table[item.index], run);
-    return fields_of(run.transits[static_cast<size_t>(item.index)], run);
+contact_fields fields_of(const timeline_item& item, const run_inputs& run, const run_results& results) {
+    const size_t k = static_cast<size_t>(item.index);
+    if (item.source == ITEM_CONTACT) return fields_of(results.event_table[k], results.altitudes[k], run);
+    return fields_of(results.transits[k], run);
 }
 
-void write_csv(FILE* out, const run_context& run) {
+void write_csv(FILE* out, const run_inputs& run, const run_results& results) {
     for (int k = 0; k < 12; ++k) std::fprintf(out, "%s%s", k ? "," : "", CSV_COLUMNS[k]);
     std::fputs("\r\n", out);
-    timeline items(run);
+    timeline items(results);
     for (timeline_item item; items.next(&item);) {
         if (item.source == ITEM_MUTUAL) continue;  // the export holds contacts and transits
-        const contact_fields f = fields_of(item, run);
+        const contact_fields f = fields_of(item, run, results);
         for (int k = 0; k < 12; ++k) std::fprintf(out, "%s%s", k ? "," : "", csv_field(f.values[k]).c_str());
         std::fputs("\r\n", out);
     }
 }
 
-std::string json_meta(const run_context& run) {
+std::string json_meta(const run_inputs& run) {
     const run_options& o = run.options;
     std::string m = "{\n    \"program\": \"satphen\",\n    \"version\": \"" SATPHEN_VERSION "\",\n    \"command_line\": [";
     for (size_t k = 0; k < run.command_line.size(); ++k) m += (k ? ", " : "") + json_string(run.command_line[k]);
@@ -179,13 +178,13 @@ std::string json_meta(const run_context& run) {
     return m;
 }
 
-void write_json(FILE* out, const run_context& run) {
+void write_json(FILE* out, const run_inputs& run, const run_results& results) {
     std::fprintf(out, "{\n  \"meta\": %s,\n  \"events\": [", json_meta(run).c_str());
     bool first = true;
-    timeline items(run);
+    timeline items(results);
     for (timeline_item item; items.next(&item);) {
         if (item.source == ITEM_MUTUAL) continue;  // the export holds contacts and transits
-        const contact_fields f = fields_of(item, run);
+        const contact_fields f = fields_of(item, run, results);
         std::string e = "\n    {";
         for (int k = 0; k < 12; ++k) {
             std::string value;
@@ -200,12 +199,9 @@ void write_json(FILE* out, const run_context& run) {
     std::fputs(first ? "]\n}\n" : "\n  ]\n}\n", out);
 }
 
-int write_export(FILE* out, const run_context& run) {
-    const char* name = nullptr;
-    for (const file_option& f : run.options.files)
-        if (f.letter == 'e') name = f.name;
-    if (name && ends_with(name, ".json")) write_json(out, run);
-    else write_csv(out, run);
+int write_export(FILE* out, const char* name, const run_inputs& inputs, const run_results& results) {
+    if (ends_with(name, ".json")) write_json(out, inputs, results);
+    else write_csv(out, inputs, results);
     return OUTPUT_OK;
 }
 

@@ -9,12 +9,12 @@
 
 namespace {
 
-void print_site(FILE* stream, const run_context& run) {
+void print_site(FILE* stream, const run_inputs& run, const run_results& results) {
     if (!run.options.site_given) return;
     const observer_site& s = run.options.site;
     std::fprintf(stream, MSG_SITE, std::fabs(s.latitude_deg), s.latitude_deg < 0 ? 'S' : 'N', std::fabs(s.longitude_deg),
-                 s.longitude_deg < 0 ? 'W' : 'E', s.height_m, s.jupiter_min_deg, s.sun_max_deg, run.left_out.daylight,
-                 run.left_out.jupiter_down);
+                 s.longitude_deg < 0 ? 'W' : 'E', s.height_m, s.jupiter_min_deg, s.sun_max_deg, results.left_out.daylight,
+                 results.left_out.jupiter_down);
 }
 
 // The line that says the clock of the listing, when it is not dynamical time.
@@ -23,29 +23,29 @@ void print_clock(FILE* stream, const report_clock& clock) {
     else if (clock.universal_time) std::fprintf(stream, "%s", MSG_CLOCK_UT);
 }
 
-void print_body(FILE* stream, const run_context& run) {
+void print_body(FILE* stream, const run_inputs& run, const run_results& results) {
     print_clock(stream, run.options.clock);
-    if (run.options.precise) std::fprintf(stream, MSG_GRAZES, run.grazes);
-    print_site(stream, run);
-    if (run.options.mutual.given) std::fprintf(stream, MSG_MUTUAL_UNSEEN, run.mutual_unseen);
-    timeline items(run);
+    if (run.options.precise) std::fprintf(stream, MSG_GRAZES, results.grazes);
+    print_site(stream, run, results);
+    if (run.options.mutual.given) std::fprintf(stream, MSG_MUTUAL_UNSEEN, results.mutual_unseen);
+    timeline items(results);
     for (timeline_item item; items.next(&item);) {
-        if (item.source == ITEM_CONTACT) print_event(stream, &run.event_table[item.index], run.options.clock);
-        else if (item.source == ITEM_TRANSIT) print_transit(stream, run.transits[static_cast<size_t>(item.index)], run.options.clock);
-        else print_mutual(stream, run.mutual_events[static_cast<size_t>(item.index)], run.options.clock);
+        if (item.source == ITEM_CONTACT) print_event(stream, &results.event_table[static_cast<size_t>(item.index)], run.options.clock);
+        else if (item.source == ITEM_TRANSIT) print_transit(stream, results.transits[static_cast<size_t>(item.index)], run.options.clock);
+        else print_mutual(stream, results.mutual_events[static_cast<size_t>(item.index)], run.options.clock);
     }
 }
 
 }  // namespace
 
-int write_final_listing(FILE* out, const run_context& run) {
+int write_final_listing(FILE* out, const char*, const run_inputs& inputs, const run_results& results) {
     std::fprintf(out, "%s", MSG_FINAL);
-    print_body(out, run);
+    print_body(out, inputs, results);
     return OUTPUT_OK;
 }
 
-int write_report(FILE* out, const run_context& run) {
-    print_body(out, run);
+int write_report(FILE* out, const char*, const run_inputs& inputs, const run_results& results) {
+    print_body(out, inputs, results);
     return OUTPUT_OK;
 }
 

@@ -6,5 +6,5 @@
 
 #include "run_context.h"
 
-int write_final_listing(FILE* out, const run_context& run);
-int write_report(FILE* out, const run_context& run);
+int write_final_listing(FILE* out, const char* name, const run_inputs& inputs, const run_results& results);
+int write_report(FILE* out, const char* name, const run_inputs& inputs, const run_results& results);

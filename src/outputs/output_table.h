@@ -24,7 +24,9 @@ struct output_writer {
     const char* write_failure; // when it could not be written (%s: its name)
     const char* close_failure; // when it could not be closed; null: the write failure, once
     const char* notice;        // printed when the writer returns OUTPUT_NOTICE (%s: its name)
-    int (*write)(FILE* out, const run_context& run);
+    // Writes the output from the run's inputs and results into out (name: the file's name as
+    // given, "" for standard output); it only formats.
+    int (*write)(FILE* out, const char* name, const run_inputs& inputs, const run_results& results);
     // Looks at the file once it is open, before the run: a message (%s: its name) when it
     // must not be written, or null. May be null.
     const char* (*check)(FILE* out);

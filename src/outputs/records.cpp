@@ -101,13 +101,13 @@ append_result append_records(FILE* file, const uint8_t* bytes, size_t size) {
     return result;
 }
 
-int write_records(FILE* out, const run_context& run) {
+int write_records(FILE* out, const char*, const run_inputs&, const run_results& run) {
     uint8_t* bytes = static_cast<uint8_t*>(std::malloc(PACKED_EVENT_BYTES * (static_cast<size_t>(run.event_count) + 1)));
     if (!bytes) return OUTPUT_WRITE_FAILED;
     size_t size = 0;
     for (int32_t n = 0; n < run.event_count; ++n) {
         if (!run.reported[n]) continue;
-        pack_event(&run.event_table[n], bytes + size);
+        pack_event(&run.event_table[static_cast<size_t>(n)], bytes + size);
         size += PACKED_EVENT_BYTES;
     }
     const append_result r = append_records(out, bytes, size);

@@ -33,5 +33,5 @@ append_result append_records(FILE* file, const uint8_t* bytes, size_t size);
 
 // The writer of the output table and its check on open: a file whose length is not a
 // whole number of records is refused.
-int write_records(FILE* out, const run_context& run);
+int write_records(FILE* out, const char* name, const run_inputs& inputs, const run_results& results);
 const char* check_record_file(FILE* out);

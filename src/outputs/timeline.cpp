@@ -8,12 +8,12 @@
 #include "messages.h"
 
 bool timeline::next(timeline_item* item) {
-    while (contact_ < run_.event_count && !run_.reported[contact_]) ++contact_;
+    while (contact_ < run_.event_count && !run_.reported[static_cast<size_t>(contact_)]) ++contact_;
     while (transit_ < run_.transits.size() && !run_.transits[transit_].reported) ++transit_;
     while (mutual_ < run_.mutual_events.size() && !run_.mutual_events[mutual_].reported) ++mutual_;
     // The earliest of the three heads; on a tie the first source.
     const double never = INFINITY;
-    const double at[3] = {contact_ < run_.event_count ? run_.event_table[contact_].jd : never,
+    const double at[3] = {contact_ < run_.event_count ? run_.event_table[static_cast<size_t>(contact_)].jd : never,
                           transit_ < run_.transits.size() ? run_.transits[transit_].jd : never,
                           mutual_ < run_.mutual_events.size() ? run_.mutual_events[mutual_].start : never};
     int16_t source = 0;

@@ -8,8 +8,8 @@
 #include "run_context.h"
 
 constexpr int16_t ITEM_CONTACT = 0;  // index into the event table
-constexpr int16_t ITEM_TRANSIT = 1;  // index into run.transits
-constexpr int16_t ITEM_MUTUAL = 2;   // index into run.mutual_events
+constexpr int16_t ITEM_TRANSIT = 1;  // index into the results' transits
+constexpr int16_t ITEM_MUTUAL = 2;   // index into the results' mutual_events
 
 struct timeline_item {
     int16_t source;
@@ -20,12 +20,12 @@ struct timeline_item {
 // instant a contact comes first, then a transit. Each source is in time order already.
 class timeline {
 public:
-    explicit timeline(const run_context& run) : run_(run) {}
+    explicit timeline(const run_results& run) : run_(run) {}
     // The next item into *item; false when there is none.
     bool next(timeline_item* item);
 
 private:
-    const run_context& run_;
+    const run_results& run_;
     int32_t contact_ = 0;
     size_t transit_ = 0, mutual_ = 0;
 };
