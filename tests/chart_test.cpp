@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "chart.h"
+#include "chart_tracks.h"
 #include "search.h"
 #include "real_series.h"
 

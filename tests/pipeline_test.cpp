@@ -13,6 +13,7 @@
 
 #include "calendar.h"
 #include "chart.h"
+#include "chart_tracks.h"
 #include "command_line.h"
 #include "output_table.h"
 #include "passes.h"
@@ -124,8 +125,8 @@ TEST(Pipeline, CalendarWriterGivesTheProgramsCalendar) {
 TEST(Pipeline, ChartWriterGivesTheProgramsChart) {
     prepared_run p({"18", "4", "1993", "-d1", "-z2", "-s6", "-q"});
     memory_stream chart;
-    write_chart(chart.file, p.run.series_buffer, p.run.start_jd, p.run.end_jd, p.run.options.satellite_mask,
-                p.run.options.clock);
+    write_chart(chart.file, sample_chart_tracks(p.run.series_buffer, p.run.start_jd, p.run.end_jd), p.run.start_jd,
+                p.run.end_jd, p.run.options.satellite_mask, p.run.options.clock);
     EXPECT_EQ(chart.take(), golden("chart_zone").at("file chart.svg"));
 }
 

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <new>
 #include <system_error>
 #include <thread>
 #include <vector>
 
+#include "chart_tracks.h"
 #include "event_line.h"
 #include "meridian.h"
 #include "messages.h"
@@ -272,6 +274,16 @@ int run_satellites(run_context& run, ephemeris_session& session, output_streams&
     std::fprintf(screen, MSG_SORTING, run.event_count);
     sort_events(run.event_table.data(), run.event_count);
     mark_reported(run);
+    // -c: the tracks the chart draws.
+    for (const file_option& f : run.options.files) {
+        if (f.letter != 'c' || run.chart_sampled) continue;
+        try {
+            run.chart = sample_chart_tracks(run.series_buffer, run.start_jd, run.end_jd);
+            run.chart_sampled = true;
+        } catch (const std::bad_alloc&) {
+            run.chart = {};
+        }
+    }
     status passes = find_feature_transits(run, session);
     if (passes.ok()) passes = find_mutual_events(run, session);
     if (!may_go_on(passes, screen)) return 1;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "chart_track.h"
 #include "event.h"
 #include "mutual_event.h"
 #include "observer_site.h"
@@ -113,6 +114,10 @@ struct run_results {
     // and deep enough could not be seen (the passive behind Jupiter or in its shadow).
     std::vector<mutual_event> mutual_events;
     int32_t mutual_unseen = 0;
+
+    // -c: the satellites' tracks over the window (false: no memory for them).
+    chart_tracks chart;
+    bool chart_sampled = false;
 
     int32_t grazes = 0;    // precise mode: events of the default model dropped for want of a crossing
     site_counts left_out;  // -l: contacts the site cannot see

@@ -2,14 +2,11 @@
 
 #include <cmath>
 #include <cstdio>
-#include <memory>
-#include <new>
 
 #include "date.h"
 #include "event_line.h"
 #include "messages.h"
 #include "output_table.h"
-#include "planets.h"
 #include "satellite_table.h"
 #include "svg.h"
 
@@ -24,28 +21,9 @@ constexpr double DAY_HEIGHT = 120.0;     // pixels per day
 constexpr double RADIUS_PIXELS = 13.0;   // pixels per Jupiter radius
 constexpr double CENTRE = LEFT + (WIDTH - LEFT) / 2.0;
 
-bool inside_outline(const apparent_offset& o) { return o.x * o.x + o.y * o.y < 1.0; }
-
 }  // namespace
 
-void chart_points(const uint8_t* series_buffer, double jd, chart_point points[4], double light_days,
-                  double* distance_au) {
-    apparent_offset earth[4], sun[4];
-    // One light time earlier: the distance changes too little over it to matter here.
-    if (light_days < 0.0) {
-        satellite_offsets(series_buffer, jd, earth, sun);
-        light_days = earth[0].distance * LIGHT_DAYS_PER_AU;
-    }
-    satellite_offsets(series_buffer, jd - light_days, earth, sun);
-    if (distance_au) *distance_au = earth[0].distance;
-    for (int k = 0; k < 4; ++k) {
-        const bool occulted = inside_outline(earth[k]) && earth[k].behind;
-        const bool eclipsed = inside_outline(sun[k]) && sun[k].behind;
-        points[k] = {earth[k].x, occulted || eclipsed};
-    }
-}
-
-bool write_chart(FILE* out, const uint8_t* series_buffer, double start_jd, double end_jd, int16_t satellite_mask,
+void write_chart(FILE* out, const chart_tracks& tracks, double start_jd, double end_jd, int16_t satellite_mask,
                  const report_clock& clock) {
     const double shown_start = shown_time(clock, start_jd);
     const double days = end_jd > start_jd ? end_jd - start_jd : 0.0;
@@ -94,26 +72,17 @@ bool write_chart(FILE* out, const uint8_t* series_buffer, double start_jd, doubl
     }
     svg_text(out, CENTRE, 60, "dashed: behind Jupiter or in its shadow", 9, "#666666", "middle");
 
-    // The curves, broken where the satellite goes out of sight or comes back: all samples
-    // first (one evaluation of the planets serves the four), then one path after another.
-    const long samples = static_cast<long>(days / CHART_STEP_DAYS) + 2;
-    const std::unique_ptr<chart_point[]> points(new (std::nothrow) chart_point[static_cast<size_t>(samples) * 4]);
-    const std::unique_ptr<double[]> ys(new (std::nothrow) double[static_cast<size_t>(samples)]);
-    if (!points || !ys) return false;
-    double distance = -1.0;  // of the previous sample; ten minutes change it by a hair
-    for (long n = 0; n < samples; ++n) {
-        const double jd = std::fmin(start_jd + n * CHART_STEP_DAYS, end_jd);
-        chart_points(series_buffer, jd, &points[static_cast<size_t>(n) * 4], distance < 0.0 ? -1.0 : distance * LIGHT_DAYS_PER_AU,
-                     &distance);
-        ys[static_cast<size_t>(n)] = y_of(jd);
-    }
+    // The curves, broken where the satellite goes out of sight or comes back, one path after
+    // another.
+    const std::vector<chart_point>& points = tracks.points;
+    const long samples = static_cast<long>(tracks.jd.size());
     for (int k = 0; k < 4; ++k) {
         if (!(satellite_mask & (1 << k))) continue;
         bool hidden = points[static_cast<size_t>(k)].hidden;
         svg_path_begin(out, SATELLITE_COLOURS[k], 1.6, hidden);
         for (long n = 0; n < samples; ++n) {
             const chart_point& p = points[static_cast<size_t>(n) * 4 + k];
-            const double x = x_of(p.east), y = ys[static_cast<size_t>(n)];
+            const double x = x_of(p.east), y = y_of(tracks.jd[static_cast<size_t>(n)]);
             svg_path_point(out, x, y, n == 0);
             if (p.hidden != hidden && n + 1 < samples) {  // the next piece starts where this one ends
                 svg_path_end(out);
@@ -125,13 +94,12 @@ bool write_chart(FILE* out, const uint8_t* series_buffer, double start_jd, doubl
         svg_path_end(out);
     }
     svg_end(out);
-    return true;
 }
 
-int write_chart_output(FILE* out, const char*, const run_inputs& run, const run_results&) {
-    return write_chart(out, run.series_buffer, run.start_jd, run.end_jd, run.options.satellite_mask, run.options.clock)
-               ? OUTPUT_OK
-               : OUTPUT_WRITE_FAILED;
+int write_chart_output(FILE* out, const char*, const run_inputs& run, const run_results& results) {
+    if (!results.chart_sampled) return OUTPUT_WRITE_FAILED;  // no memory for the samples
+    write_chart(out, results.chart, run.start_jd, run.end_jd, run.options.satellite_mask, run.options.clock);
+    return OUTPUT_OK;
 }
 
 extern const output_writer CHART_OUTPUT = {'c',     false,   nullptr, MSG_CHART_OPEN, MSG_CHART_WRITE,
