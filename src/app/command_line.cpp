@@ -9,7 +9,7 @@
 
 #include "date.h"
 #include "delta_t.h"
-#include "messages.h"
+#include "app_messages.h"
 #include "output_table.h"
 #include "run.h"
 #include "transits.h"

@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "messages.h"
+#include "app_messages.h"
 #include "startup.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "chart_tracks.h"
 #include "event_line.h"
 #include "meridian.h"
-#include "messages.h"
+#include "app_messages.h"
 #include "mutual_screen.h"
 #include "passes.h"
 #include "precise.h"

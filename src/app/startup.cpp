@@ -18,7 +18,7 @@
 #include "calendar.h"
 #include "chart.h"
 #include "command_line.h"
-#include "messages.h"
+#include "app_messages.h"
 #include "output_files.h"
 #include "output_table.h"
 #include "passes.h"

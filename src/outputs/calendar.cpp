@@ -9,7 +9,7 @@
 #include "delta_t.h"
 #include "event_line.h"
 #include "jupiter_rotation.h"
-#include "messages.h"
+#include "output_messages.h"
 #include "satellite_table.h"
 
 namespace {

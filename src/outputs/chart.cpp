@@ -5,7 +5,7 @@
 
 #include "date.h"
 #include "event_line.h"
-#include "messages.h"
+#include "output_messages.h"
 #include "output_table.h"
 #include "satellite_table.h"
 #include "svg.h"

@@ -12,7 +12,7 @@
 #include "date.h"
 #include "delta_t.h"
 #include "event_line.h"
-#include "messages.h"
+#include "output_messages.h"
 #include "output_table.h"
 #include "satellite_table.h"
 #include "sha256.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "event_line.h"
-#include "messages.h"
+#include "output_messages.h"
 #include "output_table.h"
 #include "timeline.h"
 

@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include "constants.h"
-#include "messages.h"
+#include "output_messages.h"
 #include "output_table.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "event_line.h"
-#include "messages.h"
+#include "output_messages.h"
 
 bool timeline::next(timeline_item* item) {
     while (contact_ < run_.event_count && !run_.reported[static_cast<size_t>(contact_)]) ++contact_;
