@@ -9,9 +9,9 @@
 #include <string>
 #include <swephexp.h>
 
+#include "constants.h"
 #include "precise.h"
 
-constexpr double KM_PER_AU = 149597870.7;
 constexpr double C_AU_PER_DAY = 173.1446326846693;  // light, AU per day
 
 struct v3 {

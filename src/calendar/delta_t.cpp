@@ -1,5 +1,6 @@
 #include "delta_t.h"
 
+#include "constants.h"
 #include "delta_t_table.h"
 
 namespace {
@@ -63,9 +64,11 @@ double delta_t_seconds(double y) {
     return long_term(y);
 }
 
-double delta_t_days(double jd) { return delta_t_seconds(2000.0 + (jd - 2451545.0) / 365.25) / 86400.0; }
+double delta_t_days(double jd) {
+    return delta_t_seconds(2000.0 + (jd - J2000) / DAYS_PER_JULIAN_YEAR) / SECONDS_PER_DAY;
+}
 
 double mean_sidereal_time_deg(double jd_ut) {
-    const double tu = (jd_ut - 2451545.0) / 36525.0;
-    return 280.46061837 + 360.98564736629 * (jd_ut - 2451545.0) + 0.000387933 * tu * tu - tu * tu * tu / 38710000.0;
+    const double tu = (jd_ut - J2000) / DAYS_PER_JULIAN_CENTURY;
+    return 280.46061837 + 360.98564736629 * (jd_ut - J2000) + 0.000387933 * tu * tu - tu * tu * tu / 38710000.0;
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "constants.h"
 #include "vec3.h"
 
 constexpr int16_t VIEWPOINT_SUN = 0;
@@ -13,10 +14,6 @@ constexpr int16_t VIEWPOINT_EARTH = 1;
 constexpr int16_t PLANET_EARTH = 3;  // VSOP87 planet numbers
 constexpr int16_t PLANET_JUPITER = 5;
 
-constexpr double AU_PER_SATELLITE_UNIT = 0.0009567027027027027;  // AU per Jupiter equatorial radius
-constexpr double SATELLITE_UNITS_PER_AU = 1045.256794169162;
-constexpr double POLAR_STRETCH = 1.071374;                  // stretch of the offset in latitude
-constexpr double LIGHT_DAYS_PER_AU = 0.005780346820809248;  // days of light time per AU, 1/173
 
 // The heliocentric places of Jupiter and the Earth at one instant.
 struct planet_state {

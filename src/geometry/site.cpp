@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr double DEG = RADIANS_PER_DEGREE;
-
 // Altitude of a geocentric ecliptic direction (of date) at the site.
 double altitude(vec3 ecliptic, double obliquity, double local_sidereal, double latitude) {
     const double c = std::cos(obliquity), s = std::sin(obliquity);
@@ -35,8 +33,8 @@ void site_altitudes(const uint8_t* series_buffer, const observer_site& site, dou
     // Greenwich mean sidereal time of the UT instant (IAU 1982), degrees.
     const double ut = universal_time_of(jd);
     const double gmst = mean_sidereal_time_deg(ut);
-    const double local_sidereal = std::fmod(gmst + site.longitude_deg, 360.0) * DEG;
-    const double latitude = site.latitude_deg * DEG;
-    *jupiter_deg = altitude(to_jupiter, obliquity, local_sidereal, latitude) / DEG;
-    *sun_deg = altitude(to_sun, obliquity, local_sidereal, latitude) / DEG;
+    const double local_sidereal = std::fmod(gmst + site.longitude_deg, 360.0) * RADIANS_PER_DEGREE;
+    const double latitude = site.latitude_deg * RADIANS_PER_DEGREE;
+    *jupiter_deg = altitude(to_jupiter, obliquity, local_sidereal, latitude) / RADIANS_PER_DEGREE;
+    *sun_deg = altitude(to_sun, obliquity, local_sidereal, latitude) / RADIANS_PER_DEGREE;
 }

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
+#include "constants.h"
+
 namespace {
 
-constexpr double DEG = 0.017453292519943295;              // radians per degree
-constexpr double CENTURIES_PER_DAY = 2.7378507871321012e-05;  // 1 / 36525
 constexpr double LONGITUDE_UNIT = 1.7453292519943297e-07;  // 0.00001 deg in radians
 constexpr double SERIES_UNIT = 0.0000001;                  // unit of the latitude and radius sums
 
@@ -208,7 +208,7 @@ double sum_cosines(series_span s, const double* angle) {
     return sum;
 }
 
-double linear_value(linear_argument a, double t) { return (a.epoch + a.rate * t) * DEG; }
+double linear_value(linear_argument a, double t) { return (a.epoch + a.rate * t) * RADIANS_PER_DEGREE; }
 
 // Positive plane rotation of (u, v) by the angle whose cosine and sine are given.
 void rotate(double& u, double& v, double c, double s) {
@@ -232,18 +232,18 @@ void satellite_positions(double jd, position_block* block, uint16_t selection) {
     angle[A_PHI] = linear_value(FREE_LIBRATION, t);
     angle[A_PSI] = linear_value(EQUATOR_NODE, t);
     angle[A_BIG_G_PRIME] = linear_value(SATURN_MEAN_ANOMALY, t);
-    const double gamma = 0.33033 * std::sin((163.679 + 0.0010512 * t) * DEG) +
-                         0.03439 * std::sin((34.486 - 0.0161731 * t) * DEG);
-    angle[A_BIG_G] = (30.23756 + 0.0830925701 * t + gamma) * DEG;
+    const double gamma = 0.33033 * std::sin((163.679 + 0.0010512 * t) * RADIANS_PER_DEGREE) +
+                         0.03439 * std::sin((34.486 - 0.0161731 * t) * RADIANS_PER_DEGREE);
+    angle[A_BIG_G] = (30.23756 + 0.0830925701 * t + gamma) * RADIANS_PER_DEGREE;
     angle[A_BIG_PI] = JUPITER_PERIHELION;
 
     // Precession in longitude since JD 2433282.423, and Jupiter's orientation.
     const double tp = (jd - 2433282.423) * CENTURIES_PER_DAY;
-    const double precession = (1.3966626 * tp + 0.0003088 * tp * tp) * DEG;
+    const double precession = (1.3966626 * tp + 0.0003088 * tp * tp) * RADIANS_PER_DEGREE;
     const double tj = (jd - 2451545.0) * CENTURIES_PER_DAY;
-    const double orbit_node = (100.464441 + 1.020955 * tj + 0.00040117 * tj * tj) * DEG;
-    const double orbit_inclination = (1.30327 - 0.0054966 * tj + 0.00000465 * tj * tj) * DEG;
-    const double equator_inclination = (3.120262 + 1.6427104722792605e-08 * (jd - 2415020.0)) * DEG;
+    const double orbit_node = (100.464441 + 1.020955 * tj + 0.00040117 * tj * tj) * RADIANS_PER_DEGREE;
+    const double orbit_inclination = (1.30327 - 0.0054966 * tj + 0.00000465 * tj * tj) * RADIANS_PER_DEGREE;
+    const double equator_inclination = (3.120262 + 1.6427104722792605e-08 * (jd - 2415020.0)) * RADIANS_PER_DEGREE;
     const double equator_node = angle[A_PSI] + precession;  // psi', on the equinox of date
 
     const double c_i_eq = std::cos(equator_inclination), s_i_eq = std::sin(equator_inclination);
