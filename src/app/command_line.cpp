@@ -12,7 +12,7 @@
 #include "app_messages.h"
 #include "output_table.h"
 #include "run.h"
-#include "transits.h"
+#include "meridian_crossings.h"
 
 namespace {
 

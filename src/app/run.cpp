@@ -17,7 +17,7 @@
 #include "satellite_table.h"
 #include "search.h"
 #include "site.h"
-#include "transits.h"
+#include "meridian_crossings.h"
 
 namespace {
 
@@ -68,25 +68,25 @@ double precise_meridian(const void* context, double jd) {
 
 // -g: the feature's transits in the window, each reported when the site sees it. A failure
 // of precise mode's files, or a full room, in the status.
-status find_feature_transits(run_context& run, ephemeris_session& session) {
+status find_feature_crossings(run_context& run, ephemeris_session& session) {
     const feature_option& f = run.options.feature;
-    run.transits.clear();
+    run.crossings.clear();
     if (!f.given) return {};
     const disk_feature feature = {f.longitude_deg, f.drift_deg_per_30_days / 30.0, run.start_jd};
-    std::vector<double> found(static_cast<size_t>(transit_bound(run.end_jd - run.start_jd)));
+    std::vector<double> found(static_cast<size_t>(meridian_crossing_bound(run.end_jd - run.start_jd)));
     const precise_meridian_context precise = {&session};
     const count_result got =
         run.options.precise
-            ? find_transits(precise_meridian, &precise, feature, run.start_jd, run.end_jd, found.data(),
+            ? find_meridian_crossings(precise_meridian, &precise, feature, run.start_jd, run.end_jd, found.data(),
                             static_cast<int32_t>(found.size()))
-            : find_transits(series_meridian, run.series_buffer, feature, run.start_jd, run.end_jd, found.data(),
+            : find_meridian_crossings(series_meridian, run.series_buffer, feature, run.start_jd, run.end_jd, found.data(),
                             static_cast<int32_t>(found.size()));
     if (run.options.precise && !session.error.empty()) return status::failure(status_code::file_failed, session.error);
     if (!got.state.ok()) return got.state;
     for (int32_t k = 0; k < got.count; ++k) {
         site_altitude altitude;
         const bool seen = !run.options.site_given || site_sees(run, found[k], nullptr, &altitude);
-        run.transits.push_back({found[k], feature.longitude_at(found[k]), static_cast<uint8_t>(seen), altitude});
+        run.crossings.push_back({found[k], feature.longitude_at(found[k]), seen, altitude});
     }
     return {};
 }
@@ -284,7 +284,7 @@ int run_satellites(run_context& run, ephemeris_session& session, output_streams&
             run.chart = {};
         }
     }
-    status passes = find_feature_transits(run, session);
+    status passes = find_feature_crossings(run, session);
     if (passes.ok()) passes = find_mutual_events(run, session);
     if (!may_go_on(passes, screen)) return 1;
 

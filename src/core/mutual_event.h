@@ -32,8 +32,8 @@ struct mutual_event {
                            // distance; for an eclipse, of its centre from the shadow's axis
     double fraction;       // at maximum: of the passive's disk hidden, or in the umbra
     double drop;           // at maximum: the fall in flux (of the pair's light, or the passive's)
-    uint8_t hidden;        // at maximum the passive is behind Jupiter or in its shadow
-    uint8_t reported;      // listed: inside the window, deep enough, seen, seen from the site
+    bool hidden;           // at maximum the passive is behind Jupiter or in its shadow
+    bool reported;         // listed: inside the window, deep enough, seen, seen from the site
 };
 
 // A close approach of two satellites in projection, found on the program's own theory: the

@@ -41,7 +41,8 @@ struct mutual_option {
     double min_drop = 0.03;  // the smallest flux drop listed
 };
 
-// The parsed command line; read-only once parsed.
+// The parsed command line; read-only once parsed. Its switches are int16_t, 0 or 1, as the
+// command line sets them; every other yes-or-no of the run is a bool.
 struct run_options {
     double day = 0.0;  // day of the month, fraction allowed
     int16_t month = 0;
@@ -64,11 +65,12 @@ struct site_altitude {
     double jupiter_deg = 0.0, sun_deg = 0.0;
 };
 
-// A transit of the -g feature across the central meridian seen from the Earth.
-struct meridian_transit {
+// A crossing of the central meridian seen from the Earth by the -g feature (the feature's
+// transit, as observers say).
+struct feature_crossing {
     double jd;             // TT
     double longitude_deg;  // the feature's System II longitude then
-    uint8_t reported;      // inside the window and seen from the site
+    bool reported;         // inside the window and seen from the site
     site_altitude altitude;  // with a site: at jd
 };
 
@@ -102,13 +104,14 @@ struct run_results {
     int32_t event_table_capacity = 0;
 
     // One flag per table entry, set once the table is sorted: the contact is reported
-    // (inside the window, not hidden, seen from the site). Every output reads it.
+    // (inside the window, not hidden, seen from the site). Every output reads it. A byte
+    // each (0 or 1), as the outputs take the flags as an array.
     std::vector<uint8_t> reported;
     // With a site: the altitudes of each reported contact, by table entry.
     std::vector<site_altitude> altitudes;
 
-    // -g: the feature's transits in the window, in time order.
-    std::vector<meridian_transit> transits;
+    // -g: the feature's crossings of the meridian in the window, in time order.
+    std::vector<feature_crossing> crossings;
 
     // -m: the mutual events found, by first contact, and how many of those in the window
     // and deep enough could not be seen (the passive behind Jupiter or in its shadow).

@@ -18,14 +18,14 @@ constexpr int16_t PAIR_OF[PAIRS][2] = {{1, 2}, {1, 3}, {1, 4}, {2, 3}, {2, 4}, {
 
 // The planets at the knots on either side of an instant, heliocentric, AU.
 struct planet_knots {
-    const uint8_t* image;
+    const uint8_t* series_buffer;
     double at = -1e300;
     vec3 earth[2] = {}, jupiter[2] = {};
     void place(double jd, vec3* e, vec3* j) {
         const double k = std::floor(jd / KNOT_DAYS) * KNOT_DAYS;
         if (k != at) {
             for (int n = 0; n < 2; ++n) {
-                const planet_state s = planets_at(image, k + n * KNOT_DAYS);
+                const planet_state s = planets_at(series_buffer, k + n * KNOT_DAYS);
                 earth[n] = s.earth;
                 jupiter[n] = s.jupiter;
             }
@@ -60,7 +60,7 @@ count_result find_mutual_candidates(const uint8_t* series_buffer, int16_t mask, 
     int32_t count = 0;
     if (!(to > from)) return {};
     planet_knots knots;
-    knots.image = series_buffer;
+    knots.series_buffer = series_buffer;
     // For each pair and kind: the last two separations, and the threshold and the active
     // satellite of the latest.
     double previous[PAIRS][2][2] = {}, reach[PAIRS][2] = {};

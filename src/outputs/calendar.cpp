@@ -77,7 +77,7 @@ void put_event(FILE* out, const std::string& stamp, const event_record* start, c
 // A transit of the -g feature. Its number counts System II's turns from J2000.0, which
 // runs with other windows find the same; the UID holds the feature's longitude then, to the
 // degree.
-void put_transit(FILE* out, const std::string& stamp, const meridian_transit& transit) {
+void put_crossing(FILE* out, const std::string& stamp, const feature_crossing& transit) {
     const long number = std::lround((transit.jd - J2000) * SYSTEM_II_RATE_DEG_PER_DAY / 360.0);
     char longitude[32];
     std::snprintf(longitude, sizeof longitude, "%.0f", transit.longitude_deg);
@@ -105,7 +105,7 @@ void put_mutual(FILE* out, const std::string& stamp, const mutual_event& e) {
 }  // namespace
 
 void write_calendar(FILE* out, const event_record* table, int32_t count, const uint8_t* reported, std::time_t now,
-                    const std::vector<meridian_transit>& transits, const std::vector<mutual_event>& mutual) {
+                    const std::vector<feature_crossing>& crossings, const std::vector<mutual_event>& mutual) {
     put_line(out, "BEGIN:VCALENDAR");
     put_line(out, "VERSION:2.0");
     put_line(out, "PRODID:-//satphen//Galilean satellite events//EN");
@@ -130,8 +130,8 @@ void write_calendar(FILE* out, const event_record* table, int32_t count, const u
             if (!has_start && reported[n]) put_event(out, stamp, nullptr, &r, false, true);
         }
     }
-    for (const meridian_transit& transit : transits)
-        if (transit.reported) put_transit(out, stamp, transit);
+    for (const feature_crossing& transit : crossings)
+        if (transit.reported) put_crossing(out, stamp, transit);
     for (const mutual_event& e : mutual)
         if (e.reported) put_mutual(out, stamp, e);
     put_line(out, "END:VCALENDAR");
@@ -143,12 +143,12 @@ int write_calendar_output(FILE* out, const char*, const run_inputs& inputs, cons
         if (run.reported[n] && !(ut >= CALENDAR_FIRST_JD && ut < CALENDAR_LAST_JD))
             return OUTPUT_WRITE_FAILED | OUTPUT_NOTICE;
     }
-    for (const meridian_transit& transit : run.transits) {
+    for (const feature_crossing& transit : run.crossings) {
         const double ut = universal_time_of(transit.jd);
         if (transit.reported && !(ut >= CALENDAR_FIRST_JD && ut < CALENDAR_LAST_JD))
             return OUTPUT_WRITE_FAILED | OUTPUT_NOTICE;
     }
-    write_calendar(out, run.event_table.data(), run.event_count, run.reported.data(), inputs.now, run.transits,
+    write_calendar(out, run.event_table.data(), run.event_count, run.reported.data(), inputs.now, run.crossings,
                    run.mutual_events);
     return OUTPUT_OK;
 }

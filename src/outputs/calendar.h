@@ -18,7 +18,7 @@
 // reported transit of the -g feature, and one from first to last contact for each reported
 // mutual event of -m.
 void write_calendar(FILE* out, const event_record* table, int32_t count, const uint8_t* reported, std::time_t now,
-                    const std::vector<meridian_transit>& transits = {}, const std::vector<mutual_event>& mutual = {});
+                    const std::vector<feature_crossing>& crossings = {}, const std::vector<mutual_event>& mutual = {});
 
 // The calendar of a run (option -i): its reported contacts, stamped with its time. Writes
 // nothing when a contact falls outside the years 1 to 9999 in UT.

@@ -123,7 +123,7 @@ contact_fields fields_of(const event_record& r, const site_altitude& altitude, c
 }
 
 // A transit of the -g feature: no satellite and no contact.
-contact_fields fields_of(const meridian_transit& t, const run_inputs& run) {
+contact_fields fields_of(const feature_crossing& t, const run_inputs& run) {
     contact_fields f = instant_fields(t.jd, t.altitude, run);
     f.values[0] = "grs";
     f.values[2] = "Great Red Spot";
@@ -134,7 +134,7 @@ contact_fields fields_of(const meridian_transit& t, const run_inputs& run) {
 contact_fields fields_of(const timeline_item& item, const run_inputs& run, const run_results& results) {
     const size_t k = static_cast<size_t>(item.index);
     if (item.source == ITEM_CONTACT) return fields_of(results.event_table[k], results.altitudes[k], run);
-    return fields_of(results.transits[k], run);
+    return fields_of(results.crossings[k], run);
 }
 
 void write_csv(FILE* out, const run_inputs& run, const run_results& results) {

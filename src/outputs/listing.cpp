@@ -31,7 +31,7 @@ void print_body(FILE* stream, const run_inputs& run, const run_results& results)
     timeline items(results);
     for (timeline_item item; items.next(&item);) {
         if (item.source == ITEM_CONTACT) print_event(stream, &results.event_table[static_cast<size_t>(item.index)], run.options.clock);
-        else if (item.source == ITEM_TRANSIT) print_transit(stream, results.transits[static_cast<size_t>(item.index)], run.options.clock);
+        else if (item.source == ITEM_CROSSING) print_crossing(stream, results.crossings[static_cast<size_t>(item.index)], run.options.clock);
         else print_mutual(stream, results.mutual_events[static_cast<size_t>(item.index)], run.options.clock);
     }
 }

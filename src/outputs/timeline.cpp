@@ -9,24 +9,24 @@
 
 bool timeline::next(timeline_item* item) {
     while (contact_ < run_.event_count && !run_.reported[static_cast<size_t>(contact_)]) ++contact_;
-    while (transit_ < run_.transits.size() && !run_.transits[transit_].reported) ++transit_;
+    while (transit_ < run_.crossings.size() && !run_.crossings[transit_].reported) ++transit_;
     while (mutual_ < run_.mutual_events.size() && !run_.mutual_events[mutual_].reported) ++mutual_;
     // The earliest of the three heads; on a tie the first source.
     const double never = INFINITY;
     const double at[3] = {contact_ < run_.event_count ? run_.event_table[static_cast<size_t>(contact_)].jd : never,
-                          transit_ < run_.transits.size() ? run_.transits[transit_].jd : never,
+                          transit_ < run_.crossings.size() ? run_.crossings[transit_].jd : never,
                           mutual_ < run_.mutual_events.size() ? run_.mutual_events[mutual_].start : never};
     int16_t source = 0;
     for (int16_t k = 1; k < 3; ++k)
         if (at[k] < at[source]) source = k;
     if (at[source] == never) return false;
     if (source == ITEM_CONTACT) *item = {ITEM_CONTACT, contact_++};
-    else if (source == ITEM_TRANSIT) *item = {ITEM_TRANSIT, static_cast<int32_t>(transit_++)};
+    else if (source == ITEM_CROSSING) *item = {ITEM_CROSSING, static_cast<int32_t>(transit_++)};
     else *item = {ITEM_MUTUAL, static_cast<int32_t>(mutual_++)};
     return true;
 }
 
-void print_transit(FILE* stream, const meridian_transit& transit, const report_clock& clock) {
+void print_crossing(FILE* stream, const feature_crossing& transit, const report_clock& clock) {
     char text[80];
     format_listed_time(text, transit.jd, clock);
     std::fprintf(stream, MSG_TRANSIT_LINE, text);

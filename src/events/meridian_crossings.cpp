@@ -1,4 +1,4 @@
-#include "transits.h"
+#include "meridian_crossings.h"
 
 #include <cmath>
 
@@ -23,13 +23,13 @@ double difference(meridian_function meridian, const void* context, const disk_fe
 
 }  // namespace
 
-int32_t transit_bound(double span_days) {
+int32_t meridian_crossing_bound(double span_days) {
     // The shortest return: the meridian's rate less the largest drift.
     const double fastest = (SYSTEM_II_RATE_DEG_PER_DAY + MAX_FEATURE_DRIFT_DEG_PER_DAY) / 360.0;  // returns per day
     return static_cast<int32_t>(std::ceil(std::fabs(span_days) * fastest)) + 2;
 }
 
-count_result find_transits(meridian_function meridian, const void* context, const disk_feature& feature, double from,
+count_result find_meridian_crossings(meridian_function meridian, const void* context, const disk_feature& feature, double from,
                       double to, double* out, int32_t room) {
     int32_t count = 0;
     if (!(to > from)) return {};
