@@ -45,8 +45,8 @@ TEST(Record, PrintEventLines) {
         {jd_of(25, 4, 1993, 9, 7, 0), 3, EVENT_SHADOW_TRANSIT, "sat 3: Sha end  : 25 Apr 1993  9:07\n", "space-padded hour"},
         {jd_of(2, 1, 2001, 0, 3, 0), 4, EVENT_SHADOW_TRANSIT | EVENT_START, "sat 4: Sha start:  2 Jan 2001  0:03\n", "zero-padded minute"},
         {jd_of(18, 4, 1993, 14, 5, 29), 1, EVENT_OCCULTATION | EVENT_HIDDEN, "", "hidden: nothing at all"},
-        {jd_of(1, 1, 10000, 12, 34, 0), 1, EVENT_TRANSIT, "sat 1: Tra end  :  1 Jan 10000 12:3\n", "five-digit year cut by position"},
-        {jd_of(1, 1, -1000, 12, 34, 0), 1, EVENT_TRANSIT, "sat 1: Tra end  :  1 Jan -1000 12:3\n", "negative year cut by position"},
+        {jd_of(1, 1, 10000, 12, 34, 0), 1, EVENT_TRANSIT, "sat 1: Tra end  :  1 Jan 10000 12:34\n", "a five-digit year keeps the whole minute"},
+        {jd_of(1, 1, -1000, 12, 34, 0), 1, EVENT_TRANSIT, "sat 1: Tra end  :  1 Jan -1000 12:34\n", "a year before -999 keeps the whole minute"},
     };
     for (const line_case& c : cases) {
         const event_record r = {c.jd, c.satellite, c.flags};

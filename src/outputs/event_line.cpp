@@ -1,6 +1,7 @@
 #include "event_line.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "constants.h"
 #include "date.h"
@@ -11,7 +12,10 @@ namespace {
 constexpr const char* CONTACT_START = "start";
 constexpr const char* CONTACT_END = "end  ";
 constexpr double HALF_MINUTE = 0.00034722222222222224;  // 1/2880 day
-constexpr int SHOWN_CHARACTERS = 17;  // date and time to the minute, for a four-digit year
+// The seconds that end format_event_time's text, ":" and "%4.1lf": cut off to show the
+// minute, whatever the year's width (17 characters are left for a year of four digits,
+// more for a year such as -1500).
+constexpr size_t SECONDS_CHARACTERS = 5;
 
 }  // namespace
 
@@ -56,7 +60,7 @@ void format_listed_time(char* text, double jd, const report_clock& clock) {
         format_seconds(text, shown_time(clock, jd));
     } else {
         format_event_time(text, shown_time(clock, jd) + HALF_MINUTE);
-        text[SHOWN_CHARACTERS] = '\0';
+        text[std::strlen(text) - SECONDS_CHARACTERS] = '\0';
     }
 }
 
