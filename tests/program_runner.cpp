@@ -76,3 +76,21 @@ program_result run_program(const std::string& folder, const std::vector<std::str
     }
     return run_command(folder, command);
 }
+
+std::vector<std::string> lines_of(const std::string& s) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < s.size()) {
+        const size_t end = s.find('\n', start);
+        lines.push_back(s.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+std::string first_line(const std::string& s) { return s.substr(0, s.find('\n') + 1); }
+
+std::vector<std::string> final_listing(const std::string& output) {
+    const size_t at = output.find("Final results:\n");
+    return at == std::string::npos ? std::vector<std::string>{} : lines_of(output.substr(at + 15));
+}

@@ -26,3 +26,9 @@ program_result run_shell(const std::string& folder, const std::string& script);
 
 std::string read_file(const std::string& path);
 void write_file(const std::string& path, const std::string& bytes);
+
+// The text of a run: its lines (without their ends), its first line (with it), and the
+// lines of its final listing.
+std::vector<std::string> lines_of(const std::string& s);
+std::string first_line(const std::string& s);
+std::vector<std::string> final_listing(const std::string& output);

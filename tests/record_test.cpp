@@ -6,6 +6,7 @@
 #include "date.h"
 #include "constants.h"
 #include "event_line.h"
+#include "records.h"
 
 namespace {
 
@@ -52,6 +53,29 @@ TEST(Record, PrintEventLines) {
         const event_record r = {c.jd, c.satellite, c.flags};
         EXPECT_EQ(line_of(r), c.line) << c.what;
     }
+}
+
+// The record file's five bytes of a contact.
+TEST(PackedEvent, Layout) {
+    uint8_t bytes[5];
+    const event_record eighteen_hours = {2451545.0 + 0.75, 1, EVENT_OCCULTATION | EVENT_START};
+    pack_event(&eighteen_hours, bytes);
+    EXPECT_EQ(bytes[0], 1080 & 0xFF);
+    EXPECT_EQ(bytes[1], 1080 >> 8);
+    EXPECT_EQ(bytes[2], 0);
+    EXPECT_EQ(bytes[3], 0);
+    EXPECT_EQ(bytes[4], 12) << "satellite 1 occultation start";
+
+    const event_record just_before = {2451545.0 - 0.5 / 1440, 4, EVENT_SHADOW_TRANSIT | EVENT_HIDDEN};
+    pack_event(&just_before, bytes);
+    EXPECT_EQ(bytes[0] | bytes[1] | bytes[2] | bytes[3], 0) << "less than a minute before J2000.0";
+    EXPECT_EQ(bytes[4], (4 << 3) | 3) << "the hidden bit is not packed";
+
+    const event_record before = {2451545.0 - 1.5 / 1440, 2, EVENT_ECLIPSE};
+    pack_event(&before, bytes);
+    EXPECT_EQ(bytes[0], 0xFF) << "-1 minute, two's complement, truncated toward zero";
+    EXPECT_EQ(bytes[3], 0xFF);
+    EXPECT_EQ(bytes[4], (2 << 3) | 2);
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "passes.h"
-#include "records.h"
 
 namespace {
 
@@ -110,27 +109,34 @@ TEST(HiddenEvents, SameMarksAsTheLiteralRule) {
     }
 }
 
-TEST(SortEvents, SortsByTimeAsAPermutationAndKeepsEqualTimesInOrder) {
+TEST(SortEvents, SortsByTimeAsAPermutation) {
     std::mt19937 random(11);
     for (int32_t n : {0, 1, 2, 3, 5, 100, 1000, 4001}) {
         std::vector<event_record> t(n);
         for (int32_t k = 0; k < n; ++k)
             t[k] = {static_cast<double>(random() % 50), static_cast<int16_t>(k % 4 + 1), static_cast<int16_t>(k % 16)};
-        // Equal times keep their order: the Shell sort here compares neighbours along a
-        // chain only, so equal keys are never swapped with each other; tag each record.
-        std::vector<event_record> expected = t;
+        std::vector<event_record> input = t;
         sort_table(t);
-        std::stable_sort(expected.begin(), expected.end(),
-                         [](const event_record& a, const event_record& b) { return a.jd < b.jd; });
         ASSERT_TRUE(std::is_sorted(t.begin(), t.end(), [](const auto& a, const auto& b) { return a.jd < b.jd; }));
         auto key = [](const event_record& r) { return std::make_tuple(r.jd, r.satellite, r.flags); };
         std::vector<std::tuple<double, int16_t, int16_t>> got, want;
         for (const auto& r : t) got.push_back(key(r));
-        for (const auto& r : expected) want.push_back(key(r));
+        for (const auto& r : input) want.push_back(key(r));
         std::sort(got.begin(), got.end());
         std::sort(want.begin(), want.end());
         EXPECT_EQ(got, want) << "a permutation of the input, n = " << n;
     }
+}
+
+// The sort is the listing's own Shell sort, not a stable one: records of equal time in
+// different chains of a gap can change places, and the listing's order of such contacts is
+// the one it gives. Six records (gaps 4, then 1): a stable sort would give 2 3 4 5 6 1.
+TEST(SortEvents, EqualTimesMayChangePlacesAcrossAGap) {
+    std::vector<event_record> t = {{1.0, 1, 0}, {0.0, 2, 0}, {0.0, 3, 0}, {0.0, 4, 0}, {0.0, 5, 0}, {0.0, 6, 0}};
+    sort_table(t);
+    std::vector<int16_t> order;
+    for (const event_record& r : t) order.push_back(r.satellite);
+    EXPECT_EQ(order, (std::vector<int16_t>{5, 2, 3, 4, 6, 1}));
 }
 
 // With two records of equal time and different tags in a table too small for any gap but
@@ -142,28 +148,6 @@ TEST(SortEvents, EqualTimesAreNeverSwapped) {
     EXPECT_EQ(t[1].satellite, 1);
     EXPECT_EQ(t[2].satellite, 2);
     EXPECT_EQ(t[3].satellite, 4);
-}
-
-TEST(PackedEvent, Layout) {
-    uint8_t bytes[5];
-    const event_record eighteen_hours = {2451545.0 + 0.75, 1, EVENT_OCCULTATION | EVENT_START};
-    pack_event(&eighteen_hours, bytes);
-    EXPECT_EQ(bytes[0], 1080 & 0xFF);
-    EXPECT_EQ(bytes[1], 1080 >> 8);
-    EXPECT_EQ(bytes[2], 0);
-    EXPECT_EQ(bytes[3], 0);
-    EXPECT_EQ(bytes[4], 12) << "satellite 1 occultation start";
-
-    const event_record just_before = {2451545.0 - 0.5 / 1440, 4, EVENT_SHADOW_TRANSIT | EVENT_HIDDEN};
-    pack_event(&just_before, bytes);
-    EXPECT_EQ(bytes[0] | bytes[1] | bytes[2] | bytes[3], 0) << "less than a minute before J2000.0";
-    EXPECT_EQ(bytes[4], (4 << 3) | 3) << "the hidden bit is not packed";
-
-    const event_record before = {2451545.0 - 1.5 / 1440, 2, EVENT_ECLIPSE};
-    pack_event(&before, bytes);
-    EXPECT_EQ(bytes[0], 0xFF) << "-1 minute, two's complement, truncated toward zero";
-    EXPECT_EQ(bytes[3], 0xFF);
-    EXPECT_EQ(bytes[4], (2 << 3) | 2);
 }
 
 }  // namespace

@@ -1,0 +1,76 @@
+// The built program, run end to end in scratch folders: the chart, the export and the
+// calendar.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "program_runner.h"
+
+
+namespace {
+
+size_t count_of(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+TEST(Chart, WritesTheSvgOfTheWindow) {
+    const std::string dir = make_scratch("chart");
+    const program_result r = run_program(dir, {"18", "4", "1993", "-d7", "-s5", "-q", "-cweek.svg"});
+    ASSERT_EQ(r.status, 0);
+    const std::string svg = read_file(dir + "/week.svg");
+    EXPECT_EQ(svg.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\"", 0), 0u);
+    EXPECT_EQ(svg.substr(svg.size() - 7), "</svg>\n");
+    EXPECT_EQ(count_of(svg, "<svg"), 1u);
+    EXPECT_NE(svg.find(">East</text>"), std::string::npos);
+    EXPECT_NE(svg.find(">West</text>"), std::string::npos);
+    EXPECT_NE(svg.find(">Io</text>"), std::string::npos);
+    EXPECT_NE(svg.find(">Ganymede</text>"), std::string::npos);
+    EXPECT_EQ(svg.find(">Europa</text>"), std::string::npos) << "-s5 draws Io and Ganymede only";
+    for (const char* day : {">18 Apr<", ">19 Apr<", ">24 Apr<"}) EXPECT_NE(svg.find(day), std::string::npos) << day;
+    EXPECT_EQ(svg.find(">25 Apr<"), std::string::npos);
+    EXPECT_GT(count_of(svg, "class=\"hidden\""), 4u) << "dashed pieces behind the disk and in the shadow";
+    // Without -c nothing of the run changes.
+    const program_result plain = run_program(dir, {"18", "4", "1993", "-d7", "-s5"});
+    const program_result charted = run_program(dir, {"18", "4", "1993", "-d7", "-s5", "-ctwo.svg"});
+    EXPECT_EQ(plain.output, charted.output);
+    const program_result bad = run_program(dir, {"18", "4", "1993", "-d1", "-q", "-cmissing/c.svg"});
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_NE(bad.output.find("Couldn't open chart file missing/c.svg\n"), std::string::npos);
+}
+
+// The export's form follows the name: .csv or .json, anything else refused before the run.
+TEST(Export, FormFollowsTheName) {
+    const std::string dir = make_scratch("export");
+    for (const std::string name : {"x.txt", "x", "x.CSV", "x.json.bak"}) {
+        const program_result r = run_program(dir, {"18", "4", "1993", "-d1", "-e" + name});
+        EXPECT_EQ(r.status, 1) << name;
+        EXPECT_EQ(r.output, "An export file must end in .csv or .json: " + name + "\n");
+        EXPECT_FALSE(std::filesystem::exists(dir + "/" + name));
+    }
+    const program_result quiet = run_program(dir, {"18", "4", "1993", "-d2", "-q", "-ex.csv"});
+    EXPECT_EQ(quiet.status, 0);
+    EXPECT_EQ(quiet.output.find("Final results:"), std::string::npos);
+    EXPECT_EQ(read_file(dir + "/x.csv").rfind("type,satellite,name,kind,contact,tt,utc,jd_tt,listed,precise,", 0), 0u);
+    EXPECT_EQ(run_program(dir, {"18", "4", "1993", "-d2", "-q", "-ex.json"}).status, 0);
+    EXPECT_EQ(read_file(dir + "/x.json").rfind("{\n  \"meta\": {", 0), 0u);
+}
+
+TEST(Calendar, RefusesYearsItCannotWrite) {
+    const std::string dir = make_scratch("calendar_years");
+    const program_result r = run_program(dir, {"1", "1", "-500", "-iold.ics"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.output, "A calendar file needs dates within the years 1 to 9999\n");
+    EXPECT_FALSE(std::filesystem::exists(dir + "/old.ics"));
+}
+
+}  // namespace
