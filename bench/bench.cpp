@@ -10,10 +10,10 @@
 #include <string>
 
 #include "command_line.h"
-#include "meridian.h"
-#include "mutual_screen.h"
-#include "meridian_crossings.h"
 #include "constants.h"
+#include "meridian.h"
+#include "meridian_crossings.h"
+#include "mutual_screen.h"
 #include "output_table.h"
 #include "passes.h"
 #include "precise.h"
@@ -206,10 +206,12 @@ BENCHMARK(BM_Run365DaysMutual)->Unit(benchmark::kMillisecond)->Iterations(1);
 // The transits of a feature over a year, on the series.
 void BM_FeatureTransitsYear(benchmark::State& state) {
     std::vector<double> out(static_cast<size_t>(meridian_crossing_bound(365.0)));
-    auto meridian = [](const void* context, double jd) { return central_meridian(static_cast<const uint8_t*>(context), jd); };
+    auto meridian = [](const void* context, double jd) {
+        return central_meridian(static_cast<const uint8_t*>(context), jd);
+    };
     for (auto _ : state)
-        benchmark::DoNotOptimize(find_meridian_crossings(meridian, image().data(), {294.0, 0.05, 2461375.5}, 2461375.5, 2461740.5,
-                                               out.data(), static_cast<int32_t>(out.size())));
+        benchmark::DoNotOptimize(find_meridian_crossings(meridian, image().data(), {294.0, 0.05, 2461375.5}, 2461375.5,
+                                                         2461740.5, out.data(), static_cast<int32_t>(out.size())));
 }
 BENCHMARK(BM_FeatureTransitsYear)->Unit(benchmark::kMillisecond);
 

@@ -49,10 +49,10 @@ TEST(Calendar, LeapYears) {
         int32_t year;
         int16_t calendar;
         int february;
-    } cases[] = {{1900, CALENDAR_GREGORIAN, 28}, {1900, CALENDAR_JULIAN, 29}, {2000, CALENDAR_GREGORIAN, 29},
-                 {2000, CALENDAR_JULIAN, 29},   {-4, CALENDAR_GREGORIAN, 29},  {-4, CALENDAR_JULIAN, 29},
-                 {0, CALENDAR_GREGORIAN, 29},   {0, CALENDAR_JULIAN, 29},      {-100, CALENDAR_GREGORIAN, 28},
-                 {-1, CALENDAR_JULIAN, 28},     {2023, CALENDAR_GREGORIAN, 28}};
+    } cases[] = {{1900, CALENDAR_GREGORIAN, 28}, {1900, CALENDAR_JULIAN, 29},   {2000, CALENDAR_GREGORIAN, 29},
+                 {2000, CALENDAR_JULIAN, 29},    {-4, CALENDAR_GREGORIAN, 29},  {-4, CALENDAR_JULIAN, 29},
+                 {0, CALENDAR_GREGORIAN, 29},    {0, CALENDAR_JULIAN, 29},      {-100, CALENDAR_GREGORIAN, 28},
+                 {-1, CALENDAR_JULIAN, 28},      {2023, CALENDAR_GREGORIAN, 28}};
     for (const auto& c : cases) {
         year_bounds bounds;
         int8_t lengths[13];
@@ -89,10 +89,10 @@ TEST(Calendar, DatesOfDayNumbers) {
         int16_t day, month;
         int32_t year;
     } cases[] = {
-        {0, CALENDAR_GREGORIAN, 24, 11, -4713},     {-1, CALENDAR_GREGORIAN, 23, 11, -4713},
-        {0, CALENDAR_JULIAN, 1, 1, -4712},          {2451604, CALENDAR_JULIAN, 16, 2, 2000},
+        {0, CALENDAR_GREGORIAN, 24, 11, -4713},      {-1, CALENDAR_GREGORIAN, 23, 11, -4713},
+        {0, CALENDAR_JULIAN, 1, 1, -4712},           {2451604, CALENDAR_JULIAN, 16, 2, 2000},
         {2299161, CALENDAR_GREGORIAN, 15, 10, 1582}, {2299160, CALENDAR_JULIAN, 4, 10, 1582},
-        {2451545, CALENDAR_GREGORIAN, 1, 1, 2000},  {1721059, CALENDAR_GREGORIAN, 31, 12, -1},
+        {2451545, CALENDAR_GREGORIAN, 1, 1, 2000},   {1721059, CALENDAR_GREGORIAN, 31, 12, -1},
     };
     for (const auto& c : cases) {
         int16_t day = 0, month = 0;

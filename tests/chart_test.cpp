@@ -7,8 +7,8 @@
 
 #include "chart.h"
 #include "chart_tracks.h"
-#include "search.h"
 #include "real_series.h"
+#include "search.h"
 
 namespace {
 
@@ -49,10 +49,8 @@ struct configuration {
     double east[4];
 };
 const configuration REFERENCE[] = {
-    {2449095.5, {-2.063, 8.974, -14.666, -12.079}},
-    {2449100.25, {-4.235, -6.945, 10.070, 25.375}},
-    {2457388.5, {-2.652, -6.119, -10.275, -18.043}},
-    {2457391.75, {3.132, -1.660, 12.965, 11.595}},
+    {2449095.5, {-2.063, 8.974, -14.666, -12.079}},  {2449100.25, {-4.235, -6.945, 10.070, 25.375}},
+    {2457388.5, {-2.652, -6.119, -10.275, -18.043}}, {2457391.75, {3.132, -1.660, 12.965, 11.595}},
     {2460615.5, {-3.856, -4.475, 13.528, 0.846}},
 };
 
@@ -63,7 +61,8 @@ TEST_F(Chart, EastAndWestAgreeWithAPublishedConfiguration) {
         for (int k = 0; k < 4; ++k) {
             // Within 1 % and 0.05 radius: the theories differ by a few hundredths of a radius,
             // and the chart's unit is the theory's radius (71398 km), 0.13 % smaller.
-            EXPECT_NEAR(points[k].east, c.east[k], 0.01 * std::fabs(c.east[k]) + 0.05) << "satellite " << k + 1 << " at " << c.jd;
+            EXPECT_NEAR(points[k].east, c.east[k], 0.01 * std::fabs(c.east[k]) + 0.05)
+                << "satellite " << k + 1 << " at " << c.jd;
         }
     }
 }

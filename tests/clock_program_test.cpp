@@ -6,19 +6,19 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "program_runner.h"
 
-
 namespace {
 
 // Minutes since 0h of 1 January 2000 of a listed line's date and time ("18 Apr 1993 14:05").
 long line_minutes(const std::string& line) {
-    static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     int day = 0, year = 0, hour = 0, minute = 0;
     char month[4] = {};
     std::sscanf(line.c_str() + 18, "%d %3s %d %d:%d", &day, month, &year, &hour, &minute);
@@ -78,7 +78,8 @@ TEST(Clock, ZoneShiftsByItsHours) {
     ASSERT_EQ(ut_lines.size(), local_lines.size());
     bool crossed_midnight = false;
     for (size_t k = 1; k < ut_lines.size(); ++k) {
-        EXPECT_EQ(line_minutes(ut_lines[k]) - line_minutes(local_lines[k]), 300) << ut_lines[k] << " / " << local_lines[k];
+        EXPECT_EQ(line_minutes(ut_lines[k]) - line_minutes(local_lines[k]), 300)
+            << ut_lines[k] << " / " << local_lines[k];
         EXPECT_EQ(ut_lines[k].substr(0, 17), local_lines[k].substr(0, 17));
         if (ut_lines[k].substr(18, 2) != local_lines[k].substr(18, 2)) crossed_midnight = true;
     }
@@ -112,7 +113,8 @@ TEST(Clock, UniversalTimeAgainstAnIndependentReference) {
         std::sscanf(line.c_str(), "%d %3s %5s %lf %3s", &satellite, kind, contact, &jd, model);
         if (std::string(kind) == "Ecl" && std::string(model) != "cyl") continue;
         (void)names;
-        const std::string key = "sat " + std::to_string(satellite) + ": " + kind + " " + (std::string(contact) == "start" ? "start" : "end  ");
+        const std::string key = "sat " + std::to_string(satellite) + ": " + kind + " " +
+            (std::string(contact) == "start" ? "start" : "end  ");
         refs.push_back({key, static_cast<long double>((jd - 2451544.5) * 1440.0)});
     }
     std::vector<double> differences;

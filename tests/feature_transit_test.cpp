@@ -18,7 +18,8 @@ const char* const PREFIX = "GRS transit: ";
 
 // Seconds since 1970 of "17 Jan 2019  6:27" or "17 Jan 2019  6:27:07", read as UTC.
 double listed_seconds(const std::string& text) {
-    static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     std::tm t = {};
     char month[4] = {};
     t.tm_sec = 0;
@@ -39,7 +40,8 @@ transit_lines transits_of(const std::string& output) {
     const size_t at = output.find("Final results:\n");
     std::istringstream in(at == std::string::npos ? "" : output.substr(at + 15));
     for (std::string line; std::getline(in, line);) {
-        if (line.rfind(PREFIX, 0) == 0) found.seconds.push_back(listed_seconds(line.substr(std::string(PREFIX).size())));
+        if (line.rfind(PREFIX, 0) == 0)
+            found.seconds.push_back(listed_seconds(line.substr(std::string(PREFIX).size())));
         else ++found.others;
     }
     return found;
@@ -77,7 +79,8 @@ TEST(FeatureTransits, MatchThePublishedTimesOfJanuary2019) {
     double mean = 0.0;
     for (size_t k = 0; k < published.size(); ++k) mean += (exact.seconds[k] - published[k]) / published.size();
     EXPECT_LT(std::fabs(mean), 20.0);
-    for (size_t k = 0; k < published.size(); ++k) EXPECT_LE(std::fabs(exact.seconds[k] - published[k] - mean), 31.0) << k;
+    for (size_t k = 0; k < published.size(); ++k)
+        EXPECT_LE(std::fabs(exact.seconds[k] - published[k] - mean), 31.0) << k;
     RecordProperty("mean_offset_seconds", std::to_string(mean));
 }
 
@@ -137,8 +140,10 @@ TEST(FeatureTransits, BadValuesAreRefusedInOneLine) {
     for (const char* bad : {"-g", "-g400", "-gabc", "-g10,abc", "-g-1", "-g10,", "-g10,1,2", "-g10,1000", "-gnan"}) {
         const program_result r = run_program(dir, {"17", "1", "2019", bad});
         EXPECT_EQ(r.status, 1) << bad;
-        const std::string expected = "Give the feature as -glongitude[,drift] (System II degrees 0 to 360; drift in "
-                                     "degrees per 30 days, -360 to 360): " + std::string(bad + 2) + "\n";
+        const std::string expected =
+            "Give the feature as -glongitude[,drift] (System II degrees 0 to 360; drift in "
+            "degrees per 30 days, -360 to 360): " +
+            std::string(bad + 2) + "\n";
         EXPECT_EQ(r.output, expected) << bad;
     }
     // The ends of the ranges are taken.

@@ -4,20 +4,25 @@
 # commands run there exactly as the README prints them. Fails when either fails.
 #   tests/fresh_machine_test.sh [REPOSITORY]   (default: the checkout this script is in)
 # Needs root and debootstrap, and the package archive of the machine's own apt sources;
-# without them it says so in one line and exits 0.
+# without them it says so in one line and exits 0, or 1 under CI (CI set), where it must run.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 repository=${1:-$top}
 
-skip() { echo "fresh-machine test skipped: $*"; exit 0; }
+skip() {
+  if [ -n "${CI:-}" ]; then
+    echo "fresh-machine test could not run: $*"
+    exit 1
+  fi
+  echo "fresh-machine test skipped: $*"
+  exit 0
+}
 [ "$(id -u)" -eq 0 ] || skip "it needs root (debootstrap and chroot)"
 command -v debootstrap >/dev/null || skip "debootstrap is not installed (tools/install-deps --ci installs it)"
 command -v chroot >/dev/null || skip "chroot is not available"
 
-# The two commands, read from the README: the first two indented lines that run the
-# dependency step.
-mapfile -t commands < <(sed -n 's/^    \(tools\/install-deps.*\)$/\1/p' "$top/README.md" | head -n 2)
-[ "${#commands[@]}" -eq 2 ] || { echo "the README has no two commands that start with tools/install-deps"; exit 1; }
+# The two commands, read from the README where its markers say.
+commands=("$("$top/tools/readme-command" run)" "$("$top/tools/readme-command" test)")
 
 # The mirror of the machine's own apt sources.
 mirror=$(sed -n 's/^URIs: *\([^ ]*debian\/*\)$/\1/p' /etc/apt/sources.list.d/*.sources 2>/dev/null | head -n 1)

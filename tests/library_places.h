@@ -3,11 +3,11 @@
 // barycentric, topocentric).
 #pragma once
 
+#include <gtest/gtest.h>
+#include <swephexp.h>
 #include <cmath>
 #include <cstdlib>
-#include <gtest/gtest.h>
 #include <string>
-#include <swephexp.h>
 
 #include "constants.h"
 #include "precise.h"
@@ -29,7 +29,8 @@ inline double len(v3 a) { return std::sqrt(dot(a, a)); }
 inline v3 lib(int body, double jd, int32 flags) {
     double xx[6] = {NAN, NAN, NAN, 0, 0, 0};
     char error[AS_MAXCH] = "";
-    const int32 got = swe_calc(jd, body, flags | SEFLG_SWIEPH | SEFLG_XYZ | SEFLG_EQUATORIAL | SEFLG_J2000 | SEFLG_ICRS, xx, error);
+    const int32 got =
+        swe_calc(jd, body, flags | SEFLG_SWIEPH | SEFLG_XYZ | SEFLG_EQUATORIAL | SEFLG_J2000 | SEFLG_ICRS, xx, error);
     if (got < 0 || !(got & SEFLG_SWIEPH)) {
         ADD_FAILURE() << "swe_calc(" << jd << ", body " << body << "): " << (*error ? error : "not from the files");
         return {NAN, NAN, NAN};

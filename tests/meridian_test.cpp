@@ -30,7 +30,8 @@ struct heliocentric {
 heliocentric place(int16_t planet, double jde) {
     const std::vector<uint8_t>& image = real_series_image();
     const double t = (jde - 2451545.0) / 36525.0;
-    heliocentric p = {evaluate_series(image.data(), planet, 0, t, 0.0), evaluate_series(image.data(), planet, 1, t, 0.0),
+    heliocentric p = {evaluate_series(image.data(), planet, 0, t, 0.0),
+                      evaluate_series(image.data(), planet, 1, t, 0.0),
                       evaluate_series(image.data(), planet, 2, t, 0.0)};
     const double l1 = p.l - 1.397 * D * t - 0.00031 * D * t * t;
     p.l += -0.09033 * AS + 0.03916 * AS * (std::cos(l1) + std::sin(l1)) * std::tan(p.b);
@@ -76,11 +77,14 @@ physical meeus_route(double jde, constants which) {
         // From the equinox of date back to J2000.0 (his 21.2 and 21.4, epoch of date T, span -T).
         const double T = t, s = -t;
         const double zeta = ((2306.2181 + 1.39656 * T - 0.000139 * T * T) * s + (0.30188 - 0.000344 * T) * s * s +
-                             0.017998 * s * s * s) * AS;
+                             0.017998 * s * s * s) *
+            AS;
         const double zz = ((2306.2181 + 1.39656 * T - 0.000139 * T * T) * s + (1.09468 + 0.000066 * T) * s * s +
-                           0.018203 * s * s * s) * AS;
+                           0.018203 * s * s * s) *
+            AS;
         const double theta = ((2004.3109 - 0.85330 * T - 0.000217 * T * T) * s - (0.42665 + 0.000217 * T) * s * s -
-                              0.041833 * s * s * s) * AS;
+                              0.041833 * s * s * s) *
+            AS;
         const double a = std::cos(dec) * std::sin(alpha + zeta);
         const double b = std::cos(theta) * std::cos(dec) * std::cos(alpha + zeta) - std::sin(theta) * std::sin(dec);
         const double c = std::sin(theta) * std::cos(dec) * std::cos(alpha + zeta) + std::cos(theta) * std::sin(dec);
@@ -91,15 +95,15 @@ physical meeus_route(double jde, constants which) {
         delta0 = (64.495303 + 0.002413 * tc) * D;
         w2 = 43.3 + 870.270 * (seen - 2451545.0);
     }
-    const double xi = std::atan2(std::sin(delta0) * std::cos(dec) * std::cos(alpha0 - alpha) -
-                                     std::sin(dec) * std::cos(delta0),
-                                 std::cos(dec) * std::sin(alpha0 - alpha));
-    const double de = std::asin(-std::sin(delta0) * std::sin(dec) -
-                                std::cos(delta0) * std::cos(dec) * std::cos(alpha0 - alpha));
+    const double xi =
+        std::atan2(std::sin(delta0) * std::cos(dec) * std::cos(alpha0 - alpha) - std::sin(dec) * std::cos(delta0),
+                   std::cos(dec) * std::sin(alpha0 - alpha));
+    const double de =
+        std::asin(-std::sin(delta0) * std::sin(dec) - std::cos(delta0) * std::cos(dec) * std::cos(alpha0 - alpha));
     double omega2 = w2 - xi / D;
     if (which == constants::meeus) {
         double c = (2 * jupiter.r * delta + earth.r * earth.r - jupiter.r * jupiter.r - delta * delta) /
-                   (4 * jupiter.r * delta);
+            (4 * jupiter.r * delta);
         if (std::sin(jupiter.l - earth.l) < 0) c = -c;
         omega2 += c / D;
     }
@@ -134,7 +138,8 @@ TEST(Meridian, MeeusSystemIIIsAboutSixHundredthsAhead) {
     // System II of date lies about 0.06 degree (5 s of a transit) from the IAU's.
     const std::vector<uint8_t>& image = real_series_image();
     for (double jd : {2448972.5, 2458500.5, 2461400.5}) {
-        const double offset = wrap180(meeus_route(jd, constants::meeus_geometric).omega2 - central_meridian(image.data(), jd));
+        const double offset =
+            wrap180(meeus_route(jd, constants::meeus_geometric).omega2 - central_meridian(image.data(), jd));
         EXPECT_NEAR(offset, 0.06, 0.02) << jd;
     }
 }

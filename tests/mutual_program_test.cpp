@@ -18,7 +18,8 @@ std::vector<std::string> mutual_lines(const std::string& output) {
     const size_t at = output.find("Final results:\n");
     std::istringstream in(at == std::string::npos ? "" : output.substr(at + 15));
     for (std::string line; std::getline(in, line);)
-        if (line.size() > 6 && (line.compare(1, 5, " occ ") == 0 || line.compare(1, 5, " ecl ") == 0)) lines.push_back(line);
+        if (line.size() > 6 && (line.compare(1, 5, " occ ") == 0 || line.compare(1, 5, " ecl ") == 0))
+            lines.push_back(line);
     return lines;
 }
 
@@ -83,7 +84,8 @@ TEST(MutualEvents, EndToEnd) {
     for (size_t at = ics.find(" eclipses "); at != std::string::npos; at = ics.find(" eclipses ", at + 1)) ++count;
     EXPECT_EQ(count, lines.size());
     // Without readable files: one line, status 1.
-    const program_result none = run_shell(dir, "mkdir -p empty && SE_EPHE_PATH=$PWD/empty \"$SATPHEN\" 20 12 2026 -d2 -m");
+    const program_result none =
+        run_shell(dir, "mkdir -p empty && SE_EPHE_PATH=$PWD/empty \"$SATPHEN\" 20 12 2026 -d2 -m");
     EXPECT_EQ(none.status, 1);
     EXPECT_EQ(none.output.rfind("Precise mode cannot read its ephemeris files: ", 0), 0u) << none.output;
     EXPECT_EQ(none.output.find('\n'), none.output.size() - 1) << none.output;
@@ -93,7 +95,8 @@ TEST(MutualEvents, EndToEnd) {
         b.push_back(bad);
         const program_result r = run_program(dir, b);
         EXPECT_EQ(r.status, 1) << bad;
-        EXPECT_EQ(r.output, "Give the smallest flux drop as -m[drop] (a decimal number 0 to 1): " + std::string(bad + 2) + "\n");
+        EXPECT_EQ(r.output,
+                  "Give the smallest flux drop as -m[drop] (a decimal number 0 to 1): " + std::string(bad + 2) + "\n");
     }
 }
 

@@ -3,11 +3,11 @@
 // nothing more or less, and the occultations a handbook published for 2014.
 #include <gtest/gtest.h>
 
+#include <swephexp.h>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <string>
-#include <swephexp.h>
 #include <vector>
 
 #include "event.h"
@@ -79,8 +79,8 @@ protected:
     // The refined events with a maximum in (from, to), duplicates of one event merged.
     std::vector<mutual_event> events(double from, double to) {
         std::vector<mutual_candidate> c(static_cast<size_t>(mutual_candidate_bound(to - from + 0.2)));
-        const count_result n = find_mutual_candidates(real_series_image().data(), 15, from - 0.05, to + 0.05,
-                                                      c.data(), static_cast<int32_t>(c.size()));
+        const count_result n = find_mutual_candidates(real_series_image().data(), 15, from - 0.05, to + 0.05, c.data(),
+                                                      static_cast<int32_t>(c.size()));
         EXPECT_TRUE(n.state.ok());
         std::vector<mutual_event> found;
         for (int32_t k = 0; k < n.count; ++k) {
@@ -89,8 +89,9 @@ protected:
             if (!got.found || !(e.maximum > from && e.maximum < to)) continue;
             bool same = false;
             for (const mutual_event& f : found)
-                same = same || (f.kind == e.kind && f.active == e.active && f.passive == e.passive &&
-                                e.start <= f.end && f.start <= e.end);
+                same = same ||
+                    (f.kind == e.kind && f.active == e.active && f.passive == e.passive && e.start <= f.end &&
+                     f.start <= e.end);
             if (!same) found.push_back(e);
         }
         return found;
@@ -156,7 +157,8 @@ TEST_F(Mutual, FromASiteTheDisksTouchAsTheLibrarySeesThemThere) {
         EXPECT_NEAR(occultation_gap(here.active, here.passive, here.start, true), 0.0, 1.0) << here.start;
         EXPECT_NEAR(occultation_gap(here.active, here.passive, here.end, true), 0.0, 1.0) << here.end;
         // Parallax moves the contacts by seconds, not minutes.
-        const double shift = std::fmax(std::fabs(here.start - centre.start), std::fabs(here.end - centre.end)) * 86400.0;
+        const double shift =
+            std::fmax(std::fabs(here.start - centre.start), std::fabs(here.end - centre.end)) * 86400.0;
         EXPECT_LT(shift, 30.0);
         largest_shift = std::fmax(largest_shift, shift);
         ++checked;
@@ -179,7 +181,8 @@ TEST_F(Mutual, OnlyASatelliteBehindJupiterOrInItsShadowIsLeftOut) {
             EXPECT_FALSE(e.hidden) << e.maximum;
             continue;
         }
-        const bool farther = len(lib(moon(e.passive), e.maximum, astrometric)) > len(lib(jupiter, e.maximum, astrometric));
+        const bool farther =
+            len(lib(moon(e.passive), e.maximum, astrometric)) > len(lib(jupiter, e.maximum, astrometric));
         if (over_disk && !farther) {
             ++in_front;
             EXPECT_FALSE(e.hidden && !in_shadow_line) << "in transit at " << e.maximum;
@@ -263,8 +266,9 @@ TEST_F(Mutual, AnIndependentScanFindsTheSameEvents) {
             if (!(mid > from + 0.01 && mid < to - 0.01)) continue;
             bool listed = false;
             for (const mutual_event& e : found)
-                listed = listed || (e.kind == s.kind && e.active == s.active && e.passive == s.passive &&
-                                    e.start < s.to && s.from < e.end);
+                listed = listed ||
+                    (e.kind == s.kind && e.active == s.active && e.passive == s.passive && e.start < s.to &&
+                     s.from < e.end);
             EXPECT_TRUE(listed) << s.active << (s.kind ? " ecl " : " occ ") << s.passive << " at " << mid;
             matched += listed;
         }
@@ -272,8 +276,9 @@ TEST_F(Mutual, AnIndependentScanFindsTheSameEvents) {
             if (!(e.maximum > from + 0.01 && e.maximum < to - 0.01)) continue;
             bool seen = false;
             for (const stretch& s : scanned)
-                seen = seen || (e.kind == s.kind && e.active == s.active && e.passive == s.passive &&
-                                e.start < s.to + 30.0 / 86400 && s.from - 30.0 / 86400 < e.end);
+                seen = seen ||
+                    (e.kind == s.kind && e.active == s.active && e.passive == s.passive &&
+                     e.start < s.to + 30.0 / 86400 && s.from - 30.0 / 86400 < e.end);
             // A stretch shorter than the scan's step may fall between its samples.
             EXPECT_TRUE(seen || e.end - e.start < 60.0 / 86400.0)
                 << e.active << (e.kind ? " ecl " : " occ ") << e.passive << " at " << e.maximum;
@@ -292,7 +297,9 @@ TEST_F(Mutual, PublishedOccultationsOf2014) {
         int year, month, day, n, m, h0, m0, s0, h1, m1, s1;
         char type;
         ASSERT_EQ(std::sscanf(line.c_str(), "%d-%d-%d %dO%d %c %d:%d:%d - %d:%d:%d", &year, &month, &day, &n, &m, &type,
-                              &h0, &m0, &s0, &h1, &m1, &s1), 12) << line;
+                              &h0, &m0, &s0, &h1, &m1, &s1),
+                  12)
+            << line;
         ++rows;
         // The day's 0h UT as a Julian Day, and Delta T of late 2014 (67.6 s).
         const double jd0 = swe_julday(year, month, day, 0.0, SE_GREG_CAL) + 67.6 / 86400.0;
@@ -343,7 +350,8 @@ TEST_F(Mutual, AgainstAnotherTheory) {
         if (r.depth < margin || r.jd < from + 0.01 || r.jd > to - 0.01) continue;
         const mutual_event* match = nullptr;
         for (const mutual_event& e : found)
-            if (e.kind == r.kind && e.active == r.active && e.passive == r.passive && std::fabs(e.maximum - r.jd) < 0.02)
+            if (e.kind == r.kind && e.active == r.active && e.passive == r.passive &&
+                std::fabs(e.maximum - r.jd) < 0.02)
                 match = &e;
         ASSERT_NE(match, nullptr) << r.active << (r.kind ? " ecl " : " occ ") << r.passive << " at " << r.jd;
         const double minutes = std::fabs(match->maximum - r.jd) * 1440.0;
@@ -353,13 +361,14 @@ TEST_F(Mutual, AgainstAnotherTheory) {
     }
     for (const mutual_event& e : found) {
         const mutual_candidate c = {e.kind, e.active, e.passive, e.maximum};
-        const double depth = -mutual_contact_value(session, c, nullptr, e.maximum,
-                                                   e.kind == MUTUAL_ECLIPSE ? mutual_value::penumbra : mutual_value::contact);
+        const double depth = -mutual_contact_value(
+            session, c, nullptr, e.maximum, e.kind == MUTUAL_ECLIPSE ? mutual_value::penumbra : mutual_value::contact);
         if (depth < margin || e.maximum < from + 0.01 || e.maximum > to - 0.01) continue;
         bool listed = false;
         for (const reference& r : table)
-            listed = listed || (e.kind == r.kind && e.active == r.active && e.passive == r.passive &&
-                                std::fabs(e.maximum - r.jd) < 0.02);
+            listed = listed ||
+                (e.kind == r.kind && e.active == r.active && e.passive == r.passive &&
+                 std::fabs(e.maximum - r.jd) < 0.02);
         EXPECT_TRUE(listed) << e.active << (e.kind ? " ecl " : " occ ") << e.passive << " at " << e.maximum;
     }
     EXPECT_GT(compared, 40);

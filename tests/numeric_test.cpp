@@ -37,8 +37,8 @@ const root_case ROOTS[] = {
      "closed form"},
     {"a step at 0.3 (no zero)", [](double x) { return x < 0.3 ? -1.0 : 1.0; }, 0.0, 1.0, 1e-9, 0.3, "by construction"},
     {"a root at an end", [](double x) { return x - 1.0; }, 0.0, 1.0, 1e-12, 1.0, "closed form"},
-    {"Kepler's equation E - 0.5 sin E = 1 - 0.5 sin 1", [](double x) { return x - 0.5 * std::sin(x) - (1.0 - 0.5 * std::sin(1.0)); },
-     0.0, PI, 1e-12, 1.0, "closed form"},
+    {"Kepler's equation E - 0.5 sin E = 1 - 0.5 sin 1",
+     [](double x) { return x - 0.5 * std::sin(x) - (1.0 - 0.5 * std::sin(1.0)); }, 0.0, PI, 1e-12, 1.0, "closed form"},
 };
 
 TEST(Numeric, BrentFindsKnownRootsWithinTheTolerance) {
@@ -93,8 +93,7 @@ const minimum_case MINIMA[] = {
     {"cos x", [](double x) { return std::cos(x); }, 2.0, 4.0, 1e-9, PI, -1.0, "closed form"},
     {"x ln x", [](double x) { return x * std::log(x); }, 0.1, 1.0, 1e-9, 1.0 / std::exp(1.0), -1.0 / std::exp(1.0),
      "closed form"},
-    {"|x - 0.25| (a corner)", [](double x) { return std::fabs(x - 0.25); }, -1.0, 1.0, 1e-9, 0.25, 0.0,
-     "closed form"},
+    {"|x - 0.25| (a corner)", [](double x) { return std::fabs(x - 0.25); }, -1.0, 1.0, 1e-9, 0.25, 0.0, "closed form"},
     {"x^4 - 14x^3 + 60x^2 - 70x", [](double x) { return x * x * x * x - 14 * x * x * x + 60 * x * x - 70 * x; }, 0.0,
      2.0, 1e-8, 0.7808841, -24.36960, "Brent 1973 ch. 5, the test function of the text"},
 };
@@ -102,10 +101,12 @@ const minimum_case MINIMA[] = {
 TEST(Numeric, GoldenSectionFindsKnownMinimaWithinTheTolerance) {
     for (const minimum_case& c : MINIMA) {
         counted f = {c.g};
-        const minimum_result m = golden_section_minimum(call, &f, c.low, c.high, c.tolerance, c.low, HUGE_VAL, -HUGE_VAL);
+        const minimum_result m =
+            golden_section_minimum(call, &f, c.low, c.high, c.tolerance, c.low, HUGE_VAL, -HUGE_VAL);
         EXPECT_EQ(m.status, search_status::ok) << c.what;
         EXPECT_LE(m.high - m.low, c.tolerance) << c.what;
-        EXPECT_NEAR(0.5 * (m.low + m.high), c.minimum, std::fmax(c.tolerance, 1e-7)) << c.what << " (" << c.source << ")";
+        EXPECT_NEAR(0.5 * (m.low + m.high), c.minimum, std::fmax(c.tolerance, 1e-7))
+            << c.what << " (" << c.source << ")";
         EXPECT_NEAR(m.x, c.minimum, std::fmax(c.tolerance, 1e-7)) << c.what;
         EXPECT_NEAR(m.f, c.value, 1e-5) << c.what;
         EXPECT_EQ(m.evaluations, f.calls) << c.what;

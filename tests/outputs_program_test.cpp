@@ -7,13 +7,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "program_runner.h"
-
 
 namespace {
 
@@ -28,7 +27,8 @@ TEST(Chart, WritesTheSvgOfTheWindow) {
     const program_result r = run_program(dir, {"18", "4", "1993", "-d7", "-s5", "-q", "-cweek.svg"});
     ASSERT_EQ(r.status, 0);
     const std::string svg = read_file(dir + "/week.svg");
-    EXPECT_EQ(svg.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\"", 0), 0u);
+    EXPECT_EQ(svg.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\"", 0),
+              0u);
     EXPECT_EQ(svg.substr(svg.size() - 7), "</svg>\n");
     EXPECT_EQ(count_of(svg, "<svg"), 1u);
     EXPECT_NE(svg.find(">East</text>"), std::string::npos);

@@ -22,7 +22,8 @@ void literal_marks(std::vector<event_record>& t, int32_t first, int32_t sun, int
     auto mark = [&](int32_t x0, int32_t xn, int32_t p0, int32_t pn) {
         for (int32_t x = x0; x < x0 + xn; ++x)
             for (int32_t p = p0; p + 1 < p0 + pn; p += 2)
-                if (t[p].jd < t[x].jd && t[x].jd < t[p + 1].jd && !in_front_of_disk(event_kind(t[x]))) t[x].flags |= EVENT_HIDDEN;
+                if (t[p].jd < t[x].jd && t[x].jd < t[p + 1].jd && !in_front_of_disk(event_kind(t[x])))
+                    t[x].flags |= EVENT_HIDDEN;
     };
     mark(first, sun, first + sun, earth);
     mark(first + sun, earth, first, sun);
@@ -35,12 +36,17 @@ event_record rec(double jd, int16_t kind, bool start) {
 TEST(HiddenEvents, HandMadeCases) {
     std::vector<event_record> t = {
         // from the Sun: an eclipse inside the occultation below, one exactly on its end
-        rec(10.0, EVENT_ECLIPSE, true), rec(11.0, EVENT_ECLIPSE, false),
-        rec(12.0, EVENT_ECLIPSE, true), rec(13.0, EVENT_ECLIPSE, false),
-        rec(20.0, EVENT_SHADOW_TRANSIT, true), rec(21.0, EVENT_SHADOW_TRANSIT, false),
+        rec(10.0, EVENT_ECLIPSE, true),
+        rec(11.0, EVENT_ECLIPSE, false),
+        rec(12.0, EVENT_ECLIPSE, true),
+        rec(13.0, EVENT_ECLIPSE, false),
+        rec(20.0, EVENT_SHADOW_TRANSIT, true),
+        rec(21.0, EVENT_SHADOW_TRANSIT, false),
         // from the Earth
-        rec(9.5, EVENT_OCCULTATION, true), rec(12.0, EVENT_OCCULTATION, false),
-        rec(20.5, EVENT_TRANSIT, true), rec(22.0, EVENT_TRANSIT, false),
+        rec(9.5, EVENT_OCCULTATION, true),
+        rec(12.0, EVENT_OCCULTATION, false),
+        rec(20.5, EVENT_TRANSIT, true),
+        rec(22.0, EVENT_TRANSIT, false),
     };
     mark_in(t, 0, 6, 4);
     EXPECT_TRUE(t[0].flags & EVENT_HIDDEN) << "eclipse start strictly inside the occultation";
@@ -56,10 +62,10 @@ TEST(HiddenEvents, HandMadeCases) {
 
 TEST(HiddenEvents, OccultationInsideAnEclipseAndTransitsExempt) {
     std::vector<event_record> t = {
-        rec(10.0, EVENT_ECLIPSE, true), rec(12.0, EVENT_ECLIPSE, false),
+        rec(10.0, EVENT_ECLIPSE, true),        rec(12.0, EVENT_ECLIPSE, false),
         rec(30.0, EVENT_SHADOW_TRANSIT, true), rec(32.0, EVENT_SHADOW_TRANSIT, false),
-        rec(11.0, EVENT_OCCULTATION, true), rec(13.0, EVENT_OCCULTATION, false),
-        rec(31.0, EVENT_TRANSIT, true), rec(33.0, EVENT_TRANSIT, false),
+        rec(11.0, EVENT_OCCULTATION, true),    rec(13.0, EVENT_OCCULTATION, false),
+        rec(31.0, EVENT_TRANSIT, true),        rec(33.0, EVENT_TRANSIT, false),
     };
     mark_in(t, 0, 4, 4);
     EXPECT_TRUE(t[4].flags & EVENT_HIDDEN) << "occultation start inside the eclipse";
@@ -71,8 +77,10 @@ TEST(HiddenEvents, OccultationInsideAnEclipseAndTransitsExempt) {
 
 TEST(HiddenEvents, OnlyTheGivenSatellitesRecordsAndEmptyGroups) {
     std::vector<event_record> t = {
-        rec(10.0, EVENT_ECLIPSE, true), rec(12.0, EVENT_ECLIPSE, false),  // another satellite's
-        rec(11.0, EVENT_OCCULTATION, true), rec(13.0, EVENT_OCCULTATION, false),
+        rec(10.0, EVENT_ECLIPSE, true),
+        rec(12.0, EVENT_ECLIPSE, false),  // another satellite's
+        rec(11.0, EVENT_OCCULTATION, true),
+        rec(13.0, EVENT_OCCULTATION, false),
     };
     mark_in(t, 2, 0, 2);
     mark_in(t, 0, 2, 0);
@@ -105,7 +113,8 @@ TEST(HiddenEvents, SameMarksAsTheLiteralRule) {
         std::vector<event_record> expected = t;
         literal_marks(expected, first, sun, earth);
         mark_in(t, first, sun, earth);
-        for (size_t k = 0; k < t.size(); ++k) ASSERT_EQ(t[k].flags, expected[k].flags) << "trial " << trial << " record " << k;
+        for (size_t k = 0; k < t.size(); ++k)
+            ASSERT_EQ(t[k].flags, expected[k].flags) << "trial " << trial << " record " << k;
     }
 }
 

@@ -6,13 +6,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "program_runner.h"
-
 
 namespace {
 
@@ -26,11 +25,14 @@ TEST(Precise, OptionAsTheBuildAllows) {
     EXPECT_EQ(listing[0], "Times are UT");
     EXPECT_EQ(listing[1].rfind("Precise mode: ", 0), 0u);
     // The span of the ephemeris files: 1800 to 2199, margins included.
-    for (const std::vector<std::string>& args : {std::vector<std::string>{"1", "1", "1799", "-p"}, {"20", "12", "1799", "-p"},
-                                                  {"20", "12", "2199", "-p"}, {"1", "1", "2500", "-p"}}) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"1", "1", "1799", "-p"},
+                                                 {"20", "12", "1799", "-p"},
+                                                 {"20", "12", "2199", "-p"},
+                                                 {"1", "1", "2500", "-p"}}) {
         const program_result out = run_program(dir, args);
         EXPECT_EQ(out.status, 1) << args[2];
-        EXPECT_EQ(out.output, "Precise mode needs dates within the years 1800 to 2199 (the span of its ephemeris files)\n");
+        EXPECT_EQ(out.output,
+                  "Precise mode needs dates within the years 1800 to 2199 (the span of its ephemeris files)\n");
     }
     // A folder without the files: one line, status 1.
     const program_result no_files = run_program(dir, {"1", "1", "2016", "-p"}, "SE_EPHE_PATH=/nonexistent ");

@@ -2,20 +2,20 @@
 // against the reference contacts of another theory.
 #include <gtest/gtest.h>
 
+#include <swephexp.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <swephexp.h>
 #include <vector>
 
 #include "compare.h"
 #include "library_places.h"
 #include "precise.h"
-#include "search.h"
 #include "real_series.h"
+#include "search.h"
 
 namespace {
 
@@ -33,7 +33,10 @@ v3 pole(double jd) {
 // the direction to `light` (when it meets it).
 void line_and_surface(v3 from, v3 through, v3 centre, v3 n, v3 light, double* miss_km, double* cosine,
                       v3* hit = nullptr) {
-    auto squash = [&](v3 v) { const double k = dot(v, n) * (RE / RP - 1.0); return v3{v.x + n.x * k, v.y + n.y * k, v.z + n.z * k}; };
+    auto squash = [&](v3 v) {
+        const double k = dot(v, n) * (RE / RP - 1.0);
+        return v3{v.x + n.x * k, v.y + n.y * k, v.z + n.z * k};
+    };
     const v3 q = squash(sub(from, centre)), d = squash(sub(through, from));
     const v3 u = scale(d, 1.0 / len(d));
     const double b = dot(q, u);
@@ -47,7 +50,8 @@ void line_and_surface(v3 from, v3 through, v3 centre, v3 n, v3 light, double* mi
     const double along = dot(p, n) * (1.0 - RP / RE);
     p = {p.x - n.x * along, p.y - n.y * along, p.z - n.z * along};
     const double pn = dot(p, n);
-    const v3 normal = {(p.x - n.x * pn) / (RE * RE) + n.x * pn / (RP * RP), (p.y - n.y * pn) / (RE * RE) + n.y * pn / (RP * RP),
+    const v3 normal = {(p.x - n.x * pn) / (RE * RE) + n.x * pn / (RP * RP),
+                       (p.y - n.y * pn) / (RE * RE) + n.y * pn / (RP * RP),
                        (p.z - n.z * pn) / (RE * RE) + n.z * pn / (RP * RP)};
     const v3 to_light = sub(light, {centre.x + p.x, centre.y + p.y, centre.z + p.z});
     *cosine = dot(normal, to_light) / (len(normal) * len(to_light));
@@ -113,7 +117,9 @@ double contact_miss_km(const event_record& r) {
     const v3 seen = lib(eclipse ? body : jupiter, r.jd, astrometric);
     const double t = r.jd - len(seen) / c;  // at the satellite (eclipse) or at Jupiter
     const int32 plain = SEFLG_BARYCTR | SEFLG_TRUEPOS;
-    auto sun_for = [&](v3 at, double when) { return lib(SE_SUN, when - len(sub(at, lib(SE_SUN, when, plain))) / c, plain); };
+    auto sun_for = [&](v3 at, double when) {
+        return lib(SE_SUN, when - len(sub(at, lib(SE_SUN, when, plain))) / c, plain);
+    };
     const v3 earth = lib(SE_EARTH, r.jd, plain);
     v3 s = lib(body, t, plain), j = lib(jupiter, t, plain);
     const v3 sun0 = sun_for(j, t);
@@ -151,7 +157,8 @@ TEST_F(Precise, EveryRefinedContactLiesOnItsBoundary) {
                     // measured along the surface, where 3 ms of time already make 1 km
                     // (the line of sight grazes it): 2.5 km there.
                     const double limit = event_kind(out[k]) == EVENT_TRANSIT ? 2.5 : 1.0;
-                    EXPECT_LT(miss, limit) << "satellite " << s << " kind " << event_kind(out[k]) << " at " << out[k].jd;
+                    EXPECT_LT(miss, limit)
+                        << "satellite " << s << " kind " << event_kind(out[k]) << " at " << out[k].jd;
                 }
             }
     }
@@ -213,10 +220,11 @@ TEST_F(Precise, AgainstAnotherTheory) {
         std::printf("%s: largest 95th percentile %.2f min, largest difference %.2f min\n", year, worst_p95, worst);
     }
     for (int s = 0; s < 4; ++s)
-        std::printf("satellite %d, median / maximum |difference| in s (Occ, Tra, Ecl, Sha): %.0f/%.0f %.0f/%.0f %.0f/%.0f "
-                    "%.0f/%.0f\n",
-                    s + 1, median_s[s][0], max_s[s][0], median_s[s][1], max_s[s][1], median_s[s][2], max_s[s][2],
-                    median_s[s][3], max_s[s][3]);
+        std::printf(
+            "satellite %d, median / maximum |difference| in s (Occ, Tra, Ecl, Sha): %.0f/%.0f %.0f/%.0f %.0f/%.0f "
+            "%.0f/%.0f\n",
+            s + 1, median_s[s][0], max_s[s][0], median_s[s][1], max_s[s][1], median_s[s][2], max_s[s][2],
+            median_s[s][3], max_s[s][3]);
 }
 
 // The default mode differs from the precise one by the model's own error: a few minutes at
@@ -227,13 +235,15 @@ TEST_F(Precise, DefaultModeWithinTheModelsError) {
         for (int16_t s = 1; s <= 4; ++s)
             for (int16_t viewpoint : {VIEWPOINT_SUN, VIEWPOINT_EARTH}) {
                 std::vector<event_record> plain(200), refined(200);
-                const int32_t n = find_events(series_buffer, s, start, start + 30.0, viewpoint, plain.data(), 200).count;
+                const int32_t n =
+                    find_events(series_buffer, s, start, start + 30.0, viewpoint, plain.data(), 200).count;
                 std::copy(plain.begin(), plain.begin() + n, refined.begin());
                 int32_t grazes = 0;
                 const int32_t m = refine(refined.data(), n, &grazes);
                 if (grazes == 0) {
                     ASSERT_EQ(m, n);
-                    for (int32_t k = 0; k < n; ++k) worst = std::fmax(worst, std::fabs(plain[k].jd - refined[k].jd) * 1440.0);
+                    for (int32_t k = 0; k < n; ++k)
+                        worst = std::fmax(worst, std::fabs(plain[k].jd - refined[k].jd) * 1440.0);
                 }
             }
         std::printf("window from JD %.1f: default mode within %.2f min of precise\n", start, worst);
@@ -263,7 +273,9 @@ std::vector<event_record> scan_contacts(int16_t satellite, double from, double t
     constexpr double MINUTE = 1.0 / 1440.0, MILLISECOND = 0.001 / 86400.0;
     std::vector<event_record> found;
     for (int16_t kind = 0; kind < 4; ++kind) {
-        auto inside = [&](double t) { return contact_function(test_session, kind, satellite, t) < 0.0 && on_the_side(kind, satellite, t); };
+        auto inside = [&](double t) {
+            return contact_function(test_session, kind, satellite, t) < 0.0 && on_the_side(kind, satellite, t);
+        };
         double t0 = from;
         bool in0 = inside(t0);
         for (double t1 = from + MINUTE; t1 <= to; t1 += MINUTE) {
@@ -317,7 +329,8 @@ TEST_F(Precise, ListsEveryEventOfAnIndependentScan) {
             for (int32_t k = 0; k < kept; ++k)
                 if (out[k].jd > from && out[k].jd < to) listed.push_back(out[k]);
         }
-        std::sort(listed.begin(), listed.end(), [](const event_record& x, const event_record& y) { return x.jd < y.jd; });
+        std::sort(listed.begin(), listed.end(),
+                  [](const event_record& x, const event_record& y) { return x.jd < y.jd; });
         ASSERT_EQ(listed.size(), scanned.size()) << w.what;
         for (size_t k = 0; k < listed.size(); ++k) {
             EXPECT_EQ(listed[k].flags, scanned[k].flags) << w.what;

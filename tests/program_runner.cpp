@@ -1,9 +1,9 @@
 #include "program_runner.h"
 
+#include <sys/wait.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <sys/wait.h>
 
 namespace fs = std::filesystem;
 
@@ -61,8 +61,9 @@ program_result run_command(const std::string& folder, const std::string& command
 
 program_result run_shell(const std::string& folder, const std::string& script) {
     write_file(folder + "/.script", script);
-    return run_command(folder, std::string("cd ") + quote(folder) + " && SATPHEN=" + quote(SATPHEN_EXE) +
-                                   " WRITE_INTERPOSER=" + quote(SATPHEN_WRITE_INTERPOSER) + " timeout 120 bash .script");
+    return run_command(folder,
+                       std::string("cd ") + quote(folder) + " && SATPHEN=" + quote(SATPHEN_EXE) +
+                           " WRITE_INTERPOSER=" + quote(SATPHEN_WRITE_INTERPOSER) + " timeout 120 bash .script");
 }
 
 program_result run_program(const std::string& folder, const std::vector<std::string>& args,

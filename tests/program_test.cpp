@@ -7,13 +7,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "program_runner.h"
-
 
 namespace {
 
@@ -27,7 +26,6 @@ const char* const USAGE =
     "   -j        Use Julian calendar\n"
     "   -d(#)     Calculate for (#) days instead of 30\n"
     "   -f(name)  Put results in ASCII file (name) as well as on screen\n";
-
 
 TEST(Program, UsageWhenTheDateIsMissing) {
     const std::string dir = make_scratch("usage");
@@ -65,7 +63,8 @@ const window_case WINDOW_CASES[] = {
     {{"32", "3", "1993", "-s0"}, "JD 2449078.500000 to 2449108.500000\n", "day past the month's end"},
     {{"0", "4", "1993", "-s0"}, "JD 2449077.500000 to 2449107.500000\n", "day 0"},
     {{"abc", "4", "1993", "-s0"}, "JD 2449077.500000 to 2449107.500000\n", "a word reads as 0"},
-    {{"18", "4", "1993", "-s0", "-x", "-d5", "-d7"}, "JD 2449095.500000 to 2449102.500000\n",
+    {{"18", "4", "1993", "-s0", "-x", "-d5", "-d7"},
+     "JD 2449095.500000 to 2449102.500000\n",
      "other letters ignored, last value wins"},
     {{"1", "1", "6000", "-s0", "-d365"}, "JD 3912514.500000 to 3912879.500000\n", "the last supported year"},
     {{"1", "1", "-2000", "-s0"}, "JD 990574.500000 to 990604.500000\n", "the first supported year"},
@@ -249,7 +248,9 @@ const std::string LONG_NAME(5000, 'n');
 // Command lines as people type them by hand or scripts build them; each ends quickly with
 // a correct run or a one-line refusal.
 const command_case COMMAND_CASES[] = {
-    {{"eighteen", "April", "1993", "-q", "-s0"}, 0, "JD 2448987.500000 to 2449017.500000"},  // words read as 0: day 0 of month 1
+    {{"eighteen", "April", "1993", "-q", "-s0"},
+     0,
+     "JD 2448987.500000 to 2449017.500000"},                                // words read as 0: day 0 of month 1
     {{"", "", "", "-q", "-s0"}, 0, "JD 1721058.500000 to 1721088.500000"},  // day 0 of January, year 0
     {{"-", "+", "-", "-q", "-s0"}, 0, "JD 1721058.500000 to 1721088.500000"},
     {{"1.8e1", "4", "1993", "-q", "-s0"}, 0, "JD 2449095.500000 to 2449125.500000"},
@@ -271,7 +272,9 @@ const command_case COMMAND_CASES[] = {
     {{"18", "4", "1993", "-l51.5,0,"}, 1, "Give the site as -llatitude,longitude[,height] (degrees, metres): 51.5,0,"},
     {{"18", "4", "1993", "-l 51.5,0"}, 1, "Give the site as -llatitude,longitude[,height] (degrees, metres):  51.5,0"},
     {{"18", "4", "1993", "-l51,0", "-a1e1,-6x"}, 1, "Give the limits as -ajupiter,sun (altitudes in degrees): 1e1,-6x"},
-    {{"18", "4", "1993", "-q", "-s0", "-fmissing/\nreport"}, 1, "Couldn't open report file missing/?report"},  // one line
+    {{"18", "4", "1993", "-q", "-s0", "-fmissing/\nreport"},
+     1,
+     "Couldn't open report file missing/?report"},  // one line
     {{"1e-300", "4", "1993", "-q", "-s0"}, 0, "JD 2449077.500000 to 2449107.500000"},
     {{"1e300", "4", "1993"}, 1, "Dates must lie within the years -2000 to 6000"},
     {{"nan", "4", "1993"}, 1, "The day must be a finite number"},
@@ -289,7 +292,7 @@ const command_case COMMAND_CASES[] = {
     {{"18", "4", "1993", "-s", "-q"}, 0, "JD 2449095.500000 to 2449125.500000"},
     {{"18", "4", "1993", "-d-400", "-q"}, 0, "JD 2449095.500000 to 2448695.500000"},  // negative span
     {{"18", "4", "1993", "-d1", "-d2", "-d3", "-q", "-s0"}, 0, "JD 2449095.500000 to 2449098.500000"},
-    {{"-d5", "4", "1993", "-q", "-s0"}, 0, "JD 2449077.500000 to 2449082.500000"},  // an option as the day
+    {{"-d5", "4", "1993", "-q", "-s0"}, 0, "JD 2449077.500000 to 2449082.500000"},         // an option as the day
     {{"18", "4", "1993", "-s-1", "-d1", "-q"}, 0, "JD 2449095.500000 to 2449096.500000"},  // all bits set
     {{"18", "4", "1993", "-s65535", "-q"}, 1, "Number out of range: 65535"},
     {{"18", "4", "1993", "-f" + LONG_NAME, "-q", "-s0"}, 1, "Couldn't open report file " + LONG_NAME},
@@ -303,7 +306,8 @@ TEST(Program, CommandLinesTypedByHand) {
         for (const std::string& a : c.args) shown += (a.size() > 40 ? a.substr(0, 40) + "..." : a) + " ";
         const program_result r = run_program(dir, c.args);
         EXPECT_EQ(r.status, c.status) << shown;
-        EXPECT_TRUE(first_line(r.output) == c.first_line + "\n") << shown << "gives " << first_line(r.output).substr(0, 80);
+        EXPECT_TRUE(first_line(r.output) == c.first_line + "\n")
+            << shown << "gives " << first_line(r.output).substr(0, 80);
         // A refused command line stops before the search; a file that cannot be opened does not.
         const bool file_failure = c.first_line.find("file") != std::string::npos || c.first_line.find("Appending") == 0;
         EXPECT_EQ(r.output.find("Sorting") == std::string::npos, c.status != 0 && !file_failure) << shown;
@@ -318,7 +322,8 @@ TEST(Run, RecordFileUntouchedWhenTheWriteFails) {
     write_file(dir + "/log.bin", earlier);
     const program_result r = run_program(dir, {"18", "4", "1993", "-d60", "-q", "-rlog.bin"}, "ulimit -f 1; ");
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.output.find("Couldn't write record file log.bin; it is left as it was\n"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("Couldn't write record file log.bin; it is left as it was\n"), std::string::npos)
+        << r.output;
     EXPECT_EQ(read_file(dir + "/log.bin"), earlier);
 }
 

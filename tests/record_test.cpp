@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <string>
 
-#include "date.h"
 #include "constants.h"
+#include "date.h"
 #include "event_line.h"
 #include "records.h"
 
@@ -13,7 +13,7 @@ namespace {
 // Julian Day of a Gregorian date and time of day.
 double jd_of(int day, int month, int year, int h, int m, double s) {
     return dmy_to_day(static_cast<int16_t>(day), static_cast<int16_t>(month), year, CALENDAR_GREGORIAN) - 0.5 +
-           (h * 3600 + m * 60 + s) / 86400.0;
+        (h * 3600 + m * 60 + s) / 86400.0;
 }
 
 std::string line_of(const event_record& r) {
@@ -40,14 +40,20 @@ struct line_case {
 
 TEST(Record, PrintEventLines) {
     const line_case cases[] = {
-        {jd_of(18, 4, 1993, 14, 5, 29), 1, EVENT_OCCULTATION | EVENT_START, "sat 1: Occ start: 18 Apr 1993 14:05\n", "29 s rounds down"},
+        {jd_of(18, 4, 1993, 14, 5, 29), 1, EVENT_OCCULTATION | EVENT_START, "sat 1: Occ start: 18 Apr 1993 14:05\n",
+         "29 s rounds down"},
         {jd_of(18, 4, 1993, 14, 5, 31), 2, EVENT_TRANSIT, "sat 2: Tra end  : 18 Apr 1993 14:06\n", "31 s rounds up"},
-        {jd_of(30, 4, 1993, 23, 59, 45), 3, EVENT_ECLIPSE | EVENT_START, "sat 3: Ecl start:  1 May 1993  0:00\n", "rolls into the next day"},
-        {jd_of(25, 4, 1993, 9, 7, 0), 3, EVENT_SHADOW_TRANSIT, "sat 3: Sha end  : 25 Apr 1993  9:07\n", "space-padded hour"},
-        {jd_of(2, 1, 2001, 0, 3, 0), 4, EVENT_SHADOW_TRANSIT | EVENT_START, "sat 4: Sha start:  2 Jan 2001  0:03\n", "zero-padded minute"},
+        {jd_of(30, 4, 1993, 23, 59, 45), 3, EVENT_ECLIPSE | EVENT_START, "sat 3: Ecl start:  1 May 1993  0:00\n",
+         "rolls into the next day"},
+        {jd_of(25, 4, 1993, 9, 7, 0), 3, EVENT_SHADOW_TRANSIT, "sat 3: Sha end  : 25 Apr 1993  9:07\n",
+         "space-padded hour"},
+        {jd_of(2, 1, 2001, 0, 3, 0), 4, EVENT_SHADOW_TRANSIT | EVENT_START, "sat 4: Sha start:  2 Jan 2001  0:03\n",
+         "zero-padded minute"},
         {jd_of(18, 4, 1993, 14, 5, 29), 1, EVENT_OCCULTATION | EVENT_HIDDEN, "", "hidden: nothing at all"},
-        {jd_of(1, 1, 10000, 12, 34, 0), 1, EVENT_TRANSIT, "sat 1: Tra end  :  1 Jan 10000 12:34\n", "a five-digit year keeps the whole minute"},
-        {jd_of(1, 1, -1000, 12, 34, 0), 1, EVENT_TRANSIT, "sat 1: Tra end  :  1 Jan -1000 12:34\n", "a year before -999 keeps the whole minute"},
+        {jd_of(1, 1, 10000, 12, 34, 0), 1, EVENT_TRANSIT, "sat 1: Tra end  :  1 Jan 10000 12:34\n",
+         "a five-digit year keeps the whole minute"},
+        {jd_of(1, 1, -1000, 12, 34, 0), 1, EVENT_TRANSIT, "sat 1: Tra end  :  1 Jan -1000 12:34\n",
+         "a year before -999 keeps the whole minute"},
     };
     for (const line_case& c : cases) {
         const event_record r = {c.jd, c.satellite, c.flags};

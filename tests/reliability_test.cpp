@@ -3,9 +3,9 @@
 // files and outputs that name each other, in scratch folders by real processes.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <filesystem>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 #include "program_runner.h"
@@ -18,7 +18,8 @@ const std::string DAMAGED = "vsop.bin is damaged or incomplete: not a usable ser
 
 // The records and the report of a plain run, for comparison.
 std::string records_of(const std::string& dir, const std::string& args) {
-    const program_result r = run_shell(dir, "rm -f ref.bin; \"$SATPHEN\" " + args + " -q -rref.bin >/dev/null; cat ref.bin");
+    const program_result r =
+        run_shell(dir, "rm -f ref.bin; \"$SATPHEN\" " + args + " -q -rref.bin >/dev/null; cat ref.bin");
     EXPECT_EQ(r.status, 0) << args;
     return r.output;
 }
@@ -38,9 +39,10 @@ TEST(Reliability, ClosedStandardDescriptors) {
     const std::string report = report_of(dir, "18 4 1993 -d2");
     ASSERT_GT(records.size(), 0u);
     for (const std::string closing : {">&-", "<&-", "2>&-", ">&- 2>&- <&-"}) {
-        const program_result r = run_shell(
-            dir, "printf ABCDE > log.bin; rm -f rep.txt; \"$SATPHEN\" 18 4 1993 -d2 -rlog.bin -frep.txt " + closing +
-                     "; echo $? > status.txt");
+        const program_result r =
+            run_shell(dir,
+                      "printf ABCDE > log.bin; rm -f rep.txt; \"$SATPHEN\" 18 4 1993 -d2 -rlog.bin -frep.txt " +
+                          closing + "; echo $? > status.txt");
         EXPECT_EQ(read_file(dir + "/status.txt"), "0\n") << closing;
         EXPECT_EQ(read_file(dir + "/log.bin"), "ABCDE" + records) << closing;
         EXPECT_EQ(read_file(dir + "/rep.txt"), report) << closing;
@@ -55,11 +57,13 @@ TEST(Reliability, RecordFileUnderConcurrentAndFailingRuns) {
     ASSERT_TRUE(a.size() > 50 && b.size() > 50 && a.size() % 5 == 0 && b.size() % 5 == 0);
 
     // Eight pairs at once, half of them writing in 3-byte pieces (a slow disk).
-    program_result r = run_shell(dir, "rm -f log.bin; export ASAN_OPTIONS=verify_asan_link_order=0\n"
-                                      "for i in 1 2 3 4 5 6 7 8; do\n"
-                                      "  LD_PRELOAD=$WRITE_INTERPOSER \"$SATPHEN\" 18 4 1993 -d20 -s1 -q -rlog.bin >/dev/null &\n"
-                                      "  \"$SATPHEN\" 1 1 2016 -d20 -s2 -q -rlog.bin >/dev/null &\n"
-                                      "done; wait");
+    program_result r =
+        run_shell(dir,
+                  "rm -f log.bin; export ASAN_OPTIONS=verify_asan_link_order=0\n"
+                  "for i in 1 2 3 4 5 6 7 8; do\n"
+                  "  LD_PRELOAD=$WRITE_INTERPOSER \"$SATPHEN\" 18 4 1993 -d20 -s1 -q -rlog.bin >/dev/null &\n"
+                  "  \"$SATPHEN\" 1 1 2016 -d20 -s2 -q -rlog.bin >/dev/null &\n"
+                  "done; wait");
     std::string log = read_file(dir + "/log.bin");
     ASSERT_EQ(log.size(), 8 * (a.size() + b.size()));
     int runs_a = 0, runs_b = 0;
@@ -75,10 +79,11 @@ TEST(Reliability, RecordFileUnderConcurrentAndFailingRuns) {
     // runs that do not: only the failing runs' bytes are missing.
     const std::string earlier(1100, '\x2a');
     write_file(dir + "/log.bin", earlier);
-    r = run_shell(dir, "for i in 1 2 3 4 5; do\n"
-                       "  (ulimit -f 1; \"$SATPHEN\" 18 4 1993 -d20 -s1 -q -rlog.bin > fail$i.txt) &\n"
-                       "  \"$SATPHEN\" 1 1 2016 -d20 -s2 -q -rlog.bin >/dev/null &\n"
-                       "done; wait");
+    r = run_shell(dir,
+                  "for i in 1 2 3 4 5; do\n"
+                  "  (ulimit -f 1; \"$SATPHEN\" 18 4 1993 -d20 -s1 -q -rlog.bin > fail$i.txt) &\n"
+                  "  \"$SATPHEN\" 1 1 2016 -d20 -s2 -q -rlog.bin >/dev/null &\n"
+                  "done; wait");
     std::string expected = earlier;
     for (int k = 0; k < 5; ++k) expected += b;
     EXPECT_EQ(read_file(dir + "/log.bin"), expected);
@@ -88,8 +93,9 @@ TEST(Reliability, RecordFileUnderConcurrentAndFailingRuns) {
     // A run killed in the middle of its append (after 2 records and 3 bytes) leaves whole
     // records; the next run removes the unfinished ones, says so, and appends its own.
     write_file(dir + "/log.bin", b);
-    r = run_shell(dir, "ASAN_OPTIONS=verify_asan_link_order=0 LD_PRELOAD=$WRITE_INTERPOSER SATPHEN_TEST_KILL_AFTER_BYTES=13 "
-                       "\"$SATPHEN\" 18 4 1993 -d20 -s1 -q -rlog.bin >/dev/null; echo $?");
+    r = run_shell(dir,
+                  "ASAN_OPTIONS=verify_asan_link_order=0 LD_PRELOAD=$WRITE_INTERPOSER SATPHEN_TEST_KILL_AFTER_BYTES=13 "
+                  "\"$SATPHEN\" 18 4 1993 -d20 -s1 -q -rlog.bin >/dev/null; echo $?");
     EXPECT_EQ(r.output, "137\n") << "killed";
     log = read_file(dir + "/log.bin");
     EXPECT_EQ(log.size() % 5, 0u);
@@ -130,20 +136,41 @@ TEST(Reliability, OutputsThatNameTheDataFileOrEachOther) {
     const std::string dir = make_scratch("same_file");
     const std::string data = read_file(dir + "/vsop.bin");
     const same_file_case cases[] = {
-        {"", "18 4 1993 -d2 -fvsop.bin", "The output file vsop.bin is the data file vsop.bin; nothing was written\n",
-         {"vsop.bin"}, {}},
-        {"ln -sf vsop.bin data.lnk", "18 4 1993 -d2 -fdata.lnk",
-         "The output file data.lnk is the data file vsop.bin; nothing was written\n", {"vsop.bin"}, {}},
-        {"", "-fvsop.bin 4 1993", "The output file vsop.bin is the data file vsop.bin; nothing was written\n",
-         {"vsop.bin"}, {}},
-        {"", "18 4 1993 -d2 -r./vsop.bin", "The output file ./vsop.bin is the data file vsop.bin; nothing was written\n",
-         {"vsop.bin"}, {}},
-        {"printf 0123456789 > A.bin", "18 4 1993 -d2 -rA.bin -fA.bin",
-         "The output files A.bin and A.bin are the same file; nothing was written\n", {"A.bin"}, {}},
-        {"rm -f A.txt", "18 4 1993 -d2 -fA.txt -cA.txt",
-         "The output files A.txt and A.txt are the same file; nothing was written\n", {}, {"A.txt"}},
-        {"rm -f A.txt", "18 4 1993 -d2 -fA.txt -i./A.txt",
-         "The output files A.txt and ./A.txt are the same file; nothing was written\n", {}, {"A.txt"}},
+        {"",
+         "18 4 1993 -d2 -fvsop.bin",
+         "The output file vsop.bin is the data file vsop.bin; nothing was written\n",
+         {"vsop.bin"},
+         {}},
+        {"ln -sf vsop.bin data.lnk",
+         "18 4 1993 -d2 -fdata.lnk",
+         "The output file data.lnk is the data file vsop.bin; nothing was written\n",
+         {"vsop.bin"},
+         {}},
+        {"",
+         "-fvsop.bin 4 1993",
+         "The output file vsop.bin is the data file vsop.bin; nothing was written\n",
+         {"vsop.bin"},
+         {}},
+        {"",
+         "18 4 1993 -d2 -r./vsop.bin",
+         "The output file ./vsop.bin is the data file vsop.bin; nothing was written\n",
+         {"vsop.bin"},
+         {}},
+        {"printf 0123456789 > A.bin",
+         "18 4 1993 -d2 -rA.bin -fA.bin",
+         "The output files A.bin and A.bin are the same file; nothing was written\n",
+         {"A.bin"},
+         {}},
+        {"rm -f A.txt",
+         "18 4 1993 -d2 -fA.txt -cA.txt",
+         "The output files A.txt and A.txt are the same file; nothing was written\n",
+         {},
+         {"A.txt"}},
+        {"rm -f A.txt",
+         "18 4 1993 -d2 -fA.txt -i./A.txt",
+         "The output files A.txt and ./A.txt are the same file; nothing was written\n",
+         {},
+         {"A.txt"}},
     };
     for (const same_file_case& c : cases) {
         std::vector<std::string> before;
@@ -157,7 +184,8 @@ TEST(Reliability, OutputsThatNameTheDataFileOrEachOther) {
         for (const std::string& f : c.absent) EXPECT_FALSE(fs::exists(dir + "/" + f)) << c.args << ": " << f;
     }
     EXPECT_EQ(read_file(dir + "/vsop.bin"), data);
-    for (const std::string args : {"18 4 1993 -d2 -q -fB.txt -fB.txt", "18 4 1993 -d2 -q -f/dev/null -c/dev/null -i/dev/null"})
+    for (const std::string args :
+         {"18 4 1993 -d2 -q -fB.txt -fB.txt", "18 4 1993 -d2 -q -f/dev/null -c/dev/null -i/dev/null"})
         EXPECT_EQ(run_shell(dir, "\"$SATPHEN\" " + args).status, 0) << args;
 }
 
@@ -168,9 +196,10 @@ TEST(Reliability, ReplacedFilesAreWholeOrAsTheyWere) {
     const std::string report = report_of(dir, "18 4 1993 -d365");
     // The reader of standard output goes away after one line: the program ends quietly,
     // as a broken pipe ends other programs, and its files are complete.
-    program_result r = run_shell(dir, "for f in rep.txt chart.svg cal.ics; do echo OLD > $f; done\n"
-                                      "\"$SATPHEN\" 18 4 1993 -d365 -frep.txt -ical.ics | head -n 1\n"
-                                      "echo ${PIPESTATUS[0]} > status.txt");
+    program_result r = run_shell(dir,
+                                 "for f in rep.txt chart.svg cal.ics; do echo OLD > $f; done\n"
+                                 "\"$SATPHEN\" 18 4 1993 -d365 -frep.txt -ical.ics | head -n 1\n"
+                                 "echo ${PIPESTATUS[0]} > status.txt");
     EXPECT_EQ(r.output, "JD 2449095.500000 to 2449460.500000\n");
     EXPECT_EQ(read_file(dir + "/status.txt"), "141\n") << "ended by the broken pipe";
     EXPECT_EQ(r.errors, "");
@@ -181,17 +210,19 @@ TEST(Reliability, ReplacedFilesAreWholeOrAsTheyWere) {
     // the new files it had begun, named .NAME.satphen-XXXXXX, beside them).
     const std::string calendar = read_file(dir + "/cal.ics");
     // Killed as soon as both new files are there, long before the search is done.
-    r = run_shell(dir, "\"$SATPHEN\" 1 1 2000 -d32767 -q -frep.txt -ical.ics & n=0\n"
-                       "until [ $(ls -A | grep -c satphen-) = 2 ] || [ $n = 2000 ]; do sleep 0.005; n=$((n+1)); done\n"
-                       "kill -9 $!; wait $!; echo $?");
+    r = run_shell(dir,
+                  "\"$SATPHEN\" 1 1 2000 -d32767 -q -frep.txt -ical.ics & n=0\n"
+                  "until [ $(ls -A | grep -c satphen-) = 2 ] || [ $n = 2000 ]; do sleep 0.005; n=$((n+1)); done\n"
+                  "kill -9 $!; wait $!; echo $?");
     EXPECT_EQ(r.output, "137\n") << "killed during the run";
     EXPECT_EQ(read_file(dir + "/rep.txt"), report);
     EXPECT_EQ(read_file(dir + "/cal.ics"), calendar);
     EXPECT_EQ(read_file(dir + "/chart.svg"), "OLD\n");
     EXPECT_EQ(run_shell(dir, "ls -A | grep -c satphen- || true").output, "2\n");
     // Through a link the file it names is replaced, and keeps its permissions.
-    r = run_shell(dir, "echo OLD > real.txt; chmod 640 real.txt; ln -sf real.txt link.txt\n"
-                       "\"$SATPHEN\" 18 4 1993 -d365 -q -flink.txt");
+    r = run_shell(dir,
+                  "echo OLD > real.txt; chmod 640 real.txt; ln -sf real.txt link.txt\n"
+                  "\"$SATPHEN\" 18 4 1993 -d365 -q -flink.txt");
     EXPECT_EQ(r.status, 0);
     EXPECT_TRUE(fs::is_symlink(dir + "/link.txt"));
     EXPECT_EQ(read_file(dir + "/real.txt"), report);
@@ -200,8 +231,9 @@ TEST(Reliability, ReplacedFilesAreWholeOrAsTheyWere) {
     EXPECT_EQ(st.st_mode & 0777, 0640u);
     // A new file gets what the umask leaves of rw-rw-rw-, whatever the umask.
     for (const auto& [mask, mode] : {std::pair{"027", 0640u}, {"0", 0666u}, {"077", 0600u}}) {
-        r = run_shell(dir, std::string("rm -f new.txt new.csv; umask ") + mask +
-                               "; \"$SATPHEN\" 18 4 1993 -d2 -q -fnew.txt -enew.csv");
+        r = run_shell(dir,
+                      std::string("rm -f new.txt new.csv; umask ") + mask +
+                          "; \"$SATPHEN\" 18 4 1993 -d2 -q -fnew.txt -enew.csv");
         EXPECT_EQ(r.status, 0);
         for (const char* name : {"/new.txt", "/new.csv"}) {
             ASSERT_EQ(stat((dir + name).c_str(), &st), 0);
@@ -266,7 +298,7 @@ TEST(Reliability, PreciseModeWithMissingOrDamagedFiles) {
     const std::string ephemeris = SATPHEN_EPHEMERIS;
     // A folder of links to every file but Europa's and Ganymede's.
     std::string setup = "mkdir -p ephe/sat; for f in " + ephemeris + "/*.se1; do ln -sf $f ephe/; done; for f in " +
-                        ephemeris + "/sat/*.se1; do ln -sf $f ephe/sat/; done; rm ephe/sat/sepm9502.se1 ephe/sat/sepm9503.se1";
+        ephemeris + "/sat/*.se1; do ln -sf $f ephe/sat/; done; rm ephe/sat/sepm9502.se1 ephe/sat/sepm9503.se1";
     program_result r = run_shell(dir, setup + "; SE_EPHE_PATH=$PWD/ephe \"$SATPHEN\" 1 1 2016 -d3 -p");
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(starts_with(r.output, "Precise mode cannot read its ephemeris files: sepm9502.se1: ")) << r.output;
@@ -274,11 +306,12 @@ TEST(Reliability, PreciseModeWithMissingOrDamagedFiles) {
     // Random bytes over the part of Europa's file that holds 2000 to 2030. The check at start
     // reads a few dates only; a damaged stretch it misses stops the run when the refinement
     // reaches it: either way one line names the file, and nothing is listed.
-    r = run_shell(dir, "ln -sf " + ephemeris + "/sat/sepm9503.se1 ephe/sat/ && cp " + ephemeris +
-                           "/sat/sepm9502.se1 ephe/sat/ && chmod u+w ephe/sat/sepm9502.se1 && "
-                       "size=$(stat -c %s ephe/sat/sepm9502.se1) && "
-                       "head -c 2000000 /dev/urandom | dd of=ephe/sat/sepm9502.se1 bs=1 seek=$((size / 2)) conv=notrunc "
-                       "status=none; SE_EPHE_PATH=$PWD/ephe \"$SATPHEN\" 1 1 2016 -d3 -p");
+    r = run_shell(dir,
+                  "ln -sf " + ephemeris + "/sat/sepm9503.se1 ephe/sat/ && cp " + ephemeris +
+                      "/sat/sepm9502.se1 ephe/sat/ && chmod u+w ephe/sat/sepm9502.se1 && "
+                      "size=$(stat -c %s ephe/sat/sepm9502.se1) && "
+                      "head -c 2000000 /dev/urandom | dd of=ephe/sat/sepm9502.se1 bs=1 seek=$((size / 2)) conv=notrunc "
+                      "status=none; SE_EPHE_PATH=$PWD/ephe \"$SATPHEN\" 1 1 2016 -d3 -p");
     EXPECT_EQ(r.status, 1);
     const size_t said = r.output.find("Precise mode cannot read its ephemeris files: sepm9502.se1");
     ASSERT_NE(said, std::string::npos) << r.output;

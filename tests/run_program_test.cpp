@@ -7,13 +7,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "program_runner.h"
-
 
 namespace {
 
@@ -41,9 +40,14 @@ TEST(Run, ScreenLinesInOrder) {
         skeleton.push_back(line.rfind("Sorting ", 0) == 0 ? "Sorting" : line);
     }
     const std::vector<std::string> expected = {"JD 2449095.500000 to 2449098.500000",
-                                               "Sat 1 from sun", "Sat 1 from earth", "Finding hidden events",
-                                               "Sat 3 from sun", "Sat 3 from earth", "Finding hidden events",
-                                               "Sorting", "Final results:"};
+                                               "Sat 1 from sun",
+                                               "Sat 1 from earth",
+                                               "Finding hidden events",
+                                               "Sat 3 from sun",
+                                               "Sat 3 from earth",
+                                               "Finding hidden events",
+                                               "Sorting",
+                                               "Final results:"};
     EXPECT_EQ(skeleton, expected);
     EXPECT_GT(events_after_search, 0);
     EXPECT_GT(final_events, 0);
@@ -132,9 +136,9 @@ TEST(Run, RecordFileGrowsRunByRun) {
     // Records of the two runs, in time order throughout, all within the two windows.
     int32_t previous = INT32_MIN;
     for (size_t k = 0; k < both.size(); k += 5) {
-        const int32_t minutes = static_cast<int32_t>(static_cast<uint8_t>(both[k]) | static_cast<uint8_t>(both[k + 1]) << 8 |
-                                                     static_cast<uint8_t>(both[k + 2]) << 16 |
-                                                     static_cast<uint32_t>(static_cast<uint8_t>(both[k + 3])) << 24);
+        const int32_t minutes = static_cast<int32_t>(
+            static_cast<uint8_t>(both[k]) | static_cast<uint8_t>(both[k + 1]) << 8 |
+            static_cast<uint8_t>(both[k + 2]) << 16 | static_cast<uint32_t>(static_cast<uint8_t>(both[k + 3])) << 24);
         EXPECT_GE(minutes, previous);
         previous = minutes;
         const double jd = 2451545.0 + minutes / 1440.0;
@@ -162,7 +166,8 @@ TEST(Run, OutputFilesThatCannotBeWritten) {
         {{"18", "4", "1993", "-d1", "-q", "-rfolder"}, "Couldn't open record file folder\n"},
         {{"18", "4", "1993", "-d1", "-q", "-r"}, "Couldn't open record file \n"},
         {{"18", "4", "1993", "-d1", "-q", "-f/dev/full"}, "Couldn't write report file /dev/full\n"},
-        {{"18", "4", "1993", "-d1", "-q", "-r/dev/full"}, "Couldn't write record file /dev/full; it is left as it was\n"},
+        {{"18", "4", "1993", "-d1", "-q", "-r/dev/full"},
+         "Couldn't write record file /dev/full; it is left as it was\n"},
         {{"18", "4", "1993", "-d1", "-q", "-emissing/x.csv"}, "Couldn't open export file missing/x.csv\n"},
         {{"18", "4", "1993", "-d1", "-q", "-efull.csv"}, "Couldn't write export file full.csv\n"},  // to /dev/full
     };

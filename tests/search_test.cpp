@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "constants.h"
+#include "real_series.h"
 #include "satellites.h"
 #include "search.h"
 #include "series.h"
-#include "real_series.h"
 
 namespace {
 
@@ -116,8 +116,7 @@ TEST_F(Search, KindFollowsTheSideOfJupiter) {
                 satellite_positions(mid, &block, static_cast<uint16_t>(1 << (s - 1)));
                 const double* sat = block.vector[s - 1];
                 double toward[3];  // from Jupiter toward the viewpoint
-                for (int c = 0; c < 3; ++c)
-                    toward[c] = viewpoint == VIEWPOINT_SUN ? -pos[0][c] : pos[1][c] - pos[0][c];
+                for (int c = 0; c < 3; ++c) toward[c] = viewpoint == VIEWPOINT_SUN ? -pos[0][c] : pos[1][c] - pos[0][c];
                 const double side = sat[0] * toward[0] + sat[1] * toward[1] + sat[2] * toward[2];
                 const bool in_front = in_front_of_disk(event_kind(out[k]));
                 EXPECT_EQ(side > 0.0, in_front) << "satellite " << s << " viewpoint " << viewpoint << " at " << mid;

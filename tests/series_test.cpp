@@ -1,16 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <string>
-#include <utility>
 #include <filesystem>
 #include <fstream>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <iterator>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "event_line.h"
@@ -48,10 +48,8 @@ std::vector<uint8_t> make_image(const std::vector<term>& terms) {
 }
 
 TEST(Series, OutOfIndexArgumentsGiveZeroWithoutReading) {
-    for (int16_t planet : {0, -1, 9, 300})
-        EXPECT_EQ(evaluate_series(nullptr, planet, 0, 1.0, 0.0), 0.0) << planet;
-    for (int16_t coordinate : {-1, 3})
-        EXPECT_EQ(evaluate_series(nullptr, 3, coordinate, 1.0, 0.0), 0.0) << coordinate;
+    for (int16_t planet : {0, -1, 9, 300}) EXPECT_EQ(evaluate_series(nullptr, planet, 0, 1.0, 0.0), 0.0) << planet;
+    for (int16_t coordinate : {-1, 3}) EXPECT_EQ(evaluate_series(nullptr, 3, coordinate, 1.0, 0.0), 0.0) << coordinate;
 }
 
 // Powers: the series of power a is multiplied by T^a, T in millennia = time / 10.
@@ -72,11 +70,11 @@ TEST(Series, PrecisionThresholdPerPower) {
     // Time 5.0 centuries: |T| = 0.5, a term of power 2 is used when |A| > 4p.
     const double p = 0.01;
     const std::vector<uint8_t> image = make_image({
-        {5, 2, 0, 0.01, 0.0, 0.0},    // exactly at the threshold of power 0: skipped
+        {5, 2, 0, 0.01, 0.0, 0.0},  // exactly at the threshold of power 0: skipped
         {5, 2, 0, 0.0100001, 0.0, 0.0},
-        {5, 2, 2, 0.04, 0.0, 0.0},    // exactly 4p: skipped
+        {5, 2, 2, 0.04, 0.0, 0.0},  // exactly 4p: skipped
         {5, 2, 2, -0.0400001, 0.0, 0.0},
-        {5, 2, 2, 0.03, 0.0, 0.0},    // below: skipped
+        {5, 2, 2, 0.03, 0.0, 0.0},  // below: skipped
     });
     const double used = 0.0100001 + (-0.0400001) * 0.25;
     for (double time : {5.0, -5.0}) {
@@ -140,7 +138,6 @@ TEST(Series, ImageCheck) {
     EXPECT_TRUE(series_image_valid(too_many.data(), SERIES_IMAGE_SIZE));
 }
 
-
 // Reference values from tools/validate/series_reference.js: heliocentric L, B, R from the
 // complete VSOP87 D series (astronomia 4.2.0), and Jupiter's geometric geocentric
 // longitude and latitude, mean ecliptic and equinox of date, from astronomy-engine 2.1.19
@@ -152,15 +149,24 @@ struct reference_row {
     double geo_lon_deg, geo_lat_deg;
 };
 const reference_row REFERENCE[] = {
-    {2305447.5, 1.745076041172, -0.000000297127, 0.983154200252, 2.338316520379, 0.014115330364, 5.344669488507, 140.89397906, 0.94834429},
-    {2378496.5, 1.752959261485, -0.000000282578, 0.983220317023, 1.527803212682, -0.004310383122, 5.132372998302, 84.52648353, -0.30479764},
-    {2415020.0, 1.739122556319, -0.000000567900, 0.983268977810, 4.092752702374, 0.016144661826, 5.385027667078, 241.04054511, 0.81307061},
-    {2449095.5, 3.629802291693, -0.000000713249, 1.004147498331, 3.336909616256, 0.022772394712, 5.453472249089, 187.49556660, 1.58064770},
-    {2451545.0, 1.751923868115, -0.000003965572, 0.983327681911, 0.633461418605, -0.020500103874, 4.965381315422, 25.25915719, -1.26031876},
-    {2457388.5, 1.745111846553, 0.000000571597, 0.983313632086, 2.847430425943, 0.020174782106, 5.415875410358, 173.15695048, 1.23955164},
-    {2488069.5, 1.755946105468, -0.000001356798, 0.983357691449, 3.333461715697, 0.022668711660, 5.451420965517, 201.20892446, 1.27631084},
-    {2524593.5, 1.751058311974, 0.000003908780, 0.983428929614, 5.995881660622, -0.019725110338, 4.986983612011, 334.35379700, -1.02531910},
-    {2597641.5, 1.741427797522, -0.000001443883, 0.983716326833, 5.124072118545, -0.003503215931, 5.175781202600, 291.39311295, -0.16946997},
+    {2305447.5, 1.745076041172, -0.000000297127, 0.983154200252, 2.338316520379, 0.014115330364, 5.344669488507,
+     140.89397906, 0.94834429},
+    {2378496.5, 1.752959261485, -0.000000282578, 0.983220317023, 1.527803212682, -0.004310383122, 5.132372998302,
+     84.52648353, -0.30479764},
+    {2415020.0, 1.739122556319, -0.000000567900, 0.983268977810, 4.092752702374, 0.016144661826, 5.385027667078,
+     241.04054511, 0.81307061},
+    {2449095.5, 3.629802291693, -0.000000713249, 1.004147498331, 3.336909616256, 0.022772394712, 5.453472249089,
+     187.49556660, 1.58064770},
+    {2451545.0, 1.751923868115, -0.000003965572, 0.983327681911, 0.633461418605, -0.020500103874, 4.965381315422,
+     25.25915719, -1.26031876},
+    {2457388.5, 1.745111846553, 0.000000571597, 0.983313632086, 2.847430425943, 0.020174782106, 5.415875410358,
+     173.15695048, 1.23955164},
+    {2488069.5, 1.755946105468, -0.000001356798, 0.983357691449, 3.333461715697, 0.022668711660, 5.451420965517,
+     201.20892446, 1.27631084},
+    {2524593.5, 1.751058311974, 0.000003908780, 0.983428929614, 5.995881660622, -0.019725110338, 4.986983612011,
+     334.35379700, -1.02531910},
+    {2597641.5, 1.741427797522, -0.000001443883, 0.983716326833, 5.124072118545, -0.003503215931, 5.175781202600,
+     291.39311295, -0.16946997},
 };
 
 TEST(Series, RealFileAgainstTheCompleteSeries) {
@@ -254,8 +260,8 @@ TEST(Series, BitFlipsInTheLargeTermsAreRefusedOrHarmless) {
                     }
                     ++harmless;
                     if (bit < 20) continue;
-                    EXPECT_EQ(contact_lines(image.data()), intact)
-                        << "planet " << planet << " series " << coordinate << power << " number " << number << " bit " << bit;
+                    EXPECT_EQ(contact_lines(image.data()), intact) << "planet " << planet << " series " << coordinate
+                                                                   << power << " number " << number << " bit " << bit;
                 }
         }
     // The high bits (exponent and leading mantissa) are all caught.
@@ -276,8 +282,8 @@ TEST(SeriesLoader, ReadsChecksAndRefusesOnRealFiles) {
     fs::create_directories(dir / "folder");
     const std::vector<uint8_t>& real = real_series_image();
     auto write = [&](const char* name, const std::vector<uint8_t>& bytes) {
-        std::ofstream(dir / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                          static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(dir / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     };
     std::vector<uint8_t> longer = real;
     longer.insert(longer.end(), 5000, 0xff);  // a longer file: its rest is not read
@@ -308,7 +314,9 @@ TEST(SeriesLoader, ReadsChecksAndRefusesOnRealFiles) {
         if (r.code != status_code::ok) continue;
         EXPECT_EQ(loaded.image.bytes.size(), SERIES_IMAGE_SIZE) << r.name;
         EXPECT_EQ(loaded.image.size, SERIES_IMAGE_SIZE) << r.name;
-        EXPECT_TRUE(std::equal(loaded.image.bytes.begin(), loaded.image.bytes.end(), r.name == std::string("flipped.bin") ? flipped.begin() : real.begin())) << r.name;
+        EXPECT_TRUE(std::equal(loaded.image.bytes.begin(), loaded.image.bytes.end(),
+                               r.name == std::string("flipped.bin") ? flipped.begin() : real.begin()))
+            << r.name;
     }
     // In memory, the same checks; a short image is zero past its bytes.
     EXPECT_TRUE(load_series_bytes(real.data(), real.size()).state.ok());

@@ -6,13 +6,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "program_runner.h"
-
 
 namespace {
 
@@ -20,7 +19,8 @@ namespace {
 std::pair<int, int> left_out(const std::string& site_line) {
     int daylight = -1, down = -1;
     const size_t at = site_line.find("left out ");
-    if (at != std::string::npos) std::sscanf(site_line.c_str() + at, "left out %d in daylight, %d with Jupiter down", &daylight, &down);
+    if (at != std::string::npos)
+        std::sscanf(site_line.c_str() + at, "left out %d in daylight, %d with Jupiter down", &daylight, &down);
     return {daylight, down};
 }
 
@@ -33,7 +33,8 @@ TEST(Site, ListsWhatTheSiteCanSeeOfTheFullListing) {
     std::vector<std::string> seen = final_listing(r.output);
     ASSERT_GE(seen.size(), 3u);
     EXPECT_EQ(seen[0], "Times are UT");
-    EXPECT_EQ(seen[1].substr(0, 83), "Seen from 51.4800 N 0.0000 E, 0 m: Jupiter above 0 deg, Sun below -6 deg; left out ");
+    EXPECT_EQ(seen[1].substr(0, 83),
+              "Seen from 51.4800 N 0.0000 E, 0 m: Jupiter above 0 deg, Sun below -6 deg; left out ");
     const auto [daylight, down] = left_out(seen[1]);
     const std::vector<std::string> listed(seen.begin() + 2, seen.end());
     EXPECT_EQ(static_cast<int>(all.size() - listed.size()), daylight + down);
@@ -57,17 +58,20 @@ TEST(Site, ListsWhatTheSiteCanSeeOfTheFullListing) {
 TEST(Site, LimitsAndFarSites) {
     const std::string dir = make_scratch("site_far");
     // Tromso at midsummer: the Sun never sinks below -6 degrees, nothing is listed.
-    std::vector<std::string> north = final_listing(run_program(dir, {"18", "6", "2016", "-d4", "-u", "-l69.65,18.96"}).output);
+    std::vector<std::string> north =
+        final_listing(run_program(dir, {"18", "6", "2016", "-d4", "-u", "-l69.65,18.96"}).output);
     ASSERT_EQ(north.size(), 2u);
     EXPECT_EQ(left_out(north[1]).second, 0);
     EXPECT_GT(left_out(north[1]).first, 20);
     // Sydney in November 2024, with Jupiter high in the morning sky: some are seen.
-    std::vector<std::string> south = final_listing(run_program(dir, {"1", "11", "2024", "-d9", "-u", "-l-33.87,151.21,60"}).output);
+    std::vector<std::string> south =
+        final_listing(run_program(dir, {"1", "11", "2024", "-d9", "-u", "-l-33.87,151.21,60"}).output);
     EXPECT_EQ(south[1].substr(0, 36), "Seen from 33.8700 S 151.2100 E, 60 m");
     EXPECT_GT(south.size(), 4u);
     // Limits that let everything through give the full listing.
     std::vector<std::string> all = final_listing(run_program(dir, {"1", "11", "2024", "-d9", "-u"}).output);
-    std::vector<std::string> open = final_listing(run_program(dir, {"1", "11", "2024", "-d9", "-u", "-l-33.87,151.21", "-a-90,90"}).output);
+    std::vector<std::string> open =
+        final_listing(run_program(dir, {"1", "11", "2024", "-d9", "-u", "-l-33.87,151.21", "-a-90,90"}).output);
     ASSERT_EQ(open.size(), all.size() + 1);
     EXPECT_EQ(left_out(open[1]), std::make_pair(0, 0));
     EXPECT_TRUE(std::equal(all.begin() + 1, all.end(), open.begin() + 2));

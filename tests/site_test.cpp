@@ -6,8 +6,8 @@
 #include <iterator>
 #include <vector>
 
-#include "site.h"
 #include "real_series.h"
+#include "site.h"
 
 namespace {
 
@@ -17,16 +17,16 @@ struct altitude_case {
     double latitude, longitude, jd, jupiter, sun;
 };
 const altitude_case REFERENCE[] = {
-    {51.48, 0, 2457389, -6.863, 15.491},  // London
-    {51.48, 0, 2457389.25, -32.943, -17.114},  // London
-    {51.48, 0, 2457392.9, 13.016, 8.873},  // London
-    {69.65, 18.96, 2457559.5, -3.560, 4.004},  // Tromso, midsummer: the Sun stays up
-    {69.65, 18.96, 2457559.9, 4.361, 42.590},  // Tromso
+    {51.48, 0, 2457389, -6.863, 15.491},           // London
+    {51.48, 0, 2457389.25, -32.943, -17.114},      // London
+    {51.48, 0, 2457392.9, 13.016, 8.873},          // London
+    {69.65, 18.96, 2457559.5, -3.560, 4.004},      // Tromso, midsummer: the Sun stays up
+    {69.65, 18.96, 2457559.9, 4.361, 42.590},      // Tromso
     {-33.87, 151.21, 2460615.6, -59.754, 68.259},  // Sydney
     {-33.87, 151.21, 2460615.1, 25.825, -40.620},  // Sydney
-    {-0.18, -78.47, 2449100.3, -36.873, 57.983},  // Quito
-    {-0.18, -78.47, 2449100.8, 36.342, -58.052},  // Quito
-    {64.84, -147.72, 2451545, 0.068, -43.539},  // Fairbanks
+    {-0.18, -78.47, 2449100.3, -36.873, 57.983},   // Quito
+    {-0.18, -78.47, 2449100.8, 36.342, -58.052},   // Quito
+    {64.84, -147.72, 2451545, 0.068, -43.539},     // Fairbanks
 };
 
 TEST(Site, AltitudesAgainstAnIndependentEphemeris) {

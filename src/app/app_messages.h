@@ -32,9 +32,11 @@ constexpr const char* MSG_FEATURE_FORM =
     "Give the feature as -glongitude[,drift] (System II degrees 0 to 360; drift in degrees per 30 days, "
     "-360 to 360): %s\n";
 constexpr const char* MSG_MUTUAL_FORM = "Give the smallest flux drop as -m[drop] (a decimal number 0 to 1): %s\n";
-constexpr const char* MSG_PRECISE_MISSING = "Precise mode is not available in this build (it needs the Swiss Ephemeris)\n";
+constexpr const char* MSG_PRECISE_MISSING =
+    "Precise mode is not available in this build (it needs the Swiss Ephemeris)\n";
 constexpr const char* MSG_PRECISE_FILES = "Precise mode cannot read its ephemeris files: %s\n";
-constexpr const char* MSG_PRECISE_SPAN = "Precise mode needs dates within the years 1800 to 2199 (the span of its ephemeris files)\n";
+constexpr const char* MSG_PRECISE_SPAN =
+    "Precise mode needs dates within the years 1800 to 2199 (the span of its ephemeris files)\n";
 constexpr const char* MSG_NO_MEMORY = "Not enough memory for the event table\n";
 
 // The run.

@@ -7,12 +7,12 @@
 #include <cstring>
 #include <string>
 
+#include "app_messages.h"
 #include "date.h"
 #include "delta_t.h"
-#include "app_messages.h"
+#include "meridian_crossings.h"
 #include "output_table.h"
 #include "run.h"
-#include "meridian_crossings.h"
 
 namespace {
 
@@ -199,21 +199,11 @@ bool read_command_line(int argc, char** argv, run_options* options) {
             if (!read_field(value, "satellites (-s)", INT16_MIN, INT16_MAX, &v)) return false;
             options->satellite_mask = static_cast<int16_t>(v);
             break;
-        case 'j':
-            options->calendar = CALENDAR_JULIAN;
-            break;
-        case 'q':
-            options->quiet = 1;
-            break;
-        case 'u':
-            options->clock.universal_time = 1;
-            break;
-        case 'p':
-            options->precise = 1;
-            break;
-        case 't':
-            options->clock.seconds = 1;
-            break;
+        case 'j': options->calendar = CALENDAR_JULIAN; break;
+        case 'q': options->quiet = 1; break;
+        case 'u': options->clock.universal_time = 1; break;
+        case 'p': options->precise = 1; break;
+        case 't': options->clock.seconds = 1; break;
         case 'l':
             if (!read_site(value, &options->site)) return false;
             options->site_given = 1;

@@ -1,11 +1,11 @@
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <new>
-#include <poll.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "app_messages.h"
 #include "startup.h"

@@ -7,17 +7,17 @@
 #include <thread>
 #include <vector>
 
+#include "app_messages.h"
 #include "chart_tracks.h"
 #include "event_line.h"
 #include "meridian.h"
-#include "app_messages.h"
+#include "meridian_crossings.h"
 #include "mutual_screen.h"
 #include "passes.h"
 #include "precise.h"
 #include "satellite_table.h"
 #include "search.h"
 #include "site.h"
-#include "meridian_crossings.h"
 
 namespace {
 
@@ -75,12 +75,11 @@ status find_feature_crossings(run_context& run, ephemeris_session& session) {
     const disk_feature feature = {f.longitude_deg, f.drift_deg_per_30_days / 30.0, run.start_jd};
     std::vector<double> found(static_cast<size_t>(meridian_crossing_bound(run.end_jd - run.start_jd)));
     const precise_meridian_context precise = {&session};
-    const count_result got =
-        run.options.precise
-            ? find_meridian_crossings(precise_meridian, &precise, feature, run.start_jd, run.end_jd, found.data(),
-                            static_cast<int32_t>(found.size()))
-            : find_meridian_crossings(series_meridian, run.series_buffer, feature, run.start_jd, run.end_jd, found.data(),
-                            static_cast<int32_t>(found.size()));
+    const count_result got = run.options.precise
+        ? find_meridian_crossings(precise_meridian, &precise, feature, run.start_jd, run.end_jd, found.data(),
+                                  static_cast<int32_t>(found.size()))
+        : find_meridian_crossings(series_meridian, run.series_buffer, feature, run.start_jd, run.end_jd, found.data(),
+                                  static_cast<int32_t>(found.size()));
     if (run.options.precise && !session.error.empty()) return status::failure(status_code::file_failed, session.error);
     if (!got.state.ok()) return got.state;
     for (int32_t k = 0; k < got.count; ++k) {
@@ -151,10 +150,10 @@ struct search_job {
 
 void do_search(const run_inputs& run, search_job& job) {
     const bool precise = run.options.precise;
-    job.found = find_events(run.series_buffer, job.satellite, run.start_jd - 1.0, run.end_jd + 1.0, job.viewpoint,
-                            job.records.data(), static_cast<int32_t>(job.records.size()),
-                            precise ? PRECISE_CANDIDATE_RADIUS : CONTACT_RADIUS,
-                            precise ? job.within_outline.data() : nullptr);
+    job.found =
+        find_events(run.series_buffer, job.satellite, run.start_jd - 1.0, run.end_jd + 1.0, job.viewpoint,
+                    job.records.data(), static_cast<int32_t>(job.records.size()),
+                    precise ? PRECISE_CANDIDATE_RADIUS : CONTACT_RADIUS, precise ? job.within_outline.data() : nullptr);
 }
 
 // Runs every job, on as many threads as the run allows and the jobs can use (the

@@ -1,5 +1,8 @@
 #include "startup.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -7,18 +10,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <fcntl.h>
 #include <memory>
 #include <new>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
+#include "app_messages.h"
 #include "calendar.h"
 #include "chart.h"
 #include "command_line.h"
-#include "app_messages.h"
 #include "output_files.h"
 #include "output_table.h"
 #include "passes.h"
@@ -185,7 +185,6 @@ bool wants_output(const run_options& options, char letter) {
         if (f.letter == letter) return true;
     return false;
 }
-
 
 }  // namespace
 

@@ -55,8 +55,7 @@ int32_t dmy_to_day(int16_t day, int16_t month, int32_t year, int16_t calendar) {
     return result + (static_cast<int32_t>(day) - 1);
 }
 
-void day_to_dmy(int32_t day_number, int16_t* day_of_month, int16_t* month, int32_t* year,
-                int16_t calendar) {
+void day_to_dmy(int32_t day_number, int16_t* day_of_month, int16_t* month, int32_t* year, int16_t calendar) {
     *day_of_month = -1;
     if (static_cast<uint16_t>(calendar) > 6) return;
     int32_t y = (day_number - 1721060) / 365;

@@ -12,7 +12,7 @@ constexpr int16_t CALENDAR_GREGORIAN = 0;
 constexpr int16_t CALENDAR_JULIAN = 1;
 
 // The months' names as the listing writes them, index 1..12; index 0 holds no name.
-constexpr const char* MONTH_NAMES[13] = {"", "Jan", "Feb", "Mar", "Apr", "May", "Jun",
+constexpr const char* MONTH_NAMES[13] = {"",    "Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
 // Added to the day count of a year layout to give a Julian Day Number.
@@ -47,5 +47,4 @@ int32_t dmy_to_day(int16_t day, int16_t month, int32_t year, int16_t calendar);
 
 // Calendar date of a day number. day_of_month is -1 when the calendar code is refused;
 // month and year are then not written for a code above 6 (compared unsigned).
-void day_to_dmy(int32_t day_number, int16_t* day_of_month, int16_t* month, int32_t* year,
-                int16_t calendar);
+void day_to_dmy(int32_t day_number, int16_t* day_of_month, int16_t* month, int32_t* year, int16_t calendar);

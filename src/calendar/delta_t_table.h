@@ -4,6 +4,9 @@
 // to 2023.
 #pragma once
 
+// The table as it was generated, one year a line.
+// clang-format off
+
 constexpr int DELTA_T_FIRST_YEAR = 1657;
 constexpr int DELTA_T_LAST_YEAR = 2023;
 constexpr double DELTA_T_TABLE[] = {
@@ -375,3 +378,4 @@ constexpr double DELTA_T_TABLE[] = {
     69.2945,  // 2022 IERS
     69.1698,  // 2023 IERS
 };
+// clang-format on

@@ -18,4 +18,3 @@ struct chart_tracks {
     std::vector<double> jd;
     std::vector<chart_point> points;  // points[4 n + k]: satellite k + 1 at jd[n]
 };
-

@@ -5,20 +5,20 @@ constexpr double J2000 = 2451545.0;                           // JD (TT) of J200
 constexpr double DAYS_PER_JULIAN_CENTURY = 36525.0;           // days
 constexpr double DAYS_PER_JULIAN_YEAR = 365.25;               // days
 constexpr double CENTURIES_PER_DAY = 2.7378507871321012e-05;  // Julian centuries per day, 1/36525
-constexpr double MINUTES_PER_DAY = 1440.0;  // minutes
-constexpr double SECONDS_PER_DAY = 86400.0;  // seconds
-constexpr double HOURS_PER_DAY = 24.0;       // hours
+constexpr double MINUTES_PER_DAY = 1440.0;                    // minutes
+constexpr double SECONDS_PER_DAY = 86400.0;                   // seconds
+constexpr double HOURS_PER_DAY = 24.0;                        // hours
 
-constexpr double PI = 3.141592653589793;                  // radians in a half turn
-constexpr double TWO_PI = 6.283185307179586;              // radians in a turn
+constexpr double PI = 3.141592653589793;                     // radians in a half turn
+constexpr double TWO_PI = 6.283185307179586;                 // radians in a turn
 constexpr double RADIANS_PER_DEGREE = 0.017453292519943295;  // radians
 
-constexpr double KM_PER_AU = 149597870.7;  // kilometres per astronomical unit (IAU 2012)
-constexpr double LIGHT_SECONDS_PER_AU = 499.00478383615643;   // seconds light takes for an AU (c = 299792.458 km/s)
+constexpr double KM_PER_AU = 149597870.7;                    // kilometres per astronomical unit (IAU 2012)
+constexpr double LIGHT_SECONDS_PER_AU = 499.00478383615643;  // seconds light takes for an AU (c = 299792.458 km/s)
 constexpr double LIGHT_AU_PER_DAY = SECONDS_PER_DAY / LIGHT_SECONDS_PER_AU;  // AU light goes in a day, 173.14463
-constexpr double JUPITER_EQUATORIAL_RADIUS_KM = 71492.0;  // the satellite theory's unit of length
-constexpr double JUPITER_POLAR_RADIUS_KM = 66854.0;      // km
-constexpr double SUN_RADIUS_KM = 695700.0;  // nominal solar radius (IAU 2015 B3)
+constexpr double JUPITER_EQUATORIAL_RADIUS_KM = 71492.0;                     // the satellite theory's unit of length
+constexpr double JUPITER_POLAR_RADIUS_KM = 66854.0;                          // km
+constexpr double SUN_RADIUS_KM = 695700.0;                                   // nominal solar radius (IAU 2015 B3)
 
 // The default model's geometry (the search, the chart, the mutual events' first pass). Two
 // of its numbers are not the physical ones, and are kept because the default listing is
@@ -31,7 +31,8 @@ constexpr double SUN_RADIUS_KM = 695700.0;  // nominal solar radius (IAU 2015 B3
 // only through small perspective terms.
 constexpr double AU_PER_SATELLITE_UNIT = 0.0009567027027027027;  // AU per satellite unit (see above)
 constexpr double SATELLITE_UNITS_PER_AU = 1045.256794169162;     // its reciprocal: satellite units per AU
-constexpr double POLAR_STRETCH = 1.071374;  // none: the offset's stretch along latitude, that makes the outline a circle
+constexpr double POLAR_STRETCH =
+    1.071374;  // none: the offset's stretch along latitude, that makes the outline a circle
 // The light time of the default model: 1/173 day per AU, rounded from the 1/173.1446 of
 // the speed of light (LIGHT_AU_PER_DAY): its light time is about 2 s longer at Jupiter's
 // distance.

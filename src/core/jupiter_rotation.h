@@ -16,12 +16,12 @@
 #include "constants.h"
 #include "vec3.h"
 
-constexpr double JUPITER_POLE_RA_DEG = 268.056595;       // at J2000.0
-constexpr double JUPITER_POLE_RA_RATE = -0.006499;       // degrees per Julian century
-constexpr double JUPITER_POLE_DEC_DEG = 64.495303;       // at J2000.0
-constexpr double JUPITER_POLE_DEC_RATE = 0.002413;       // degrees per Julian century
-constexpr double SYSTEM_II_W0_DEG = 43.3;                // System II prime meridian at J2000.0 TT
-constexpr double SYSTEM_II_RATE_DEG_PER_DAY = 870.270;   // degrees per day
+constexpr double JUPITER_POLE_RA_DEG = 268.056595;      // at J2000.0
+constexpr double JUPITER_POLE_RA_RATE = -0.006499;      // degrees per Julian century
+constexpr double JUPITER_POLE_DEC_DEG = 64.495303;      // at J2000.0
+constexpr double JUPITER_POLE_DEC_RATE = 0.002413;      // degrees per Julian century
+constexpr double SYSTEM_II_W0_DEG = 43.3;               // System II prime meridian at J2000.0 TT
+constexpr double SYSTEM_II_RATE_DEG_PER_DAY = 870.270;  // degrees per day
 
 // The unit vector of Jupiter's north pole (ICRF) at jd (TT).
 inline vec3 jupiter_pole(double jd) {

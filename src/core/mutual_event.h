@@ -10,7 +10,7 @@ constexpr int16_t MUTUAL_ECLIPSE = 1;
 
 // How deep it goes at its maximum.
 constexpr int16_t MUTUAL_PARTIAL = 0;
-constexpr int16_t MUTUAL_ANNULAR = 1;    // the occulting disk, or the shadow's core, inside the other's disk
+constexpr int16_t MUTUAL_ANNULAR = 1;  // the occulting disk, or the shadow's core, inside the other's disk
 constexpr int16_t MUTUAL_TOTAL = 2;
 constexpr int16_t MUTUAL_PENUMBRAL = 3;  // an eclipse whose umbra misses the disk
 
@@ -19,10 +19,10 @@ constexpr const char* MUTUAL_KIND_VERBS[2] = {"occults", "eclipses"};
 constexpr const char* MUTUAL_TYPE_WORDS[4] = {"partial", "annular", "total", "penumbral"};
 
 struct mutual_event {
-    int16_t kind;      // MUTUAL_OCCULTATION or MUTUAL_ECLIPSE
-    int16_t active;    // the satellite in front, or whose shadow falls (1..4)
-    int16_t passive;   // the satellite hidden or eclipsed (1..4)
-    int16_t type;      // MUTUAL_PARTIAL .. MUTUAL_PENUMBRAL
+    int16_t kind;     // MUTUAL_OCCULTATION or MUTUAL_ECLIPSE
+    int16_t active;   // the satellite in front, or whose shadow falls (1..4)
+    int16_t passive;  // the satellite hidden or eclipsed (1..4)
+    int16_t type;     // MUTUAL_PARTIAL .. MUTUAL_PENUMBRAL
     // Instants (TT) as observed: first contact, maximum (smallest separation), last
     // contact. For an eclipse, first and last contact are the umbra's (the penumbra's for
     // a penumbral one), and the penumbra's contacts are given as well.

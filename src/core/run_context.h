@@ -3,8 +3,8 @@
 // to what needs it. Nothing else in the program holds run state.
 #pragma once
 
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -47,17 +47,17 @@ struct run_options {
     double day = 0.0;  // day of the month, fraction allowed
     int16_t month = 0;
     int32_t year = 0;
-    int16_t satellite_mask = 15;  // bit k - 1 selects satellite k
-    int16_t span_days = 30;       // signed; added to the start unchanged
-    int16_t calendar = 0;         // CALENDAR_GREGORIAN, or CALENDAR_JULIAN after -j
-    int16_t quiet = 0;            // no contacts during the search and no final listing
-    report_clock clock;           // -u, -z
-    int16_t precise = 0;          // -p: contacts refined on the JPL-based ephemerides
-    int16_t site_given = 0;       // -l: leave out what the site cannot see
+    int16_t satellite_mask = 15;                      // bit k - 1 selects satellite k
+    int16_t span_days = 30;                           // signed; added to the start unchanged
+    int16_t calendar = 0;                             // CALENDAR_GREGORIAN, or CALENDAR_JULIAN after -j
+    int16_t quiet = 0;                                // no contacts during the search and no final listing
+    report_clock clock;                               // -u, -z
+    int16_t precise = 0;                              // -p: contacts refined on the JPL-based ephemerides
+    int16_t site_given = 0;                           // -l: leave out what the site cannot see
     observer_site site = {0.0, 0.0, 0.0, 0.0, -6.0};  // -l latitude, longitude, height; -a limits
-    feature_option feature;          // -g
-    mutual_option mutual;            // -m
-    std::vector<file_option> files;  // every output file option, in the order given
+    feature_option feature;                           // -g
+    mutual_option mutual;                             // -m
+    std::vector<file_option> files;                   // every output file option, in the order given
 };
 
 // The altitudes at the site of an instant the run reports, degrees.
@@ -68,9 +68,9 @@ struct site_altitude {
 // A crossing of the central meridian seen from the Earth by the -g feature (the feature's
 // transit, as observers say).
 struct feature_crossing {
-    double jd;             // TT
-    double longitude_deg;  // the feature's System II longitude then
-    bool reported;         // inside the window and seen from the site
+    double jd;               // TT
+    double longitude_deg;    // the feature's System II longitude then
+    bool reported;           // inside the window and seen from the site
     site_altitude altitude;  // with a site: at jd
 };
 

@@ -9,11 +9,11 @@
 
 enum class status_code : int16_t {
     ok = 0,
-    no_bracket,     // a root finder's ends do not enclose a change of sign
-    not_converged,  // the iterations ran out before the tolerance was met
-    room_exhausted, // the caller's room was too small for every result
-    file_missing,   // no such file
-    file_failed,    // a data or ephemeris file gave no answer, or a wrong one
+    no_bracket,      // a root finder's ends do not enclose a change of sign
+    not_converged,   // the iterations ran out before the tolerance was met
+    room_exhausted,  // the caller's room was too small for every result
+    file_missing,    // no such file
+    file_failed,     // a data or ephemeris file gave no answer, or a wrong one
 };
 
 struct status {

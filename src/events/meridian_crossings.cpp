@@ -29,8 +29,8 @@ int32_t meridian_crossing_bound(double span_days) {
     return static_cast<int32_t>(std::ceil(std::fabs(span_days) * fastest)) + 2;
 }
 
-count_result find_meridian_crossings(meridian_function meridian, const void* context, const disk_feature& feature, double from,
-                      double to, double* out, int32_t room) {
+count_result find_meridian_crossings(meridian_function meridian, const void* context, const disk_feature& feature,
+                                     double from, double to, double* out, int32_t room) {
     int32_t count = 0;
     if (!(to > from)) return {};
     double a = from, da = difference(meridian, context, feature, a);

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr double KNOT_DAYS = 0.25;                  // the planets, interpolated between knots
+constexpr double KNOT_DAYS = 0.25;  // the planets, interpolated between knots
 constexpr int PAIRS = 6;
 constexpr int16_t PAIR_OF[PAIRS][2] = {{1, 2}, {1, 3}, {1, 4}, {2, 3}, {2, 4}, {3, 4}};
 
@@ -56,7 +56,7 @@ int32_t mutual_candidate_bound(double span_days) {
 }
 
 count_result find_mutual_candidates(const uint8_t* series_buffer, int16_t mask, double from, double to,
-                               mutual_candidate* out, int32_t room) {
+                                    mutual_candidate* out, int32_t room) {
     int32_t count = 0;
     if (!(to > from)) return {};
     planet_knots knots;

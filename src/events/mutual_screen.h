@@ -8,7 +8,6 @@
 #include "mutual_event.h"
 #include "status.h"
 
-
 // The samples of the separations, days. Relative speeds reach 30 km/s against disks of
 // 3000 to 5000 km; a smallest separation is bracketed by samples on either side of it.
 constexpr double MUTUAL_SCREEN_STEP_DAYS = 5.0 / 1440.0;
@@ -26,4 +25,4 @@ int32_t mutual_candidate_bound(double span_days);
 // pair and kind; returns their count (full() when one did not fit: the search stopped
 // there). Allocates nothing, prints nothing.
 count_result find_mutual_candidates(const uint8_t* series_buffer, int16_t mask, double from, double to,
-                               mutual_candidate* out, int32_t room);
+                                    mutual_candidate* out, int32_t room);

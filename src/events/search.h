@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "event.h"
-#include "status.h"
 #include "planets.h"
+#include "status.h"
 
 constexpr double SEARCH_STEP_DEG = 10.0;  // degrees of mean motion between samples
 constexpr double SKIP_DEG = 0.9 * 180.0;  // degrees skipped after each passage

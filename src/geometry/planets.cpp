@@ -49,8 +49,7 @@ apparent_offset offset_of(const planet_state& planets, const double* s, int16_t 
     while (lambda + PI < longitude) lambda += TWO_PI;
     const double jupiter_distance = std::sqrt(j.x * j.x + j.y * j.y + j.z * j.z);
     return {(lambda - longitude) * SATELLITE_UNITS_PER_AU * rho,
-            (beta - latitude) * POLAR_STRETCH * SATELLITE_UNITS_PER_AU * rho, planets.distance,
-            rho > jupiter_distance};
+            (beta - latitude) * POLAR_STRETCH * SATELLITE_UNITS_PER_AU * rho, planets.distance, rho > jupiter_distance};
 }
 
 void satellite_offsets(const uint8_t* series_buffer, double jd, apparent_offset from_earth[4],

@@ -14,7 +14,6 @@ constexpr int16_t VIEWPOINT_EARTH = 1;
 constexpr int16_t PLANET_EARTH = 3;  // VSOP87 planet numbers
 constexpr int16_t PLANET_JUPITER = 5;
 
-
 // The heliocentric places of Jupiter and the Earth at one instant.
 struct planet_state {
     vec3 jupiter, earth;         // AU

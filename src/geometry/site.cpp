@@ -22,8 +22,8 @@ double altitude(vec3 ecliptic, double obliquity, double local_sidereal, double l
 
 }  // namespace
 
-void site_altitudes(const uint8_t* series_buffer, const observer_site& site, double jd,
-                    double* jupiter_deg, double* sun_deg) {
+void site_altitudes(const uint8_t* series_buffer, const observer_site& site, double jd, double* jupiter_deg,
+                    double* sun_deg) {
     const double t = (jd - J2000) / DAYS_PER_JULIAN_CENTURY;
     const vec3 earth = heliocentric_vector(series_buffer, PLANET_EARTH, jd);
     const vec3 jupiter = heliocentric_vector(series_buffer, PLANET_JUPITER, jd);

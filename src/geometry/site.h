@@ -10,5 +10,5 @@
 // site at the instant jd (dynamical time), from the planetary series in series_buffer:
 // geocentric ecliptic places of date, the mean obliquity of the ecliptic, and the
 // sidereal time of UT = TT - Delta T. Good to a few hundredths of a degree.
-void site_altitudes(const uint8_t* series_buffer, const observer_site& site, double jd,
-                    double* jupiter_deg, double* sun_deg);
+void site_altitudes(const uint8_t* series_buffer, const observer_site& site, double jd, double* jupiter_deg,
+                    double* sun_deg);

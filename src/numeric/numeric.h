@@ -16,9 +16,9 @@ using scalar_function = double (*)(void* context, double x);
 enum class search_status : int16_t { ok = 0, no_bracket, not_converged };
 
 struct root_result {
-    double x;              // the root
+    double x;  // the root
     search_status status;
-    int32_t evaluations;   // calls of the function made by the search
+    int32_t evaluations;  // calls of the function made by the search
 };
 
 // Brent's method: a root of f between a and b, whose values fa and fb (already computed
@@ -26,8 +26,7 @@ struct root_result {
 //   tolerance  the root is found within tolerance / 2 of the true one (x units)
 // At most 100 iterations. Reference: R. P. Brent, Algorithms for Minimization without
 // Derivatives (1973), ch. 4, procedure zero.
-root_result brent_root(scalar_function f, void* context, double a, double b, double fa, double fb,
-                       double tolerance);
+root_result brent_root(scalar_function f, void* context, double a, double b, double fa, double fb, double tolerance);
 
 // Bisection: the instant where f changes sign between inside (f < 0 there) and outside
 // (f >= 0 there), in either order. Halves the interval until it is at most tolerance

@@ -122,7 +122,8 @@ void write_calendar(FILE* out, const event_record* table, int32_t count, const u
             while (m < count && !same_event_kind(table[m], r)) ++m;
             const bool has_end = m < count && !is_start(table[m]);
             const bool start_known = reported[n] != 0, end_known = has_end && reported[m] != 0;
-            if (start_known || end_known) put_event(out, stamp, &r, has_end ? &table[m] : nullptr, start_known, end_known);
+            if (start_known || end_known)
+                put_event(out, stamp, &r, has_end ? &table[m] : nullptr, start_known, end_known);
         } else {
             int32_t p = n - 1;
             while (p >= 0 && !same_event_kind(table[p], r)) --p;
@@ -153,5 +154,13 @@ int write_calendar_output(FILE* out, const char*, const run_inputs& inputs, cons
     return OUTPUT_OK;
 }
 
-extern const output_writer CALENDAR_OUTPUT = {'i',     false,   nullptr, MSG_CALENDAR_OPEN, MSG_CALENDAR_WRITE,
-                                              nullptr, MSG_CALENDAR_CONTACT_YEARS, write_calendar_output, nullptr, nullptr};
+extern const output_writer CALENDAR_OUTPUT = {'i',
+                                              false,
+                                              nullptr,
+                                              MSG_CALENDAR_OPEN,
+                                              MSG_CALENDAR_WRITE,
+                                              nullptr,
+                                              MSG_CALENDAR_CONTACT_YEARS,
+                                              write_calendar_output,
+                                              nullptr,
+                                              nullptr};

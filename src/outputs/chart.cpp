@@ -15,10 +15,10 @@ namespace {
 const char* const SATELLITE_COLOURS[4] = {"#d2691e", "#1f6fd1", "#2e8b3a", "#8b3aa8"};
 
 constexpr double WIDTH = 820.0;
-constexpr double TOP = 70.0;             // room for the title, East and West and the names
-constexpr double LEFT = 70.0;            // room for the dates
-constexpr double DAY_HEIGHT = 120.0;     // pixels per day
-constexpr double RADIUS_PIXELS = 13.0;   // pixels per Jupiter radius
+constexpr double TOP = 70.0;            // room for the title, East and West and the names
+constexpr double LEFT = 70.0;           // room for the dates
+constexpr double DAY_HEIGHT = 120.0;    // pixels per day
+constexpr double RADIUS_PIXELS = 13.0;  // pixels per Jupiter radius
 constexpr double CENTRE = LEFT + (WIDTH - LEFT) / 2.0;
 
 }  // namespace
@@ -102,5 +102,5 @@ int write_chart_output(FILE* out, const char*, const run_inputs& run, const run_
     return OUTPUT_OK;
 }
 
-extern const output_writer CHART_OUTPUT = {'c',     false,   nullptr, MSG_CHART_OPEN, MSG_CHART_WRITE,
-                                           nullptr, nullptr, write_chart_output, nullptr, nullptr};
+extern const output_writer CHART_OUTPUT = {
+    'c', false, nullptr, MSG_CHART_OPEN, MSG_CHART_WRITE, nullptr, nullptr, write_chart_output, nullptr, nullptr};

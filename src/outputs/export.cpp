@@ -93,8 +93,8 @@ struct contact_fields {
     std::string values[12];
 };
 
-constexpr const char* CSV_COLUMNS[12] = {"type",  "satellite", "name", "kind",    "contact",          "tt",
-                                         "utc",   "jd_tt",     "listed", "precise", "jupiter_altitude", "sun_altitude"};
+constexpr const char* CSV_COLUMNS[12] = {"type", "satellite", "name",   "kind",    "contact",          "tt",
+                                         "utc",  "jd_tt",     "listed", "precise", "jupiter_altitude", "sun_altitude"};
 
 // The fields of an instant: its times, the mode, and the altitudes at the site (as the run
 // found them).
@@ -151,30 +151,30 @@ void write_csv(FILE* out, const run_inputs& run, const run_results& results) {
 
 std::string json_meta(const run_inputs& run) {
     const run_options& o = run.options;
-    std::string m = "{\n    \"program\": \"satphen\",\n    \"version\": \"" SATPHEN_VERSION "\",\n    \"command_line\": [";
+    std::string m =
+        "{\n    \"program\": \"satphen\",\n    \"version\": \"" SATPHEN_VERSION "\",\n    \"command_line\": [";
     for (size_t k = 0; k < run.command_line.size(); ++k) m += (k ? ", " : "") + json_string(run.command_line[k]);
     m += "],\n";
     m += "    \"window\": {\"start_tt\": \"" + iso_time(run.start_jd) + "\", \"end_tt\": \"" + iso_time(run.end_jd) +
-         "\", \"start_utc\": \"" + utc_of(run.start_jd) + "\", \"end_utc\": \"" + utc_of(run.end_jd) +
-         "\", \"start_jd_tt\": " + number("%.6f", run.start_jd) + ", \"end_jd_tt\": " + number("%.6f", run.end_jd) +
-         "},\n";
+        "\", \"start_utc\": \"" + utc_of(run.start_jd) + "\", \"end_utc\": \"" + utc_of(run.end_jd) +
+        "\", \"start_jd_tt\": " + number("%.6f", run.start_jd) + ", \"end_jd_tt\": " + number("%.6f", run.end_jd) +
+        "},\n";
     m += std::string("    \"clock\": {\"scale\": \"") + (o.clock.universal_time ? "UT" : "TT") +
-         "\", \"zone_hours\": " + number("%.10g", o.clock.zone_hours) +
-         ", \"seconds\": " + (o.clock.seconds ? "true" : "false") + "},\n";
+        "\", \"zone_hours\": " + number("%.10g", o.clock.zone_hours) +
+        ", \"seconds\": " + (o.clock.seconds ? "true" : "false") + "},\n";
     if (o.site_given)
         m += "    \"site\": {\"latitude\": " + number("%.10g", o.site.latitude_deg) +
-             ", \"longitude\": " + number("%.10g", o.site.longitude_deg) +
-             ", \"height\": " + number("%.10g", o.site.height_m) +
-             ", \"jupiter_above\": " + number("%.10g", o.site.jupiter_min_deg) +
-             ", \"sun_below\": " + number("%.10g", o.site.sun_max_deg) + "},\n";
-    else
-        m += "    \"site\": null,\n";
+            ", \"longitude\": " + number("%.10g", o.site.longitude_deg) +
+            ", \"height\": " + number("%.10g", o.site.height_m) +
+            ", \"jupiter_above\": " + number("%.10g", o.site.jupiter_min_deg) +
+            ", \"sun_below\": " + number("%.10g", o.site.sun_max_deg) + "},\n";
+    else m += "    \"site\": null,\n";
     m += std::string("    \"mode\": \"") + (o.precise ? "precise" : "default") + "\",\n";
     char resolved[PATH_MAX];
     const std::string path = realpath(run.series_path.c_str(), resolved) ? resolved : run.series_path;
     m += "    \"data_files\": [{\"name\": \"vsop.bin\", \"path\": " + json_string(path) +
-         ", \"bytes\": " + std::to_string(run.series_bytes) +
-         ", \"sha256\": \"" + sha256_hex(run.series_buffer, run.series_bytes) + "\"}]\n  }";
+        ", \"bytes\": " + std::to_string(run.series_bytes) + ", \"sha256\": \"" +
+        sha256_hex(run.series_buffer, run.series_bytes) + "\"}]\n  }";
     return m;
 }
 
@@ -188,7 +188,7 @@ void write_json(FILE* out, const run_inputs& run, const run_results& results) {
         std::string e = "\n    {";
         for (int k = 0; k < 12; ++k) {
             std::string value;
-            if (f.values[k].empty()) value = "null";  // no satellite or contact, no site
+            if (f.values[k].empty()) value = "null";                              // no satellite or contact, no site
             else if (k == 1 || k == 7 || k == 9 || k >= 10) value = f.values[k];  // numbers and the boolean
             else value = json_string(f.values[k]);
             e += std::string(k ? ", " : "") + "\"" + CSV_COLUMNS[k] + "\": " + value;

@@ -12,9 +12,9 @@ namespace {
 void print_site(FILE* stream, const run_inputs& run, const run_results& results) {
     if (!run.options.site_given) return;
     const observer_site& s = run.options.site;
-    std::fprintf(stream, MSG_SITE, std::fabs(s.latitude_deg), s.latitude_deg < 0 ? 'S' : 'N', std::fabs(s.longitude_deg),
-                 s.longitude_deg < 0 ? 'W' : 'E', s.height_m, s.jupiter_min_deg, s.sun_max_deg, results.left_out.daylight,
-                 results.left_out.jupiter_down);
+    std::fprintf(stream, MSG_SITE, std::fabs(s.latitude_deg), s.latitude_deg < 0 ? 'S' : 'N',
+                 std::fabs(s.longitude_deg), s.longitude_deg < 0 ? 'W' : 'E', s.height_m, s.jupiter_min_deg,
+                 s.sun_max_deg, results.left_out.daylight, results.left_out.jupiter_down);
 }
 
 // The line that says the clock of the listing, when it is not dynamical time.
@@ -30,8 +30,10 @@ void print_body(FILE* stream, const run_inputs& run, const run_results& results)
     if (run.options.mutual.given) std::fprintf(stream, MSG_MUTUAL_UNSEEN, results.mutual_unseen);
     timeline items(results);
     for (timeline_item item; items.next(&item);) {
-        if (item.source == ITEM_CONTACT) print_event(stream, &results.event_table[static_cast<size_t>(item.index)], run.options.clock);
-        else if (item.source == ITEM_CROSSING) print_crossing(stream, results.crossings[static_cast<size_t>(item.index)], run.options.clock);
+        if (item.source == ITEM_CONTACT)
+            print_event(stream, &results.event_table[static_cast<size_t>(item.index)], run.options.clock);
+        else if (item.source == ITEM_CROSSING)
+            print_crossing(stream, results.crossings[static_cast<size_t>(item.index)], run.options.clock);
         else print_mutual(stream, results.mutual_events[static_cast<size_t>(item.index)], run.options.clock);
     }
 }
@@ -49,7 +51,7 @@ int write_report(FILE* out, const char*, const run_inputs& inputs, const run_res
     return OUTPUT_OK;
 }
 
-extern const output_writer LISTING_OUTPUT = {0, false, nullptr, nullptr, nullptr, nullptr, nullptr, write_final_listing,
-                                             nullptr, nullptr};
-extern const output_writer REPORT_OUTPUT = {'f',     false,        nullptr, MSG_REPORT_OPEN, MSG_REPORT_WRITE,
-                                            nullptr, nullptr,      write_report, nullptr, nullptr};
+extern const output_writer LISTING_OUTPUT = {
+    0, false, nullptr, nullptr, nullptr, nullptr, nullptr, write_final_listing, nullptr, nullptr};
+extern const output_writer REPORT_OUTPUT = {'f',     false,   nullptr,      MSG_REPORT_OPEN, MSG_REPORT_WRITE,
+                                            nullptr, nullptr, write_report, nullptr,         nullptr};

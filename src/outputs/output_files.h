@@ -3,9 +3,9 @@
 // names are compared as files, not as text.
 #pragma once
 
+#include <sys/types.h>
 #include <cstdio>
 #include <string>
-#include <sys/types.h>
 
 // A file being replaced: the stream, the path it goes to and the new file it is written
 // in until then (empty when it is written in place: an existing file that is not a

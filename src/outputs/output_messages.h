@@ -7,9 +7,11 @@ constexpr const char* MSG_FINAL = "Final results:\n";
 constexpr const char* MSG_CLOCK_UT = "Times are UT\n";
 constexpr const char* MSG_CLOCK_ZONE = "Times are UT%+.10g h\n";
 constexpr const char* MSG_GRAZES = "Precise mode: %d grazing events dropped\n";
-constexpr const char* MSG_SITE = "Seen from %.4f %c %.4f %c, %.0f m: Jupiter above %g deg, Sun below %g deg; "
-                                 "left out %d in daylight, %d with Jupiter down\n";
-constexpr const char* MSG_MUTUAL_UNSEEN = "Mutual events: left out %d with the hidden or eclipsed satellite behind Jupiter or in its shadow\n";
+constexpr const char* MSG_SITE =
+    "Seen from %.4f %c %.4f %c, %.0f m: Jupiter above %g deg, Sun below %g deg; "
+    "left out %d in daylight, %d with Jupiter down\n";
+constexpr const char* MSG_MUTUAL_UNSEEN =
+    "Mutual events: left out %d with the hidden or eclipsed satellite behind Jupiter or in its shadow\n";
 constexpr const char* MSG_TRANSIT_LINE = "GRS transit: %s\n";
 
 // Output files.
@@ -19,7 +21,8 @@ constexpr const char* MSG_RECORD_OPEN = "Couldn't open record file %s\n";
 constexpr const char* MSG_RECORD_WRITE = "Couldn't write record file %s; it is left as it was\n";
 constexpr const char* MSG_RECORD_PARTIAL =
     "Record file %s ends in part of a record (its length is not a multiple of 5); it is left as it was\n";
-constexpr const char* MSG_RECORD_REPAIRED = "Record file %s: removed the unfinished records of a run that was stopped\n";
+constexpr const char* MSG_RECORD_REPAIRED =
+    "Record file %s: removed the unfinished records of a run that was stopped\n";
 constexpr const char* MSG_CHART_OPEN = "Couldn't open chart file %s\n";
 constexpr const char* MSG_CHART_WRITE = "Couldn't write chart file %s\n";
 constexpr const char* MSG_CALENDAR_OPEN = "Couldn't open calendar file %s\n";

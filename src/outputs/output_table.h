@@ -17,13 +17,13 @@ constexpr int OUTPUT_CLOSE_FAILED = 2;
 constexpr int OUTPUT_NOTICE = 4;  // the writer did what its notice says (written all the same)
 
 struct output_writer {
-    char letter;               // the option letter; 0 for the final listing on standard output
-    bool appends;              // appended to in place; otherwise replaced, written beside and renamed in
-    const char* opening_note;  // printed before the file is opened (%s: its name), or null
-    const char* open_failure;  // when the file cannot be opened (%s: its name)
-    const char* write_failure; // when it could not be written (%s: its name)
-    const char* close_failure; // when it could not be closed; null: the write failure, once
-    const char* notice;        // printed when the writer returns OUTPUT_NOTICE (%s: its name)
+    char letter;                // the option letter; 0 for the final listing on standard output
+    bool appends;               // appended to in place; otherwise replaced, written beside and renamed in
+    const char* opening_note;   // printed before the file is opened (%s: its name), or null
+    const char* open_failure;   // when the file cannot be opened (%s: its name)
+    const char* write_failure;  // when it could not be written (%s: its name)
+    const char* close_failure;  // when it could not be closed; null: the write failure, once
+    const char* notice;         // printed when the writer returns OUTPUT_NOTICE (%s: its name)
     // Writes the output from the run's inputs and results into out (name: the file's name as
     // given, "" for standard output); it only formats.
     int (*write)(FILE* out, const char* name, const run_inputs& inputs, const run_results& results);

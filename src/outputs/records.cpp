@@ -1,11 +1,11 @@
 #include "records.h"
 
-#include <cerrno>
-#include <cstdlib>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstdlib>
 
 #include "constants.h"
 #include "output_messages.h"
@@ -93,7 +93,8 @@ append_result append_records(FILE* file, const uint8_t* bytes, size_t size) {
     // unfinished ones); then the records fill them. A failure cuts back to this run's start.
     if (ftruncate(fd, start + static_cast<off_t>(size)) != 0) return result;
     if (!write_all_at(fd, bytes, size, start) || fdatasync(fd) != 0) {
-        if (ftruncate(fd, start) != 0) {}  // nothing more can be done; the failure is reported
+        if (ftruncate(fd, start) != 0) {
+        }  // nothing more can be done; the failure is reported
         return result;
     }
     result.written = true;
@@ -102,7 +103,8 @@ append_result append_records(FILE* file, const uint8_t* bytes, size_t size) {
 }
 
 int write_records(FILE* out, const char*, const run_inputs&, const run_results& run) {
-    uint8_t* bytes = static_cast<uint8_t*>(std::malloc(PACKED_EVENT_BYTES * (static_cast<size_t>(run.event_count) + 1)));
+    uint8_t* bytes =
+        static_cast<uint8_t*>(std::malloc(PACKED_EVENT_BYTES * (static_cast<size_t>(run.event_count) + 1)));
     if (!bytes) return OUTPUT_WRITE_FAILED;
     size_t size = 0;
     for (int32_t n = 0; n < run.event_count; ++n) {
@@ -124,6 +126,13 @@ const char* check_record_file(FILE* out) {
     return nullptr;
 }
 
-extern const output_writer RECORD_OUTPUT = {'r',          true,          MSG_APPENDING,    MSG_RECORD_OPEN,
-                                            MSG_RECORD_WRITE, MSG_RECORD_CLOSE, MSG_RECORD_REPAIRED, write_records,
-                                            check_record_file, nullptr};
+extern const output_writer RECORD_OUTPUT = {'r',
+                                            true,
+                                            MSG_APPENDING,
+                                            MSG_RECORD_OPEN,
+                                            MSG_RECORD_WRITE,
+                                            MSG_RECORD_CLOSE,
+                                            MSG_RECORD_REPAIRED,
+                                            write_records,
+                                            check_record_file,
+                                            nullptr};

@@ -38,7 +38,8 @@ namespace {
 std::string time_of_day(double jd, const report_clock& clock) {
     const civil_instant t = rounded_instant(shown_time(clock, jd), clock.seconds ? 1.0 : 1.0 / 60.0);
     char text[64];
-    if (clock.seconds) std::snprintf(text, sizeof text, "%02ld:%02ld:%02ld", t.step / 3600, t.step / 60 % 60, t.step % 60);
+    if (clock.seconds)
+        std::snprintf(text, sizeof text, "%02ld:%02ld:%02ld", t.step / 3600, t.step / 60 % 60, t.step % 60);
     else std::snprintf(text, sizeof text, "%02ld:%02ld", t.step / 60, t.step % 60);
     return text;
 }
@@ -51,9 +52,9 @@ void print_mutual(FILE* stream, const mutual_event& e, const report_clock& clock
     const char* p = start;
     while (*p == ' ') ++p;
     std::fprintf(stream, "%d %s %d %s: start %s  max %s  end %s  drop %.2f (%.2f mag)  %s %.2f  sep %.0f km", e.active,
-                 MUTUAL_KIND_WORDS[e.kind], e.passive, MUTUAL_TYPE_WORDS[e.type], p, time_of_day(e.maximum, clock).c_str(),
-                 time_of_day(e.end, clock).c_str(), e.drop, magnitude_drop(e.drop),
-                 e.kind == MUTUAL_ECLIPSE ? "umbra" : "hidden", e.fraction, e.separation_km);
+                 MUTUAL_KIND_WORDS[e.kind], e.passive, MUTUAL_TYPE_WORDS[e.type], p,
+                 time_of_day(e.maximum, clock).c_str(), time_of_day(e.end, clock).c_str(), e.drop,
+                 magnitude_drop(e.drop), e.kind == MUTUAL_ECLIPSE ? "umbra" : "hidden", e.fraction, e.separation_km);
     if (e.kind == MUTUAL_ECLIPSE)
         std::fprintf(stream, "  penumbra %s %s", time_of_day(e.penumbra_start, clock).c_str(),
                      time_of_day(e.penumbra_end, clock).c_str());

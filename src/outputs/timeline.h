@@ -7,9 +7,9 @@
 
 #include "run_context.h"
 
-constexpr int16_t ITEM_CONTACT = 0;  // index into the event table
+constexpr int16_t ITEM_CONTACT = 0;   // index into the event table
 constexpr int16_t ITEM_CROSSING = 1;  // index into the results' transits
-constexpr int16_t ITEM_MUTUAL = 2;   // index into the results' mutual_events
+constexpr int16_t ITEM_MUTUAL = 2;    // index into the results' mutual_events
 
 struct timeline_item {
     int16_t source;
@@ -30,10 +30,12 @@ private:
     size_t transit_ = 0, mutual_ = 0;
 };
 
-// The line of a transit: "GRS transit: " and its listed time.
+// The line of a feature's crossing: "GRS transit: " and its listed time.
 void print_crossing(FILE* stream, const feature_crossing& transit, const report_clock& clock);
 
-// The line of a mutual event, in the clock of the run (seconds with clock.seconds):
-//   2 occ 1 partial: start 30 Dec 2026 12:34:05  max 12:42:31  end 12:51:02  drop 0.22 (0.27 mag)  hidden 0.35  sep 1234 km
+// The line of a mutual event, in the clock of the run (seconds with clock.seconds), one
+// line (shown here in two):
+//   2 occ 1 partial: start 30 Dec 2026 12:34:05  max 12:42:31  end 12:51:02
+//     drop 0.22 (0.27 mag)  hidden 0.35  sep 1234 km
 // an eclipse has "umbra" for "hidden" and ends with "  penumbra 12:30:11 12:55:40".
 void print_mutual(FILE* stream, const mutual_event& event, const report_clock& clock);

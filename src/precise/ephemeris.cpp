@@ -23,7 +23,6 @@ std::string file_of(int body) {
     return name;
 }
 
-
 vec3 position(session& state, int body, double jd) {
     double xx[6] = {0, 0, 0, 0, 0, 0};
     char error[AS_MAXCH] = "";

@@ -2,8 +2,8 @@
 // bodies, barycentric, ICRF, geometric, in AU, with the first failure of a file kept.
 #pragma once
 
-#include <string>
 #include <swephexp.h>
+#include <string>
 
 #include "precise.h"
 #include "vec3.h"

@@ -19,8 +19,8 @@ using namespace ephemeris;
 constexpr double TOLERANCE_DAYS = 0.001 / SECONDS_PER_DAY;
 constexpr double HALF_BRACKET_DAYS = 40.0 / 1440.0;  // around the candidate: the theories differ by minutes
 constexpr double CONTACT_STEP_DAYS = 1.0 / 1440.0;
-constexpr double LONGEST_DAYS = 0.25;                // no contact lies further from the maximum
-constexpr int DISK_GRID = 41;                        // the points across the eclipsed disk
+constexpr double LONGEST_DAYS = 0.25;  // no contact lies further from the maximum
+constexpr int DISK_GRID = 41;          // the points across the eclipsed disk
 
 // WGS 84, for a site on the Earth's surface.
 constexpr double EARTH_EQUATORIAL_KM = 6378.137;
@@ -86,7 +86,8 @@ mutual_geometry eclipse_at(session& state, const observer_site* site, int16_t ac
     const vec3 sun = retarded(state, SE_SUN, emitted, m);
     const vec3 away = unit(m - sun);
     vec3 n = position(state, satellite_body(active), emitted);
-    for (int k = 0; k < 2; ++k) n = position(state, satellite_body(active), emitted - dot(m - n, away) / LIGHT_AU_PER_DAY);
+    for (int k = 0; k < 2; ++k)
+        n = position(state, satellite_body(active), emitted - dot(m - n, away) / LIGHT_AU_PER_DAY);
     const vec3 axis = unit(n - sun);
     const double l = length(n - sun) * KM_PER_AU;
     const vec3 q = (m - n) * KM_PER_AU;
@@ -167,8 +168,8 @@ mutual_refinement refine_mutual(ephemeris_session& state, const mutual_candidate
     double low = c.jd - HALF_BRACKET_DAYS, high = c.jd + HALF_BRACKET_DAYS;
     double maximum = c.jd;
     for (int round = 0; round < 4; ++round) {
-        const minimum_result closest = golden_section_minimum(call_object<decltype(separation)>, &separation, low,
-                                                              high, TOLERANCE_DAYS, c.jd, HUGE_VAL, -HUGE_VAL);
+        const minimum_result closest = golden_section_minimum(call_object<decltype(separation)>, &separation, low, high,
+                                                              TOLERANCE_DAYS, c.jd, HUGE_VAL, -HUGE_VAL);
         maximum = 0.5 * (closest.low + closest.high);
         const double width = high - low;
         if (maximum - low < 0.01 * width) low -= 0.8 * width, high -= 0.8 * width;
@@ -216,14 +217,15 @@ mutual_refinement refine_mutual(ephemeris_session& state, const mutual_candidate
         else e.type = MUTUAL_PARTIAL;
         e.fraction = overlap_area(a, rm, at_max.separation) / (PI * rm * rm);
         const double light_m = GEOMETRIC_ALBEDO[c.passive] * rm * rm;
-        const double light_n = GEOMETRIC_ALBEDO[c.active] * SATELLITE_RADIUS_KM[c.active] * SATELLITE_RADIUS_KM[c.active];
+        const double light_n =
+            GEOMETRIC_ALBEDO[c.active] * SATELLITE_RADIUS_KM[c.active] * SATELLITE_RADIUS_KM[c.active];
         e.drop = light_m * e.fraction / (light_m + light_n);
     }
     // Not to be seen: the passive behind Jupiter, or in its shadow.
     bool behind = false, shadowed_side = false;
     beyond_jupiter(state, c.passive, maximum, &behind, &shadowed_side);
     e.hidden = (behind && contact_function(state, EVENT_OCCULTATION, c.passive, maximum) < 0.0) ||
-               (shadowed_side && contact_function(state, EVENT_ECLIPSE, c.passive, maximum) < 0.0);
+        (shadowed_side && contact_function(state, EVENT_ECLIPSE, c.passive, maximum) < 0.0);
     if (!state.error.empty()) return failed();
     return {e, true, {}};
 }

@@ -1,9 +1,9 @@
 #include "precise.h"
 
+#include <swephexp.h>
 #include <cmath>
 #include <cstdio>
 #include <string>
-#include <swephexp.h>
 
 #include "constants.h"
 #include "ephemeris.h"
@@ -24,7 +24,6 @@ constexpr double TOLERANCE_DAYS = 0.001 / 86400.0;
 constexpr double BRACKET_DAYS = 15.0 / 1440.0;
 // The golden-section search for a graze's deepest point stops at this width.
 constexpr double MINIMUM_SEARCH_DAYS = 1.0 / 86400.0;
-
 
 // Jupiter's spheroid, in a space stretched along the pole so that it is a sphere of the
 // equatorial radius.
@@ -51,7 +50,8 @@ struct spheroid {
         *point = unsquash(q + u * s);
         const double along = dot(*point, axis);
         const vec3 across = *point - axis * along;
-        *normal = across * (1.0 / (EQUATORIAL_RADIUS * EQUATORIAL_RADIUS)) + axis * (along / (POLAR_RADIUS * POLAR_RADIUS));
+        *normal =
+            across * (1.0 / (EQUATORIAL_RADIUS * EQUATORIAL_RADIUS)) + axis * (along / (POLAR_RADIUS * POLAR_RADIUS));
     }
 };
 
@@ -115,7 +115,8 @@ double sun_function(session& state, int kind, int satellite_body, double t) {
 bool from_sun(int kind) { return seen_from_sun(static_cast<int16_t>(kind)); }
 
 double event_function(session& state, int kind, int satellite_body, double u) {
-    return from_sun(kind) ? sun_function(state, kind, satellite_body, u) : earth_function(state, kind, satellite_body, u);
+    return from_sun(kind) ? sun_function(state, kind, satellite_body, u)
+                          : earth_function(state, kind, satellite_body, u);
 }
 
 // The observation time of an instant u of the event's own time scale.
@@ -193,8 +194,10 @@ bool refine_pair(session& state, event_record* start, event_record* end) {
     for (int k = 0; k < 4 && f_right < 0.0; ++k) f_right = event_function(state, kind, body, right += BRACKET_DAYS);
     if (f_left < 0.0 || f_right < 0.0) return false;
     const double f_inside = event_function(state, kind, body, inside);
-    start->jd = observed(state, kind, body, brent_root(event_value, &search, left, inside, f_left, f_inside, TOLERANCE_DAYS).x);
-    end->jd = observed(state, kind, body, brent_root(event_value, &search, inside, right, f_inside, f_right, TOLERANCE_DAYS).x);
+    start->jd =
+        observed(state, kind, body, brent_root(event_value, &search, left, inside, f_left, f_inside, TOLERANCE_DAYS).x);
+    end->jd = observed(state, kind, body,
+                       brent_root(event_value, &search, inside, right, f_inside, f_right, TOLERANCE_DAYS).x);
     return true;
 }
 

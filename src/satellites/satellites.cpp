@@ -6,6 +6,9 @@
 
 namespace {
 
+// The theory's tables, laid out as the published ones.
+// clang-format off
+
 constexpr double LONGITUDE_UNIT = 1.7453292519943297e-07;  // 0.00001 deg in radians
 constexpr double SERIES_UNIT = 0.0000001;                  // unit of the latitude and radius sums
 
@@ -218,6 +221,8 @@ void rotate(double& u, double& v, double c, double s) {
     v = v1;
 }
 
+// clang-format on
+
 }  // namespace
 
 void satellite_positions(double jd, position_block* block, uint16_t selection) {
@@ -233,7 +238,7 @@ void satellite_positions(double jd, position_block* block, uint16_t selection) {
     angle[A_PSI] = linear_value(EQUATOR_NODE, t);
     angle[A_BIG_G_PRIME] = linear_value(SATURN_MEAN_ANOMALY, t);
     const double gamma = 0.33033 * std::sin((163.679 + 0.0010512 * t) * RADIANS_PER_DEGREE) +
-                         0.03439 * std::sin((34.486 - 0.0161731 * t) * RADIANS_PER_DEGREE);
+        0.03439 * std::sin((34.486 - 0.0161731 * t) * RADIANS_PER_DEGREE);
     angle[A_BIG_G] = (30.23756 + 0.0830925701 * t + gamma) * RADIANS_PER_DEGREE;
     angle[A_BIG_PI] = JUPITER_PERIHELION;
 

@@ -34,10 +34,9 @@ int16_t series_index_word(const uint8_t* series_buffer, int k) {
     return static_cast<int16_t>(static_cast<uint16_t>(p[0] | (p[1] << 8)));
 }
 
-double evaluate_series(const uint8_t* series_buffer, int16_t planet, int16_t coordinate,
-                       double time, double precision) {
-    if (planet < 1 || planet > SERIES_PLANETS || coordinate < 0 || coordinate >= SERIES_COORDINATES)
-        return 0.0;
+double evaluate_series(const uint8_t* series_buffer, int16_t planet, int16_t coordinate, double time,
+                       double precision) {
+    if (planet < 1 || planet > SERIES_PLANETS || coordinate < 0 || coordinate >= SERIES_COORDINATES) return 0.0;
     const double t = 0.1 * time;  // Julian millennia
     double total = 0.0;
     double factor = 1.0;

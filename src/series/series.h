@@ -36,8 +36,7 @@ constexpr uint8_t SERIES_SCALE_MARKER = 0x26;
 //                  Julian millennia; 0.0 uses every term with a nonzero amplitude
 // Returns L reduced to [0, 2 pi), or B or R unreduced.
 // Reference: P. Bretagnon, G. Francou, Astron. Astrophys. 202, 309 (1988), VSOP87 D.
-double evaluate_series(const uint8_t* series_buffer, int16_t planet, int16_t coordinate,
-                       double time, double precision);
+double evaluate_series(const uint8_t* series_buffer, int16_t planet, int16_t coordinate, double time, double precision);
 
 // The heliocentric position of a planet, all terms summed: its longitude and latitude
 // (rad), and the rectangular ecliptic vector (AU) x toward longitude 0, y toward 90 deg, z
@@ -67,9 +66,9 @@ bool series_image_valid(const uint8_t* series_buffer, size_t bytes_read);
 // of the series that keeps within them passes; a damaged file does not.
 bool series_image_plausible(const uint8_t* series_buffer);
 
-constexpr double SERIES_MAX_AMPLITUDE = 1.0e5;   // rad or AU (the largest is 6283.3 rad)
-constexpr double SERIES_MAX_PHASE = 7.0;         // rad
-constexpr double SERIES_MAX_FREQUENCY = 1.0e6;   // rad per Julian millennium (the largest is 327575)
+constexpr double SERIES_MAX_AMPLITUDE = 1.0e5;  // rad or AU (the largest is 6283.3 rad)
+constexpr double SERIES_MAX_PHASE = 7.0;        // rad
+constexpr double SERIES_MAX_FREQUENCY = 1.0e6;  // rad per Julian millennium (the largest is 327575)
 // At the known dates the truncation of vsop.bin keeps within 8.3e-7 rad and 1.5e-6 AU of
 // the complete series, a coarser one of 549 terms within 2.5e-6 rad and 5.4e-6 AU.
 constexpr double SERIES_ANGLE_TOLERANCE = 5.0e-6;     // rad, for L and B (1 arcsecond)

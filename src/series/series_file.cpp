@@ -56,7 +56,8 @@ bool series_image_plausible(const uint8_t* series_buffer) {
         SERIES_MAX_AMPLITUDE * (series_buffer[2] == SERIES_SCALE_MARKER ? SCALED_AMPLITUDE_FACTOR : 1.0);
     for (int32_t n = 0; n < terms; ++n) {
         const uint8_t* term = series_buffer + SERIES_INDEX_BYTES + SERIES_TERM_BYTES * n;
-        if (!within(read_series_double(term), amplitude_bound) || !within(read_series_double(term + 8), SERIES_MAX_PHASE) ||
+        if (!within(read_series_double(term), amplitude_bound) ||
+            !within(read_series_double(term + 8), SERIES_MAX_PHASE) ||
             !within(read_series_double(term + 16), SERIES_MAX_FREQUENCY))
             return false;
     }

@@ -11,8 +11,8 @@
 // An image of the series file as the program uses it: SERIES_IMAGE_SIZE bytes, zero past
 // the bytes the file held (a longer file's rest is not read).
 struct series_image {
-    std::vector<uint8_t> bytes;  // SERIES_IMAGE_SIZE once loaded
-    size_t size = 0;             // the bytes read from the file
+    std::vector<uint8_t> bytes;      // SERIES_IMAGE_SIZE once loaded
+    size_t size = 0;                 // the bytes read from the file
     uint64_t device = 0, inode = 0;  // the file read (no output may be it)
     const uint8_t* data() const { return bytes.data(); }
 };

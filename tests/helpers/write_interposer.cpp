@@ -2,11 +2,11 @@
 // of at most 3 bytes, so that a record is written in two calls; with
 // SATPHEN_TEST_KILL_AFTER_BYTES=N the process kills itself (SIGKILL) once N bytes have gone
 // through pwrite, in the middle of its append.
-#include <cstdlib>
 #include <dlfcn.h>
 #include <signal.h>
 #include <sys/types.h>
 #include <unistd.h>
+#include <cstdlib>
 
 namespace {
 

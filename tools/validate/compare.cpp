@@ -36,7 +36,8 @@ bool read_reference(const std::string& path, reference_window* window) {
         if (line.empty()) continue;
         if (line[0] == '#') {
             const size_t at = line.find("window ");
-            if (at != std::string::npos) std::sscanf(line.c_str() + at, "window %lf + %lf", &window->start_jd, &window->days);
+            if (at != std::string::npos)
+                std::sscanf(line.c_str() + at, "window %lf + %lf", &window->start_jd, &window->days);
             continue;
         }
         std::istringstream fields(line);
@@ -144,17 +145,18 @@ bool read_listing(const std::string& path, std::vector<event_record>* contacts) 
     while (std::getline(in, line)) {
         int satellite = 0, day = 0, year = 0, hour = 0, minute = 0;
         char kind[4] = "", contact[6] = "", month[4] = "";
-        if (std::sscanf(line.c_str(), "sat %d: %3s %5s : %d %3s %d %d:%d", &satellite, kind, contact, &day, month, &year,
-                        &hour, &minute) != 8 &&
+        if (std::sscanf(line.c_str(), "sat %d: %3s %5s : %d %3s %d %d:%d", &satellite, kind, contact, &day, month,
+                        &year, &hour, &minute) != 8 &&
             std::sscanf(line.c_str(), "sat %d: %3s %5s: %d %3s %d %d:%d", &satellite, kind, contact, &day, month, &year,
                         &hour, &minute) != 8)
             continue;
         int m = 1;
         while (m <= 12 && std::strcmp(MONTH_NAMES[m], month) != 0) ++m;
-        const int k = static_cast<int>(std::find(EVENT_KIND_NAMES, EVENT_KIND_NAMES + 4, std::string(kind)) - EVENT_KIND_NAMES);
+        const int k =
+            static_cast<int>(std::find(EVENT_KIND_NAMES, EVENT_KIND_NAMES + 4, std::string(kind)) - EVENT_KIND_NAMES);
         if (m > 12 || k > 3) continue;
-        const double jd = dmy_to_day(static_cast<int16_t>(day), static_cast<int16_t>(m), year, CALENDAR_GREGORIAN) - 0.5 +
-                          (hour * 60 + minute) / 1440.0;
+        const double jd = dmy_to_day(static_cast<int16_t>(day), static_cast<int16_t>(m), year, CALENDAR_GREGORIAN) -
+            0.5 + (hour * 60 + minute) / 1440.0;
         const int16_t flags = static_cast<int16_t>(k | (std::strncmp(contact, "start", 5) == 0 ? EVENT_START : 0));
         contacts->push_back({jd, static_cast<int16_t>(satellite), flags});
     }
@@ -172,8 +174,9 @@ void compare_listing(const reference_window& window, char eclipse_model, const s
 }
 
 std::string figures_table(const kind_figures figures[4][4]) {
-    std::string table = "| sat | kind | matched | missing (grazes) | extra | median | 95% | max | median signed |\n"
-                        "|---|---|---|---|---|---|---|---|---|\n";
+    std::string table =
+        "| sat | kind | matched | missing (grazes) | extra | median | 95% | max | median signed |\n"
+        "|---|---|---|---|---|---|---|---|---|\n";
     for (int s = 0; s < 4; ++s)
         for (int k = 0; k < 4; ++k) {
             const kind_figures& f = figures[s][k];

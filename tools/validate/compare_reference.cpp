@@ -5,23 +5,24 @@
 // with it the built program is run over each fixture's window and its listing (to the
 // minute) is compared. --strict: exit status 3 when a reference contact is missing (grazes
 // aside) or the program has one the reference does not.
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
-#include <unistd.h>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <vector>
 
 #include "compare.h"
-#include "series_image.h"
 #include "date.h"
 #include "event.h"
+#include "series_image.h"
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: compare_reference VSOP.BIN FIXTURE... [--penumbra] [--program SATPHEN] [--strict]\n");
+        std::fprintf(stderr,
+                     "usage: compare_reference VSOP.BIN FIXTURE... [--penumbra] [--program SATPHEN] [--strict]\n");
         return 2;
     }
     const series_load loaded = load_series(argv[1]);
@@ -56,7 +57,7 @@ int main(int argc, char** argv) {
             close(fd);
             std::string command = std::string(1, '\'') + program;
             command += "' " + std::to_string(day) + " " + std::to_string(month) + " " + std::to_string(year) + " -d" +
-                       std::to_string(static_cast<int>(window.days)) + " -q -f" + listing + " >/dev/null";
+                std::to_string(static_cast<int>(window.days)) + " -q -f" + listing + " >/dev/null";
             std::vector<event_record> contacts;
             if (std::system(command.c_str()) != 0 || !read_listing(listing, &contacts)) {
                 std::fprintf(stderr, "cannot run %s\n", program);
@@ -73,7 +74,8 @@ int main(int argc, char** argv) {
                 if (f.missing > f.missing_grazes || f.extra > 0) mismatch = true;
         std::printf("%s (JD %.1f + %.0f days, eclipses: %s, %s)\n%s\n", argv[k], window.start_jd, window.days,
                     model == 'c' ? "cylindrical shadow" : "middle of the penumbra",
-                    program ? "the program's listing, to the minute" : "the search, unrounded", figures_table(figures).c_str());
+                    program ? "the program's listing, to the minute" : "the search, unrounded",
+                    figures_table(figures).c_str());
     }
     return strict && mismatch ? 3 : 0;
 }

@@ -52,6 +52,7 @@ int main(int argc, char** argv) {
             }
         }
     }
-    if (!image.empty()) std::printf("largest difference: L %.3g rad, B %.3g rad, R %.3g AU\n", worst[0], worst[1], worst[2]);
+    if (!image.empty())
+        std::printf("largest difference: L %.3g rad, B %.3g rad, R %.3g AU\n", worst[0], worst[1], worst[2]);
     return 0;
 }

@@ -35,8 +35,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     FILE* out = std::fopen(argv[2], "wb");
-    if (!out || std::fwrite(image.data(), 1, SERIES_IMAGE_SIZE, out) != SERIES_IMAGE_SIZE ||
-        std::fclose(out) != 0) {
+    if (!out || std::fwrite(image.data(), 1, SERIES_IMAGE_SIZE, out) != SERIES_IMAGE_SIZE || std::fclose(out) != 0) {
         std::fprintf(stderr, "make_vsop: cannot write %s\n", argv[2]);
         return 1;
     }

@@ -50,8 +50,9 @@ int main(int argc, char** argv) {
                 }
             }
     }
-    std::printf("%d of %d terms; %ld contacts in %d windows from %.0f to %.0f: largest shift %.3f s; "
-                "%ld searches with a different count\n",
-                kept, all, contacts, windows, first_year, last_year, worst, unmatched);
+    std::printf(
+        "%d of %d terms; %ld contacts in %d windows from %.0f to %.0f: largest shift %.3f s; "
+        "%ld searches with a different count\n",
+        kept, all, contacts, windows, first_year, last_year, worst, unmatched);
     return 0;
 }

@@ -33,7 +33,8 @@ int main(int argc, char** argv) {
                 for (int k = 0; k < 10; ++k) {
                     std::vector<event_record> out(200);
                     const double from = start - step * k / 10.0;
-                    const search_result r = find_events(image.data(), s, from, start + 40.0, viewpoint, out.data(), 200);
+                    const search_result r =
+                        find_events(image.data(), s, from, start + 40.0, viewpoint, out.data(), 200);
                     out.resize(r.count);
                     // The events of days 2 to 38, present from every start.
                     std::vector<event_record> kept;

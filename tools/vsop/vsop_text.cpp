@@ -34,9 +34,8 @@ bool read_series_text(const std::string& path, std::vector<text_term>* terms, st
         if (line.empty()) continue;
         std::istringstream fields(line);
         text_term t;
-        if (!(fields >> t.planet >> t.coordinate >> t.power >> t.amplitude >> t.phase >> t.frequency) ||
-            t.planet < 1 || t.planet > 8 || t.coordinate < 0 || t.coordinate > 2 || t.power < 0 ||
-            t.power > 5) {
+        if (!(fields >> t.planet >> t.coordinate >> t.power >> t.amplitude >> t.phase >> t.frequency) || t.planet < 1 ||
+            t.planet > 8 || t.coordinate < 0 || t.coordinate > 2 || t.power < 0 || t.power > 5) {
             *error = path + ":" + std::to_string(number) + ": malformed term";
             return false;
         }
@@ -55,8 +54,8 @@ double term_contribution(const text_term& term, double horizon) {
     return std::fabs(term.amplitude) * std::pow(horizon, term.power) * scale;
 }
 
-std::vector<uint8_t> build_series_image(const std::vector<text_term>& terms, double min_contribution_au,
-                                        double horizon, int32_t* kept) {
+std::vector<uint8_t> build_series_image(const std::vector<text_term>& terms, double min_contribution_au, double horizon,
+                                        int32_t* kept) {
     std::vector<const text_term*> chosen;
     for (const text_term& t : terms)
         if (term_contribution(t, horizon) >= min_contribution_au) chosen.push_back(&t);

@@ -27,5 +27,5 @@ constexpr double TRUNCATION_HORIZON = 1.0;
 // Builds an image in the layout of vsop.bin from the terms whose contribution is at least
 // min_contribution_au, in their order. The image is at least the loaded size long and
 // longer when the terms need it (used for untruncated comparisons).
-std::vector<uint8_t> build_series_image(const std::vector<text_term>& terms, double min_contribution_au,
-                                        double horizon, int32_t* kept);
+std::vector<uint8_t> build_series_image(const std::vector<text_term>& terms, double min_contribution_au, double horizon,
+                                        int32_t* kept);
