@@ -17,7 +17,7 @@
 #include "compare.h"
 #include "date.h"
 #include "event.h"
-#include "series_image.h"
+#include "series_argument.h"
 
 int main(int argc, char** argv) {
     if (argc < 3) {
@@ -25,12 +25,9 @@ int main(int argc, char** argv) {
                      "usage: compare_reference VSOP.BIN FIXTURE... [--penumbra] [--program SATPHEN] [--strict]\n");
         return 2;
     }
-    const series_load loaded = load_series(argv[1]);
-    if (!loaded.state.ok()) {
-        std::fprintf(stderr, "%s: %s\n", argv[1], loaded.state.reason.c_str());
-        return 1;
-    }
-    const std::vector<uint8_t>& image = loaded.image.bytes;
+    series_image loaded;
+    if (!load_series_argument(argv[1], &loaded)) return 1;
+    const std::vector<uint8_t>& image = loaded.bytes;
     char model = 'c';
     const char* program = nullptr;
     bool strict = false, mismatch = false;

@@ -10,7 +10,7 @@
 
 #include "constants.h"
 #include "series.h"
-#include "series_image.h"
+#include "series_argument.h"
 #include "vsop_text.h"
 
 int main(int argc, char** argv) {
@@ -29,12 +29,9 @@ int main(int argc, char** argv) {
     // An image to measure: only its layout is checked, since how far it lies is the question.
     std::vector<uint8_t> image;
     if (argc > 2) {
-        series_load loaded = load_series(argv[2], series_checks::layout);
-        if (!loaded.state.ok()) {
-            std::fprintf(stderr, "%s: %s\n", argv[2], loaded.state.reason.c_str());
-            return 1;
-        }
-        image = std::move(loaded.image.bytes);
+        series_image loaded;
+        if (!load_series_argument(argv[2], &loaded, series_checks::layout)) return 1;
+        image = std::move(loaded.bytes);
     }
     double worst[3] = {0, 0, 0};
     for (double year : {1600.0, 1800.0, 1950.0, 2000.0, 2050.0, 2200.0, 2400.0}) {

@@ -10,19 +10,16 @@
 #include "constants.h"
 #include "satellite_table.h"
 #include "search.h"
-#include "series_image.h"
+#include "series_argument.h"
 
 int main(int argc, char** argv) {
     if (argc < 2) {
         std::fprintf(stderr, "usage: measure_window_shift vsop.bin\n");
         return 2;
     }
-    const series_load loaded = load_series(argv[1]);
-    if (!loaded.state.ok()) {
-        std::fprintf(stderr, "%s: %s\n", argv[1], loaded.state.reason.c_str());
-        return 1;
-    }
-    const std::vector<uint8_t>& image = loaded.image.bytes;
+    series_image loaded;
+    if (!load_series_argument(argv[1], &loaded)) return 1;
+    const std::vector<uint8_t>& image = loaded.bytes;
     for (int16_t s = 1; s <= SATELLITE_COUNT; ++s) {
         const double step = SEARCH_STEP_DEG / MEAN_DAILY_MOTION[s];
         double worst = 0.0;
