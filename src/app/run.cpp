@@ -288,6 +288,9 @@ int run_satellites(run_context& run, ephemeris_session& session, output_streams&
     if (!may_go_on(passes, screen)) return 1;
 
     int status = 0;
+    // What the screen holds goes first, so that an output written to the same file (as
+    // -f/dev/stdout is) follows it.
+    std::fflush(screen);
     for (int k = 0; k < OUTPUT_COUNT; ++k) {
         const bool wanted = OUTPUT_TABLE[k]->letter == 0 ? !run.options.quiet : outputs.file[k] != nullptr;
         if (wanted && !write_output(k, outputs, run, screen)) status = 1;

@@ -21,14 +21,23 @@ path_parts split_path(const std::string& path) {
 }
 
 // Creates a new file of a name not yet taken, beside the target: the folder's
-// "/.NAME.satphen-" and six random letters or digits, written into *path. Created rw-rw-rw-
+// "/.NAME.satphen-" and six random letters or digits, written into *path (".satphen-" and
+// the six alone when NAME is too long for that to fit in a file name). Created rw-rw-rw-
 // less the umask, as any new file, since the kernel applies it; -1 with errno on failure.
 int create_beside(const std::string& folder, const std::string& last, std::string* path) {
     constexpr char LETTERS[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    constexpr size_t ADDED = 16;  // "." before the name, ".satphen-XXXXXX" after it
+    long longest = pathconf(folder.c_str(), _PC_NAME_MAX);
+    if (longest <= 0) longest = NAME_MAX;
+    if (last.size() > static_cast<size_t>(longest)) {
+        errno = ENAMETOOLONG;  // the file itself could not be made
+        return -1;
+    }
+    const std::string stem = last.size() + ADDED <= static_cast<size_t>(longest) ? "." + last : "";
     for (int attempt = 0; attempt < 100; ++attempt) {
         unsigned char noise[6];
         if (getrandom(noise, sizeof noise, 0) != static_cast<ssize_t>(sizeof noise)) return -1;
-        *path = folder + "/." + last + ".satphen-";
+        *path = folder + "/" + stem + ".satphen-";
         for (unsigned char n : noise) *path += LETTERS[n % (sizeof LETTERS - 1)];
         const int fd = open(path->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST) return fd;
@@ -37,23 +46,104 @@ int create_beside(const std::string& folder, const std::string& last, std::strin
     return -1;
 }
 
+// Writes all of size bytes at offset; false on any failure (errno set).
+bool write_all_at(int fd, const char* bytes, size_t size, off_t offset) {
+    while (size > 0) {
+        const ssize_t n = pwrite(fd, bytes, size, offset);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        bytes += n;
+        size -= static_cast<size_t>(n);
+        offset += n;
+    }
+    return true;
+}
+
+// The held content written over the file at path, keeping the old content when it fails.
+bool write_held_in_place(const std::string& path, const char* bytes, size_t size) {
+    const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st;
+    bool ok = fstat(fd, &st) == 0;
+    const off_t old_end = ok ? st.st_size : 0;
+    // First past the old end: a full disk or a size limit shows here, and the file is cut
+    // back to what it was.
+    if (ok && !(write_all_at(fd, bytes, size, old_end) && fdatasync(fd) == 0)) {
+        const int error = errno;
+        if (ftruncate(fd, old_end) != 0) {}  // the failure is reported all the same
+        close(fd);
+        errno = error;
+        return false;
+    }
+    ok = ok && write_all_at(fd, bytes, size, 0) && ftruncate(fd, static_cast<off_t>(size)) == 0 && fsync(fd) == 0;
+    return close(fd) == 0 && ok;
+}
+
 }  // namespace
+
+int descriptor_named(const char* name) {
+    const std::string text = name;
+    if (text == "/dev/stdin") return 0;
+    if (text == "/dev/stdout") return 1;
+    if (text == "/dev/stderr") return 2;
+    const std::string own = "/proc/" + std::to_string(getpid()) + "/fd/";
+    for (const std::string& prefix : {std::string("/dev/fd/"), std::string("/proc/self/fd/"), own}) {
+        if (text.compare(0, prefix.size(), prefix) != 0 || text.size() == prefix.size()) continue;
+        const std::string digits = text.substr(prefix.size());
+        if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) return -1;
+        return std::stoi(digits);
+    }
+    return -1;
+}
+
+bool follow_links(const std::string& name, std::string* path) {
+    std::string at = name;
+    for (int hop = 0; hop <= 40; ++hop) {
+        struct stat st;
+        if (lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            *path = at;
+            return true;
+        }
+        char link[PATH_MAX];
+        const ssize_t n = readlink(at.c_str(), link, sizeof link - 1);
+        if (n < 0) return false;
+        const std::string to(link, static_cast<size_t>(n));
+        at = to.empty() || to[0] == '/' ? to : split_path(at).folder + "/" + to;
+    }
+    errno = ELOOP;
+    return false;
+}
 
 bool open_replacement(const char* name, replacement* r) {
     *r = replacement{};
+    // One of the program's own descriptors is written as it is: replacing the file it
+    // leads to would lose what it held (output appended with >>, say).
+    if (const int own = descriptor_named(name); own >= 0) {
+        const int fd = fcntl(own, F_DUPFD_CLOEXEC, 3);
+        if (fd < 0) return false;
+        if (!(r->stream = fdopen(fd, "wb"))) {
+            close(fd);
+            return false;
+        }
+        r->target = name;
+        return true;
+    }
+    // Through a link, or a chain of them, the file it names is replaced, not the link.
+    std::string target;
+    if (!follow_links(name, &target)) return false;
     struct stat existing;
-    const bool exists = ::stat(name, &existing) == 0;
+    const bool exists = ::stat(target.c_str(), &existing) == 0;
     if (exists && !S_ISREG(existing.st_mode)) {
         // A device or a pipe is not replaced but written, as it always was.
         r->stream = std::fopen(name, "wb");
         r->target = name;
         return r->stream != nullptr;
     }
-    // Through a link, the file it names is replaced, not the link.
-    std::string target = name;
+    // Only a file this user may write is replaced.
+    if (exists && faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return false;
     if (exists) {
         char resolved[PATH_MAX];
-        if (realpath(name, resolved)) target = resolved;
+        if (realpath(target.c_str(), resolved)) target = resolved;
     }
     const auto [folder, last] = split_path(target);
     if (last.empty()) {  // no file name: "" or a name that ends in a slash
@@ -63,10 +153,12 @@ bool open_replacement(const char* name, replacement* r) {
     std::string pattern;
     const int fd = create_beside(folder, last, &pattern);
     if (fd < 0) {
-        // A file that may be written in a folder that may not: written in place, as before.
-        if (exists && (errno == EACCES || errno == EPERM || errno == EROFS) && access(name, W_OK) == 0) {
-            r->stream = std::fopen(name, "wb");
-            r->target = name;
+        // A file that may be written in a folder that may not: written in place, from
+        // memory once the content is whole.
+        if (exists && (errno == EACCES || errno == EPERM || errno == EROFS)) {
+            r->stream = open_memstream(&r->buffer, &r->size);
+            r->target = target;
+            r->held = true;
             return r->stream != nullptr;
         }
         return false;
@@ -87,6 +179,15 @@ bool open_replacement(const char* name, replacement* r) {
 bool commit_replacement(replacement* r) {
     if (!r->stream) return false;
     bool ok = std::fflush(r->stream) == 0 && !std::ferror(r->stream);
+    if (r->held) {
+        ok = std::fclose(r->stream) == 0 && ok;
+        r->stream = nullptr;
+        ok = ok && write_held_in_place(r->target, r->buffer, r->size);
+        std::free(r->buffer);
+        r->buffer = nullptr;
+        r->held = false;
+        return ok;
+    }
     if (ok && !r->temporary.empty()) ok = fsync(fileno(r->stream)) == 0;
     ok = std::fclose(r->stream) == 0 && ok;
     r->stream = nullptr;
@@ -100,6 +201,9 @@ bool commit_replacement(replacement* r) {
 void abandon_replacement(replacement* r) {
     if (r->stream) std::fclose(r->stream);
     r->stream = nullptr;
+    std::free(r->buffer);
+    r->buffer = nullptr;
+    r->held = false;
     if (!r->temporary.empty()) unlink(r->temporary.c_str());
     r->temporary.clear();
 }
@@ -107,6 +211,8 @@ void abandon_replacement(replacement* r) {
 file_identity identify_file(const char* name) {
     file_identity id;
     struct stat st;
+    std::string end;
+    if (follow_links(name, &end)) name = end.c_str();
     if (::stat(name, &st) == 0) {
         id.exists = true;
         id.regular = S_ISREG(st.st_mode);

@@ -8,26 +8,40 @@
 #include <string>
 
 // A file being replaced: the stream, the path it goes to and the new file it is written
-// in until then (empty when it is written in place: an existing file that is not a
-// regular file, such as a device or a pipe, or one in a folder where no file can be made).
+// in until then. temporary is empty when the file is written in place:
+// - a name that stands for one of the program's descriptors (/dev/stdout, /dev/fd/1,
+//   /proc/self/fd/1 ...): written to that descriptor as it is, never replaced;
+// - an existing file that is not a regular file, such as a device or a pipe;
+// - a regular file in a folder where no file can be made: the new content is held in
+//   memory (buffer) and written over the old only once it is whole, so that a failed write
+//   leaves the old content (see commit_replacement).
 struct replacement {
     FILE* stream = nullptr;
     std::string target;
     std::string temporary;
+    bool held = false;  // the content is held in memory for a write in place
+    char* buffer = nullptr;
+    size_t size = 0;
 };
 
-// Opens name for replacement. false, with errno set, when it cannot be.
+// Opens name for replacement. A link (or a chain of them, dangling or not) is followed to
+// the file it names, which is replaced and the link kept. false, with errno set, when it
+// cannot be: among others EACCES when the file exists and this user may not write it, and
+// ELOOP for a loop of links.
 bool open_replacement(const char* name, replacement* r);
 
 // Flushes, syncs and closes the stream and renames the new file into place. false when any
-// step fails; then the new file is removed and the target is as it was.
+// step fails; then the new file is removed and the target is as it was. A file written in
+// place from memory gets the new content past its old end first; only when that write is
+// whole is it copied to the start and the file cut to its length, so that a write that
+// fails (a full disk, a size limit) leaves the old content as it was.
 bool commit_replacement(replacement* r);
 
 // Closes the stream and removes the new file, leaving the target as it was.
 void abandon_replacement(replacement* r);
 
 // What a name stands for: the file it names (following links) when it exists, else the
-// path it would be created at.
+// path it would be created at (following links, dangling ones too, to their end).
 struct file_identity {
     bool exists = false;
     bool regular = false;
@@ -37,6 +51,14 @@ struct file_identity {
 };
 
 file_identity identify_file(const char* name);
+
+// The descriptor of this process that a name stands for (/dev/stdin, /dev/stdout,
+// /dev/stderr, /dev/fd/N, /proc/self/fd/N, /proc/PID/fd/N with this process's PID), or -1.
+int descriptor_named(const char* name);
+
+// The path a chain of symbolic links from name ends at (which need not exist), each
+// relative link read from the folder of the link. false, with errno ELOOP, after 40 links.
+bool follow_links(const std::string& name, std::string* path);
 file_identity identify_descriptor(int fd);
 
 // Whether two identities are one file: the same device and inode, or the same path for
