@@ -8,7 +8,7 @@ Python's csv module and the JSON by its json module and validated against the JS
 (python3-jsonschema) hold one row or object per line of the final listing, the same
 contacts (and transits of -g) in the same order at the listed time; TT and UTC differ by Delta T (against
 published values); the site's altitudes keep the limits of -l; the bytes do not depend on
-the locale. Exits 77 (skipped) when jsonschema is not installed.
+the locale; bytes that are not UTF-8 leave the JSON strict UTF-8. Exits 77 (skipped) when jsonschema is not installed.
 """
 import csv
 import datetime
@@ -120,5 +120,20 @@ counted += check(["1", "1", "2016", "-d10", "-u", "-l51.48,0"], 2016, site=(0.0,
 counted += check(["1", "1", "2016", "-d4", "-u", "-l51.48,0", "-g200"], 2016, site=(0.0, -6.0))
 if run(["1", "1", "2016", "-d1", "-p", "-q"])[0] == 0:
     counted += check(["1", "1", "2016", "-d5", "-p", "-t", "-z1"], 2016, precise=True)
+
+# Bytes that are not UTF-8 in the command line and in the export's own name: the JSON file
+# is still strict UTF-8, each such byte a U+FFFD; well-formed UTF-8 stays as it was.
+latin1_name = b"caf\xe9.json"
+# Overlong, a surrogate, past U+10FFFF, cut short: every byte of them is replaced.
+malformed = b"\xc0\xaf" + b"\xed\xa0\x80" + b"\xf4\x90\x80\x80" + b"\xe2\x9c"
+args = [b"18", b"4", b"1993", b"-d2", b"-q", b"-e" + latin1_name, b"\xff\xfe", "Zürich ✓".encode(), malformed]
+status = subprocess.run([satphen.encode(), *args], cwd=work, capture_output=True, timeout=120).returncode
+assert status == 0, status
+raw = open(os.path.join(work.encode(), latin1_name), "rb").read()
+text = raw.decode("utf-8", errors="strict")
+document = json.loads(text)
+jsonschema.validate(document, schema)
+assert document["meta"]["command_line"][-4:] == ["-ecaf\ufffd.json", "\ufffd\ufffd", "Zürich ✓", "\ufffd" * 11], \
+    document["meta"]["command_line"]
 shutil.rmtree(work)
 print("export check passed: %d contacts read back from CSV and JSON" % counted)

@@ -57,12 +57,42 @@ std::string number(const char* format, double value) {
     return text;
 }
 
-// A JSON string: quotes, backslashes and control characters escaped; other bytes as they
-// are (the names and arguments are the user's, in their encoding).
+// The length of the well-formed UTF-8 sequence at s[at] (RFC 3629: no overlong forms, no
+// surrogates, nothing past U+10FFFF), or 0 when the bytes there are not one.
+size_t utf8_sequence(const std::string& s, size_t at) {
+    const unsigned char b0 = static_cast<unsigned char>(s[at]);
+    if (b0 < 0x80) return 1;
+    size_t n = 0;
+    unsigned char low = 0x80, high = 0xbf;  // the range of the second byte
+    if (b0 >= 0xc2 && b0 <= 0xdf) n = 2;
+    else if (b0 == 0xe0) n = 3, low = 0xa0;
+    else if (b0 >= 0xe1 && b0 <= 0xef) n = 3, high = b0 == 0xed ? 0x9f : 0xbf;
+    else if (b0 == 0xf0) n = 4, low = 0x90;
+    else if (b0 >= 0xf1 && b0 <= 0xf3) n = 4;
+    else if (b0 == 0xf4) n = 4, high = 0x8f;
+    else return 0;
+    if (at + n > s.size()) return 0;
+    for (size_t k = 1; k < n; ++k) {
+        const unsigned char b = static_cast<unsigned char>(s[at + k]);
+        if (b < (k == 1 ? low : 0x80) || b > (k == 1 ? high : 0xbf)) return 0;
+    }
+    return n;
+}
+
+// A JSON string (RFC 8259): quotes, backslashes and control characters escaped; UTF-8 as
+// it is; every byte that is not part of well-formed UTF-8 (a name in Latin-1, say) written
+// as U+FFFD, the replacement character, so that the file is always valid UTF-8.
 std::string json_string(const std::string& s) {
     std::string out = "\"";
-    for (const char c : s) {
+    for (size_t at = 0; at < s.size();) {
+        const char c = s[at];
         const unsigned char u = static_cast<unsigned char>(c);
+        const size_t n = utf8_sequence(s, at);
+        if (n == 0) {
+            out += "\xef\xbf\xbd";
+            ++at;
+            continue;
+        }
         if (c == '"' || c == '\\') {
             out += '\\';
             out += c;
@@ -71,8 +101,9 @@ std::string json_string(const std::string& s) {
             std::snprintf(escape, sizeof escape, "\\u%04x", u);
             out += escape;
         } else {
-            out += c;
+            out.append(s, at, n);
         }
+        at += n;
     }
     return out + "\"";
 }
