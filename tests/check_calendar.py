@@ -119,5 +119,43 @@ shared = [e for e in grs if str(e["UID"]) in again]
 assert len(shared) >= 4, len(shared)
 for e in shared:
     assert abs((e["DTSTART"].dt - again[str(e["UID"])]).total_seconds()) < 1.0
+
+# UIDs over a long run: unique in a calendar of 32767 days (every kind of every satellite,
+# with the lone contacts at the window's ends), and those of one window are those of another
+# that starts 40 days later, for every event both hold whole.
+def uids_by_start(name):
+    return {(str(e["UID"])): e["DTSTART"].dt for e in calendar(name).walk("VEVENT")}
+run("1", "1", "2000", "-d32767", "-u", "-q", "-ilong.ics")
+# (read as lines: a parser takes long over 200000 entries)
+long_uids = [line for line in open(os.path.join(work, "long.ics"), "rb").read().split(b"\r\n")
+             if line.startswith(b"UID:")]
+assert len(long_uids) > 100000, len(long_uids)
+assert len(set(long_uids)) == len(long_uids), "UIDs are unique over 32767 days"
+run("1", "1", "2026", "-d120", "-u", "-q", "-iw1.ics")
+run("10", "2", "2026", "-d120", "-u", "-q", "-iw2.ics")
+w1, w2 = uids_by_start("w1.ics"), uids_by_start("w2.ics")
+inside = lambda t: datetime.datetime(2026, 2, 11, tzinfo=datetime.timezone.utc) < t < \
+    datetime.datetime(2026, 4, 30, tzinfo=datetime.timezone.utc)
+by_time = lambda w: {round(t.timestamp() / 120): u for u, t in w.items() if inside(t)}
+t1, t2 = by_time(w1), by_time(w2)
+shared_times = set(t1) & set(t2)
+assert len(shared_times) > 200, len(shared_times)
+assert all(t1[t] == t2[t] for t in shared_times), "the same event has the same UID in both windows"
+
+# The feature's crossings: one UID each over a drift past 360 degrees, the same however the
+# longitude is written, and the longitude in the summary a System II longitude.
+run("1", "3", "2026", "-d60", "-s0", "-u", "-q", "-g359,1.5", "-ig1.ics")
+run("31", "3", "2026", "-d60", "-s0", "-u", "-q", "-g0.5,1.5", "-ig2.ics")
+g1, g2 = uids_by_start("g1.ics"), uids_by_start("g2.ics")
+assert len(set(g1)) == len(g1) and len(g1) > 100
+shared_grs = [u for u in g1 if u in g2]
+assert len(shared_grs) >= 70, len(shared_grs)
+assert all(abs((g1[u] - g2[u]).total_seconds()) < 1.0 for u in shared_grs)
+for args in (["-g350,360"], ["-g5,-360"]):
+    run("1", "3", "2026", "-d60", "-s0", "-u", "-q", *args, "-ig3.ics")
+    for e in calendar("g3.ics").walk("VEVENT"):
+        longitude = float(str(e["SUMMARY"]).split("L2 = ")[1].rstrip("\u00b0)"))
+        assert 0.0 <= longitude < 360.0, (args, str(e["SUMMARY"]))
+
 shutil.rmtree(work)
 print("calendar check passed: %d events, %d UIDs shared with the later window" % (len(events), len(common)))

@@ -1,6 +1,7 @@
 #include "run.h"
 
 #include <algorithm>
+#include <cmath>
 #include <atomic>
 #include <new>
 #include <system_error>
@@ -85,7 +86,10 @@ status find_feature_crossings(run_context& run, ephemeris_session& session) {
     for (int32_t k = 0; k < got.count; ++k) {
         site_altitude altitude;
         const bool seen = !run.options.site_given || site_sees(run, found[k], nullptr, &altitude);
-        run.crossings.push_back({found[k], feature.longitude_at(found[k]), seen, altitude});
+        // The longitude as a System II longitude, whatever the drift made of it.
+        double longitude = std::fmod(feature.longitude_at(found[k]), 360.0);
+        if (longitude < 0.0) longitude += 360.0;
+        run.crossings.push_back({found[k], longitude, seen, altitude});
     }
     return {};
 }

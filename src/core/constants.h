@@ -20,6 +20,16 @@ constexpr double JUPITER_EQUATORIAL_RADIUS_KM = 71492.0;                     // 
 constexpr double JUPITER_POLAR_RADIUS_KM = 66854.0;                          // km
 constexpr double SUN_RADIUS_KM = 695700.0;                                   // nominal solar radius (IAU 2015 B3)
 
+// Jupiter's mean heliocentric longitude (J. Meeus, Astronomical Algorithms, 2nd ed., table
+// 31.A), degrees at J2000.0 and degrees per Julian century: the counts of events and turns
+// that name the calendar's entries.
+constexpr double JUPITER_MEAN_LONGITUDE_J2000_DEG = 34.351484;
+constexpr double JUPITER_MEAN_LONGITUDE_RATE_DEG_PER_CENTURY = 3034.9056746;
+inline double jupiter_mean_longitude_deg(double jd) {
+    return JUPITER_MEAN_LONGITUDE_J2000_DEG +
+           JUPITER_MEAN_LONGITUDE_RATE_DEG_PER_CENTURY * (jd - J2000) / DAYS_PER_JULIAN_CENTURY;
+}
+
 // The default model's geometry (the search, the chart, the mutual events' first pass). Two
 // of its numbers are not the physical ones, and are kept because the default listing is
 // defined with them: changing either moves contacts by seconds.

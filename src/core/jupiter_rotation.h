@@ -50,3 +50,15 @@ inline double central_meridian_deg(vec3 toward, vec3 pole, vec3 reference_pole, 
     const double longitude = std::fmod(w_deg - east, 360.0);
     return longitude < 0.0 ? longitude + 360.0 : longitude;
 }
+
+// The number of the turn of System II in which the central meridian seen from the Earth
+// crosses longitude_deg (in [0, 360)) at jd (TT): System II's turns since J2000.0 less the
+// Earth's mean direction from Jupiter, rounded. At every crossing from 1800 to 2200 the
+// value before rounding lies within 0.053 turn of MERIDIAN_TURN_OFFSET plus a whole
+// number, so two crossings of one longitude, a turn apart, never share a number, and a
+// crossing gets the same number in any window and either mode.
+constexpr double MERIDIAN_TURN_OFFSET = 0.578;  // turns, measured over those crossings
+inline long meridian_turn_number(double jd, double longitude_deg) {
+    const double w = SYSTEM_II_W0_DEG + SYSTEM_II_RATE_DEG_PER_DAY * (jd - J2000);
+    return std::lround((w - longitude_deg - jupiter_mean_longitude_deg(jd)) / 360.0 - MERIDIAN_TURN_OFFSET);
+}

@@ -2,7 +2,10 @@
 // indexed by the satellite's number; entry 0 is unused.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
+
+#include "constants.h"
 
 constexpr int16_t SATELLITE_COUNT = 4;
 constexpr int16_t ALL_SATELLITES = 15;  // the selection mask of all four
@@ -11,6 +14,21 @@ constexpr const char* SATELLITE_NAMES[5] = {"", "Io", "Europa", "Ganymede", "Cal
 
 // Mean daily motions of the mean longitudes, degrees per day.
 constexpr double MEAN_DAILY_MOTION[5] = {0.0, 203.488955432, 101.37472455, 50.31760911, 21.571071314};
+// The epoch of the satellite theory, and the mean longitudes then, degrees.
+constexpr double SATELLITE_THEORY_EPOCH = 2443000.5;  // JD; t = jd - epoch, days
+constexpr double MEAN_LONGITUDE_AT_EPOCH_DEG[5] = {0.0, 106.07947, 175.72938, 120.55434, 84.44868};
+
+// The number of a satellite's event of one kind: the satellite's synodic revolutions (its
+// mean longitude less Jupiter's, in turns) at any contact of the event, rounded, the
+// events in front of the disk (transits and shadow transits) half a turn from those
+// behind it. The contacts of one event fall within 0.08 turn of a whole number (measured
+// on every contact from 1800 to 2200), and two events of one kind are a turn apart, so the
+// number is the event's own in any window and either mode.
+inline long synodic_event_number(int16_t satellite, bool in_front, double jd) {
+    const double satellite_deg =
+        MEAN_LONGITUDE_AT_EPOCH_DEG[satellite] + MEAN_DAILY_MOTION[satellite] * (jd - SATELLITE_THEORY_EPOCH);
+    return std::lround((satellite_deg - jupiter_mean_longitude_deg(jd)) / 360.0 - (in_front ? 0.5 : 0.0));
+}
 
 // Mean distances from Jupiter's centre (semi-major axes), km.
 constexpr double SEMI_MAJOR_AXIS_KM[5] = {0.0, 421800.0, 671100.0, 1070400.0, 1882700.0};

@@ -62,10 +62,8 @@ void put_event(FILE* out, const std::string& stamp, const event_record* start, c
                bool start_known, bool end_known) {
     const event_record& any = start ? *start : *end;
     const int kind = event_kind(any);
-    // The event's number: its middle counted in the satellite's revolutions from J2000.0;
-    // runs with other windows find the middle within seconds, so the number stays.
-    const double mid = start && end ? 0.5 * (start->jd + end->jd) : any.jd;
-    const long number = std::lround((mid - J2000) * MEAN_DAILY_MOTION[any.satellite] / 360.0);
+    // The event's number: its synodic revolution, the same from either contact.
+    const long number = synodic_event_number(any.satellite, in_front_of_disk(static_cast<int16_t>(kind)), any.jd);
     std::string summary = std::string(SATELLITE_NAMES[any.satellite]) + " " + KIND_PHRASES[kind];
     if (!(start_known && end_known)) summary += start_known ? " starts" : " ends";
     const std::string uid =
@@ -74,16 +72,13 @@ void put_event(FILE* out, const std::string& stamp, const event_record* start, c
     else put_vevent(out, uid, stamp, start_known ? start->jd : end->jd, NAN, summary);
 }
 
-// A transit of the -g feature. Its number counts System II's turns from J2000.0, which
-// runs with other windows find the same; the UID holds the feature's longitude then, to the
-// degree.
+// A crossing of the -g feature (its transit, to observers). Its number is the turn of
+// System II it falls in (meridian_turn_number), the same however the longitude was given.
 void put_crossing(FILE* out, const std::string& stamp, const feature_crossing& transit) {
-    const long number = std::lround((transit.jd - J2000) * SYSTEM_II_RATE_DEG_PER_DAY / 360.0);
-    char longitude[32];
-    std::snprintf(longitude, sizeof longitude, "%.0f", transit.longitude_deg);
+    const long number = meridian_turn_number(transit.jd, transit.longitude_deg);
     char shown[32];
     std::snprintf(shown, sizeof shown, "%g", std::round(transit.longitude_deg * 10.0) / 10.0);
-    put_vevent(out, std::string("satphen-grs-") + longitude + "-" + std::to_string(number), stamp, transit.jd, NAN,
+    put_vevent(out, "satphen-grs-" + std::to_string(number), stamp, transit.jd, NAN,
                std::string("Great Red Spot transit (L2 = ") + shown + "\u00b0)");
 }
 

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "satellite_table.h"  // SATELLITE_THEORY_EPOCH
+
 // What satellite_positions writes: five vectors (x, y, z), 120 bytes in all.
 //   vector 0..3  satellites 1 Io, 2 Europa, 3 Ganymede, 4 Callisto, in equatorial radii
 //                of Jupiter
@@ -17,7 +19,6 @@ struct position_block {
     double vector[5][3];
 };
 
-constexpr double SATELLITE_THEORY_EPOCH = 2443000.5;  // JD; t = jd - epoch, days
 constexpr uint16_t SELECT_POLE = 16;
 
 // Positions at the instant jd (Julian Day, used as given: no light time, no change of
