@@ -319,6 +319,57 @@ TEST(Reliability, PreciseModeWithMissingOrDamagedFiles) {
     EXPECT_EQ(r.output.find('\n', said), r.output.size() - 1) << "the message is the last line";
     EXPECT_EQ(r.output.find("Final results:"), std::string::npos) << r.output;
 }
+
+// Damaged copies of each file precise mode reads, at places whose dates the run covers
+// (found with tools/validate/damage_ephemeris): every one stops the run with one line that
+// names the file (or, where the files cannot tell which of them moved, the files it may
+// be), and nothing is listed.
+TEST(Reliability, DamagedEphemerisFilesAreRefused) {
+    const std::string dir = make_scratch("damaged_ephemeris");
+    const std::string ephemeris = SATPHEN_EPHEMERIS;
+    struct damage_case {
+        const char* file;  // below the ephemeris folder
+        double fraction;   // where in the file
+        const char* kind;  // flip (16 bits over 64 bytes), zero (64 bytes), swap (two 512-byte blocks)
+        const char* start; // a 30-day window over the dates it moves
+    };
+    const damage_case cases[] = {
+        {"sat/sepm9501.se1", 0.5, "zero", "23 10 1997"}, {"sat/sepm9502.se1", 0.5, "flip", "17 3 1997"},
+        {"sat/sepm9503.se1", 0.5, "swap", "30 1 1996"},  {"sat/sepm9504.se1", 0.8, "zero", "26 7 2117"},
+        {"sat/sepm9599.se1", 0.5, "flip", "8 5 1997"},   {"sepl_18.se1", 0.7, "zero", "22 12 2177"},
+    };
+    const std::string damage = R"PY(
+import sys
+path, fraction, kind = sys.argv[1], float(sys.argv[2]), sys.argv[3]
+b = bytearray(open(path, "rb").read())
+at = int(len(b) * fraction)
+if kind == "flip":
+    for k in range(16): b[at + 4 * k] ^= 1 << (k % 8)
+elif kind == "zero":
+    b[at:at + 64] = bytes(64)
+else:
+    b[at:at + 512], b[at + 4096:at + 4608] = b[at + 4096:at + 4608], b[at:at + 512]
+open(path, "wb").write(b)
+)PY";
+    write_file(dir + "/damage.py", damage);
+    for (const damage_case& c : cases) {
+        const std::string name = std::string(c.file).substr(std::string(c.file).rfind('/') + 1);
+        const program_result r = run_shell(
+            dir, "rm -rf ephe; mkdir -p ephe/sat; for f in " + ephemeris + "/*.se1; do ln -s $f ephe/; done; for f in " +
+                     ephemeris + "/sat/sepm95*.se1; do ln -s $f ephe/sat/; done; rm ephe/" + c.file + "; cp " +
+                     ephemeris + "/" + c.file + " ephe/" + c.file + "; chmod u+w ephe/" + c.file +
+                     "; python3 damage.py ephe/" + c.file + " " + std::to_string(c.fraction) + " " + c.kind +
+                     "; SE_EPHE_PATH=$PWD/ephe \"$SATPHEN\" " + c.start + " -d30 -p -m -q");
+        EXPECT_EQ(r.status, 1) << c.file << " " << c.kind << "\n" << r.output;
+        const size_t said = r.output.find("Precise mode cannot read its ephemeris files: ");
+        ASSERT_NE(said, std::string::npos) << c.file << "\n" << r.output;
+        const std::string line = r.output.substr(said);
+        EXPECT_TRUE(line.find(name) != std::string::npos ||
+                    line.find("(a damaged file: sepm9599.se1, sepl_18.se1, or a satellite's)") != std::string::npos)
+            << c.file << ": " << line;
+        EXPECT_EQ(line.find('\n'), line.size() - 1) << "the message is the last line";
+    }
+}
 #endif
 
 }  // namespace

@@ -81,6 +81,9 @@ status find_feature_crossings(run_context& run, ephemeris_session& session) {
                                   static_cast<int32_t>(found.size()))
         : find_meridian_crossings(series_meridian, run.series_buffer, feature, run.start_jd, run.end_jd, found.data(),
                                   static_cast<int32_t>(found.size()));
+    // Precise mode's files checked where they gave a crossing.
+    if (run.options.precise)
+        for (int32_t k = 0; k < got.count; ++k) check_places(session, 0, found[static_cast<size_t>(k)]);
     if (run.options.precise && !session.error.empty()) return status::failure(status_code::file_failed, session.error);
     if (!got.state.ok()) return got.state;
     for (int32_t k = 0; k < got.count; ++k) {

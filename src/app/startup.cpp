@@ -160,12 +160,13 @@ std::string ephemeris_folder() {
 }
 
 // Readies precise mode for a window, or says in one line why it cannot.
-bool open_precise(double start, double end, ephemeris_session* session) {
+bool open_precise(const run_inputs& run, ephemeris_session* session) {
+    const double start = run.start_jd, end = run.end_jd;
     if (!precise_built()) {
         std::printf("%s", MSG_PRECISE_MISSING);
         return false;
     }
-    const status opened = precise_open(ephemeris_folder(), session);
+    const status opened = precise_open(ephemeris_folder(), run.series_buffer, session);
     if (!opened.ok()) {
         std::printf(MSG_PRECISE_FILES, opened.reason.c_str());
         return false;
@@ -224,7 +225,7 @@ int satphen_main(int argc, char** argv) {
         return EXIT_FAILED;
     }
     ephemeris_session session;
-    if ((options.precise || options.mutual.given) && !open_precise(run.start_jd, run.end_jd, &session))
+    if ((options.precise || options.mutual.given) && !open_precise(run, &session))
         return EXIT_FAILED;
     if (!outputs_apart(options, data_file)) return EXIT_FAILED;
 

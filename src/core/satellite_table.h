@@ -37,6 +37,12 @@ constexpr double SEMI_MAJOR_AXIS_KM[5] = {0.0, 421800.0, 671100.0, 1070400.0, 18
 // report), km.
 constexpr double SATELLITE_RADIUS_KM[5] = {0.0, 1821.6, 1560.8, 2631.2, 2410.3};
 
+// The satellites' masses as GM, km^3/s^2 (JPL satellite ephemeris JUP310, R. A. Jacobson),
+// and that of the whole Jovian system (JPL DE430): where the system's barycentre lies
+// from Jupiter's centre.
+constexpr double SATELLITE_GM_KM3_S2[5] = {0.0, 5959.916, 3202.739, 9887.834, 7179.289};
+constexpr double JUPITER_SYSTEM_GM_KM3_S2 = 126712764.8;
+
 // Geometric albedos (NASA NSSDC fact sheets): a satellite's light is taken as its albedo
 // times the area of its disk.
 constexpr double GEOMETRIC_ALBEDO[5] = {0.0, 0.63, 0.67, 0.43, 0.17};

@@ -4,6 +4,10 @@
 #include <cstdio>
 
 #include "constants.h"
+#include "frames.h"
+#include "planets.h"
+#include "satellite_table.h"
+#include "satellites.h"
 
 namespace ephemeris {
 
@@ -45,3 +49,88 @@ vec3 retarded(session& state, int body, double jd, vec3 observer) {
 }
 
 }  // namespace ephemeris
+
+namespace {
+
+// A failure of a check: the file, the body, how far its place was from the model's.
+void keep_failure(ephemeris_session& state, int body, const char* name, double off_km, double jd) {
+    if (!state.error.empty()) return;
+    char text[200];
+    std::snprintf(text, sizeof text, ": %s is %.0f km from where it should be at JD %.1f (a damaged file?)", name,
+                  off_km, jd);
+    state.error = ephemeris::file_of(body) + text;
+}
+
+}  // namespace
+
+namespace {
+
+// A satellite's place about Jupiter from the files less the theory's, km, ecliptic of date.
+vec3 satellite_deviation(ephemeris_session& state, const rotation& to_ecliptic, vec3 jupiter, int16_t satellite,
+                         double jd) {
+    const vec3 file = to_ecliptic(ephemeris::position(state, ephemeris::satellite_body(satellite), jd) - jupiter) * KM_PER_AU;
+    position_block block;
+    satellite_positions(jd, &block, static_cast<uint16_t>(1 << (satellite - 1)));
+    const double* v = block.vector[satellite - 1];
+    return file - vec3{v[0], v[1], v[2]} * JUPITER_EQUATORIAL_RADIUS_KM;
+}
+
+}  // namespace
+
+void check_places(ephemeris_session& state, int16_t satellite, double jd) {
+    using namespace ephemeris;
+    const rotation to_ecliptic = icrf_to_ecliptic_of_date((jd - J2000) / DAYS_PER_JULIAN_CENTURY);
+    const vec3 jupiter = position(state, JUPITER_CENTRE, jd);
+    if (satellite >= 1 && satellite <= SATELLITE_COUNT) {
+        const vec3 off = satellite_deviation(state, to_ecliptic, jupiter, satellite, jd);
+        if (!(length(off) <= PLACE_TOLERANCE_KM[satellite])) {
+            // Off about Jupiter's centre: the satellite's file, or the centre's when the other
+            // satellites are off by the same amount (the centre is then what moved).
+            vec3 common = {0.0, 0.0, 0.0};
+            for (int16_t other = 1; other <= SATELLITE_COUNT; ++other)
+                if (other != satellite) common = common + satellite_deviation(state, to_ecliptic, jupiter, other, jd) * (1.0 / 3.0);
+            const bool centre = length(off - common) <= PLACE_TOLERANCE_KM[satellite] && length(common) > 0.5 * length(off);
+            if (centre) keep_failure(state, JUPITER_CENTRE, "Jupiter's centre, by its satellites,", length(common), jd);
+            else keep_failure(state, satellite_body(satellite), SATELLITE_NAMES[satellite], length(off), jd);
+        }
+    }
+    if (satellite >= 1 && satellite <= SATELLITE_COUNT && state.error.empty()) {
+        vec3 barycentre = jupiter;
+        for (int16_t s = 1; s <= SATELLITE_COUNT; ++s)
+            barycentre = barycentre + (position(state, satellite_body(s), jd) - jupiter) *
+                                          (SATELLITE_GM_KM3_S2[s] / JUPITER_SYSTEM_GM_KM3_S2);
+        const double off = length(position(state, SE_JUPITER, jd) - barycentre) * KM_PER_AU;
+        if (!(off <= BARYCENTRE_TOLERANCE_KM) && state.error.empty()) {
+            // A satellite far from the theory is the damaged one; else the centre, the
+            // barycentre or a satellite moved by less, which the files alone cannot tell.
+            for (int16_t s = 1; s <= SATELLITE_COUNT && state.error.empty(); ++s) {
+                const double from_theory = length(satellite_deviation(state, to_ecliptic, jupiter, s, jd));
+                if (!(from_theory <= PLACE_TOLERANCE_KM[s]))
+                    keep_failure(state, satellite_body(s), SATELLITE_NAMES[s], from_theory, jd);
+            }
+            if (state.error.empty()) {
+                char text[240];
+                std::snprintf(text, sizeof text,
+                              ": Jupiter's centre, its barycentre and its satellites disagree by %.3f km at JD %.1f "
+                              "(a damaged file: sepm9599.se1, sepl_18.se1, or a satellite's)",
+                              off, jd);
+                state.error = file_of(JUPITER_CENTRE) + text;
+            }
+        }
+    }
+    if (!state.series_buffer) return;
+    const vec3 sun = position(state, SE_SUN, jd);
+    const vec3 earth = position(state, SE_EARTH, jd);
+    const double earth_off =
+        length(to_ecliptic(earth - sun) - heliocentric_vector(state.series_buffer, PLANET_EARTH, jd)) * KM_PER_AU;
+    if (!(earth_off <= EARTH_PLACE_TOLERANCE_KM)) keep_failure(state, SE_EARTH, "the Earth", earth_off, jd);
+    const double jupiter_off =
+        length(to_ecliptic(jupiter - sun) - heliocentric_vector(state.series_buffer, PLANET_JUPITER, jd)) * KM_PER_AU;
+    if (!(jupiter_off <= JUPITER_PLACE_TOLERANCE_KM) && state.error.empty()) {
+        // Jupiter's centre is in its own file, the Sun in the planets'.
+        char text[200];
+        std::snprintf(text, sizeof text, " or sepl_18.se1: Jupiter is %.0f km from where it should be about the Sun at JD %.1f "
+                      "(a damaged file?)", jupiter_off, jd);
+        state.error = file_of(JUPITER_CENTRE) + text;
+    }
+}

@@ -177,6 +177,8 @@ mutual_refinement refine_mutual(ephemeris_session& state, const mutual_candidate
         else break;
     }
     const mutual_geometry at_max = geometry_at(state, site, c, maximum);
+    check_places(state, c.active, maximum);
+    check_places(state, c.passive, maximum);
     if (!state.error.empty()) return failed();
     const bool eclipse = c.kind == MUTUAL_ECLIPSE;
     const double reach = eclipse ? at_max.penumbra : at_max.contact;

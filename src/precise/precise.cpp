@@ -146,27 +146,12 @@ double event_value(void* context, double u) {
     return event_function(*e.state, e.kind, e.body, u);
 }
 
-// Checks that a satellite's file gives it a place on its orbit at jd: within a tenth of
-// its mean distance of that distance from Jupiter's centre (the orbits are near circles).
-// A damaged file gives places far off, or none.
-void check_orbit(session& state, int16_t satellite, double jd) {
-    const int body = satellite_body(satellite);
-    const double distance_km = length(position(state, body, jd) - position(state, JUPITER_CENTRE, jd)) * KM_PER_AU;
-    const double ratio = distance_km / SEMI_MAJOR_AXIS_KM[satellite];
-    if (state.error.empty() && !(ratio > 0.9 && ratio < 1.1)) {
-        char text[160];
-        std::snprintf(text, sizeof text, ": %s is %.0f km from Jupiter at JD %.1f, not on its orbit",
-                      SATELLITE_NAMES[satellite], distance_km, jd);
-        state.error = file_of(body) + text;
-    }
-}
-
 // Refines one event; false when its refined geometry has no crossing.
 bool refine_pair(session& state, event_record* start, event_record* end) {
     const int kind = event_kind(*start);
     const int body = satellite_body(start->satellite);
-    check_orbit(state, start->satellite, start->jd);
-    check_orbit(state, start->satellite, end->jd);
+    check_places(state, start->satellite, start->jd);
+    check_places(state, start->satellite, end->jd);
     if (!state.error.empty()) return false;
     const double s = own_time(state, kind, body, start->jd), e = own_time(state, kind, body, end->jd);
     // The deepest point of the event: the lowest of a few samples across it and its
@@ -207,15 +192,14 @@ bool precise_built() { return true; }
 
 const char* precise_built_folder() { return SATPHEN_EPHEMERIS_DIR; }
 
-status precise_open(const std::string& folder, ephemeris_session* session) {
+status precise_open(const std::string& folder, const uint8_t* series_buffer, ephemeris_session* session) {
+    session->series_buffer = series_buffer;
     char path[AS_MAXCH];
     std::snprintf(path, sizeof path, "%s", folder.c_str());
     swe_set_ephe_path(path);
     // Every body the refinement uses, at dates across the files' span.
     for (double jd : {PRECISE_FIRST_JD + 2.0, 2415020.5, J2000, 2488069.5, PRECISE_LAST_JD - 2.0}) {
-        position(*session, SE_SUN, jd);
-        position(*session, SE_EARTH, jd);
-        for (int16_t satellite = 1; satellite <= SATELLITE_COUNT; ++satellite) check_orbit(*session, satellite, jd);
+        for (int16_t satellite = 1; satellite <= SATELLITE_COUNT; ++satellite) check_places(*session, satellite, jd);
     }
     if (!session->error.empty()) return status::failure(status_code::file_failed, session->error);
     return {};

@@ -32,6 +32,7 @@ constexpr double PRECISE_LAST_JD = 2524599.5;   // 7 January 2200, 0h
 // file; once it holds one, every result that read the files after it says so.
 struct ephemeris_session {
     std::string error;  // the first failure, naming the file; empty while none
+    const uint8_t* series_buffer = nullptr;  // the run's series, against which the files are checked
 };
 
 // Whether this build has precise mode. When not, precise_open refuses and the other
@@ -42,10 +43,35 @@ bool precise_built();
 // choice when the user names none.
 const char* precise_built_folder();
 
-// Points the library at the ephemeris folder and checks that every file answers: the Sun
-// and the Earth, Jupiter's centre and the four satellites on their orbits, at dates across
-// the span. The status is file_failed, with the reason naming the file, when not.
-status precise_open(const std::string& folder, ephemeris_session* session);
+// Points the library at the ephemeris folder and checks that every file answers with
+// places the program's own models confirm (check_places), at dates across the span. The
+// session keeps series_buffer for the checks of the run. The status is file_failed, with
+// the reason naming the file, when not.
+status precise_open(const std::string& folder, const uint8_t* series_buffer, ephemeris_session* session);
+
+// How far the files' places may lie from the program's own models before a file is taken
+// as damaged, km: each satellite's place about Jupiter against the satellite theory, the
+// Earth's and Jupiter's about the Sun against the series. Each is about 1.4 times the
+// largest difference of the intact files, sampled every 0.74 day from 1800 to 2200
+// (1800, 1690, 3700 and 4430 km for the satellites, 490 km for the Earth and 2930 km for
+// Jupiter); a damage that moves a place by less changes a contact by about a minute at
+// most.
+constexpr double PLACE_TOLERANCE_KM[5] = {0.0, 2500.0, 2500.0, 5000.0, 6000.0};
+constexpr double EARTH_PLACE_TOLERANCE_KM = 1000.0;
+constexpr double JUPITER_PLACE_TOLERANCE_KM = 4000.0;
+// The files hold one model: the Jovian system's barycentre (in the planets' file) is
+// Jupiter's centre (sepm9599) moved toward each satellite by its share of the system's
+// mass. Intact files agree to 0.5 m from 1800 to 2200; a damage that moves Jupiter's centre
+// by more than the tolerance, or a satellite by more than 130 to 400 km (Ganymede to
+// Europa), breaks it.
+constexpr double BARYCENTRE_TOLERANCE_KM = 0.01;
+
+// Checks the files at jd (TT): the satellite's place (1..4; 0 for none) about Jupiter, and
+// the Earth's and Jupiter's about the Sun, within the tolerances above of the program's own
+// models; with a satellite, also the barycentre against the centre and the satellites. A
+// failure is kept in the session, naming the file (or, for the barycentre, the files) and
+// how far off the place was.
+void check_places(ephemeris_session& session, int16_t satellite, double jd);
 
 // The outline radius (satellite units) of the search that gives precise mode its
 // candidates: wide enough that the near misses of the default model are among them, so

@@ -5,7 +5,7 @@ bool precise_built() { return false; }
 
 const char* precise_built_folder() { return ""; }
 
-status precise_open(const std::string&, ephemeris_session* session) {
+status precise_open(const std::string&, const uint8_t*, ephemeris_session* session) {
     session->error = "not available in this build";
     return status::failure(status_code::file_failed, session->error);
 }
@@ -25,3 +25,5 @@ mutual_refinement refine_mutual(ephemeris_session&, const mutual_candidate&, con
 double mutual_contact_value(ephemeris_session&, const mutual_candidate&, const observer_site*, double, mutual_value) {
     return 0.0;
 }
+
+void check_places(ephemeris_session&, int16_t, double) {}
