@@ -27,13 +27,29 @@ const char* const USAGE =
     "   -d(#)     Calculate for (#) days instead of 30\n"
     "   -f(name)  Put results in ASCII file (name) as well as on screen\n";
 
-TEST(Program, UsageWhenTheDateIsMissing) {
+// Without a date, and with -h, -? or --help anywhere: the usage text as it always was, then
+// every option, status 0, nothing computed (the help needs no vsop.bin).
+TEST(Program, HelpWhenAskedOrWithoutADate) {
     const std::string dir = make_scratch("usage");
-    for (const std::vector<std::string>& args : {std::vector<std::string>{}, {"18"}, {"18", "4"}}) {
+    const std::string LETTERS = "dfjqrsuzlaptciemg";
+    const std::vector<std::vector<std::string>> asks = {{},           {"18"},         {"18", "4"},
+                                                        {"-h"},       {"--help"},     {"-?"},
+                                                        {"18", "4", "1993", "-d3", "--help"}};
+    for (const std::vector<std::string>& args : asks) {
         const program_result r = run_program(dir, args);
         EXPECT_EQ(r.status, 0);
-        EXPECT_EQ(r.output, USAGE);
+        ASSERT_EQ(r.output.substr(0, std::string(USAGE).size()), USAGE);
+        for (char letter : LETTERS)
+            EXPECT_NE(r.output.find(std::string("\n   -") + letter), std::string::npos) << "-" << letter;
+        EXPECT_NE(r.output.find("man satphen"), std::string::npos);
+        EXPECT_EQ(r.output.find("JD "), std::string::npos) << "nothing computed";
     }
+    const std::string bare = make_scratch("help_without_series", false);
+    EXPECT_EQ(run_program(bare, {"--help"}).status, 0);
+    const program_result version = run_program(dir, {"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.output.substr(0, 8), "satphen ");
+    EXPECT_NE(version.output.find("data file: " + dir + "/vsop.bin\n"), std::string::npos) << version.output;
 }
 
 TEST(Program, MissingSeriesFileIsAFailure) {

@@ -15,6 +15,32 @@ constexpr const char* USAGE_LINES[] = {
     "   -f(name)  Put results in ASCII file (name) as well as on screen\n",
 };
 
+// The help after the usage text: every option on one line, and where to read more.
+constexpr const char* HELP_LINES[] = {
+    "\nEvery option (glued to its value, in either case; the last of a repeated one wins):\n",
+    "   -d(n)     search n days instead of 30 (up to 32767; negative: backwards)\n",
+    "   -f(name)  also write the final listing to the file name (replaced)\n",
+    "   -j        read the date in the Julian calendar\n",
+    "   -q        quiet: no contacts during the search and no final listing\n",
+    "   -r(name)  append 5-byte records of the listed contacts to the file name\n",
+    "   -s(n)     the satellites, as a sum: 1 Io, 2 Europa, 4 Ganymede, 8 Callisto (15)\n",
+    "   -u        Universal Time: read the date and show every time in UT\n",
+    "   -z(h)     local time UT + h hours (-z-5, -z5.5; implies -u)\n",
+    "   -l(lat,lon[,h])  only what the site sees: degrees north and east, metres\n",
+    "   -a(jup,sun)      with -l: Jupiter above jup degrees, the Sun below sun (0,-6)\n",
+    "   -p        precise mode: every contact refined on JPL-based ephemerides\n",
+    "   -t        every time to the second\n",
+    "   -c(name)  an SVG chart of the satellites' positions over the window\n",
+    "   -i(name)  the listed events as an iCalendar file (UTC)\n",
+    "   -e(name)  the listed events for other programs: name.csv or name.json\n",
+    "   -m(drop)  add the satellites' mutual events with a flux drop of at least drop (0.03)\n",
+    "   -g(lon[,drift])  add the Great Red Spot's transits: System II longitude, degrees per 30 days\n",
+    "   -h, -?, --help   this help;  --version  the version and the data file\n",
+    "\nExample: satphen 24 12 2026 -d7 -z1 -l51.48,0   More: man satphen, or the README.\n",
+};
+constexpr const char* MSG_VERSION = "satphen %s\n";
+constexpr const char* MSG_VERSION_DATA = "data file: %s\n";
+
 // Start-up.
 constexpr const char* MSG_NO_SERIES_FILE = "Couldn't open vsop.bin\n";
 constexpr const char* MSG_BAD_SERIES_FILE = "vsop.bin is damaged or incomplete: not a usable series file\n";

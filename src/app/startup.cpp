@@ -9,6 +9,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <initializer_list>
 #include <ctime>
 #include <memory>
 #include <new>
@@ -73,6 +75,20 @@ bool load_series_file(series_image* image, std::string* path) {
 
 void print_usage() {
     for (const char* line : USAGE_LINES) std::printf("%s", line);
+}
+
+// The usage text, then every option and where to read more.
+void print_help() {
+    print_usage();
+    for (const char* line : HELP_LINES) std::printf("%s", line);
+}
+
+// Whether an argument asks for the help, or for the version.
+bool asks_for(int argc, char** argv, std::initializer_list<const char*> words) {
+    for (int k = 1; k < argc; ++k)
+        for (const char* w : words)
+            if (std::strcmp(argv[k], w) == 0) return true;
+    return false;
 }
 
 // Refuses, before any file is opened, an output that is the data file or the same file as
@@ -196,8 +212,20 @@ int satphen_main(int argc, char** argv) {
     std::signal(SIGXFSZ, SIG_IGN);
     std::signal(SIGPIPE, SIG_IGN);
 
+    // The help needs nothing else, and computes nothing.
+    if (asks_for(argc, argv, {"-h", "-H", "-?", "--help"})) {
+        print_help();
+        return 0;
+    }
     run_context run;
     series_image image;
+    if (asks_for(argc, argv, {"--version"})) {
+        std::printf(MSG_VERSION, SATPHEN_VERSION);
+        if (!load_series_file(&image, &run.series_path)) return EXIT_FAILED;
+        char resolved[PATH_MAX];
+        std::printf(MSG_VERSION_DATA, realpath(run.series_path.c_str(), resolved) ? resolved : run.series_path.c_str());
+        return 0;
+    }
     if (!load_series_file(&image, &run.series_path)) return EXIT_FAILED;
     file_identity data_file;
     data_file.exists = data_file.regular = true;
@@ -207,7 +235,7 @@ int satphen_main(int argc, char** argv) {
     run.series_bytes = image.size;
     for (int k = 1; k < argc; ++k) run.command_line.emplace_back(argv[k]);
     if (argc < 4) {
-        print_usage();
+        print_help();
         return 0;
     }
     run_options& options = run.options;
