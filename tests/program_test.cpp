@@ -344,3 +344,69 @@ TEST(Run, RecordFileUntouchedWhenTheWriteFails) {
 }
 
 }  // namespace
+
+namespace {
+
+// The commonest mistakes: one line on standard error that names the argument and says what
+// was done, and the run itself that of the same command written as it was meant (or, where
+// nothing else would give it, left as it was).
+struct mistake_case {
+    std::vector<std::string> args;
+    const char* warning;              // the line on standard error
+    std::vector<std::string> same_as; // a command with the same standard output and status
+};
+
+const mistake_case MISTAKES[] = {
+    {{"12", "24", "2026", "-d2", "-q"},
+     "satphen: month 24 is not 1 to 12: the window starts on 12 Jan 2027; the date goes day month year, as in 24 12 2026\n",
+     {"12", "1", "2027", "-d2", "-q"}},
+    {{"2026", "12", "24", "-d2", "-q"},
+     "satphen: day 2026 looks like a year: the date goes day month year, as in 24 12 2026; the window starts on 18 Jun 30\n"
+     "satphen: year 24 is taken as AD 24; write 2024 for 2024\n",
+     {"18", "6", "30", "-d2", "-q"}},
+    {{"18", "4", "1993", "-d", "60", "-q"},
+     "satphen: -d has no value: the window is 0 days; write it as -d60\n"
+     "satphen: \"60\" is ignored: a value goes right after its option, as in -d60\n",
+     {"18", "4", "1993", "-d0", "-q"}},
+    {{"18", "4", "1993", "-d2", "-x", "--days=5", "7", "-q"},
+     "satphen: -x is not an option; it is ignored (satphen --help lists the options)\n"
+     "satphen: --days=5 is not an option; it is ignored (satphen --help lists the options)\n"
+     "satphen: \"7\" is ignored: a value goes right after its option, as in -d60\n",
+     {"18", "4", "1993", "-d2", "-q"}},
+    {{"24", "12", "27", "-d2", "-q"}, "satphen: year 27 is taken as AD 27; write 2027 for 2027\n", {}},
+    {{"31", "4", "2026", "-d2", "-q"}, "satphen: day 31 is past the end of Apr 2026: the window starts on 1 May 2026\n",
+     {"1", "5", "2026", "-d2", "-q"}},
+    {{"0", "5", "2026", "-d2", "-q"}, "satphen: day 0 is before the 1st: the window starts on 30 Apr 2026\n",
+     {"30", "4", "2026", "-d2", "-q"}},
+    {{"18", "4", "1993", "-d2", "-s0", "-q"},
+     "satphen: -s0 selects no satellite (1 Io, 2 Europa, 4 Ganymede, 8 Callisto): none is searched\n", {}},
+    {{"18", "4", "1993", "-d2", "-s17", "-q"},
+     "satphen: -s17: only 1 to 15 select satellites (1 Io, 2 Europa, 4 Ganymede, 8 Callisto); the rest is ignored\n",
+     {"18", "4", "1993", "-d2", "-s1", "-q"}},
+    {{"18", "4", "1993", "-d2", "-a10,-12", "-q"}, "satphen: -a has no effect without -l\n",
+     {"18", "4", "1993", "-d2", "-q"}},
+    {{"18", "4", "1993", "-d0", "-q"}, "satphen: -d0: the window is empty\n", {}},
+    {{"18", "4", "1993", "-d2", "-q"}, "", {}},  // nothing to say
+};
+
+TEST(Program, MistakesAreSaidAndTheRunIsAsBefore) {
+    const std::string dir = make_scratch("mistakes");
+    for (const mistake_case& c : MISTAKES) {
+        const program_result r = run_program(dir, c.args);
+        std::string shown;
+        for (const std::string& a : c.args) shown += a + " ";
+        EXPECT_EQ(r.errors, c.warning) << shown;
+        EXPECT_EQ(r.status, 0) << shown;
+        if (c.same_as.empty()) continue;
+        const program_result meant = run_program(dir, c.same_as);
+        EXPECT_EQ(r.output, meant.output) << shown;
+    }
+    // A date in one piece, alone: how to write it, and status 1.
+    for (const char* piece : {"2026-12-24", "24/12/2026", "24.12.2026"}) {
+        const program_result r = run_program(dir, {piece});
+        EXPECT_EQ(r.status, 1) << piece;
+        EXPECT_EQ(r.output, std::string(piece) + " is one piece: write the date as day month year, as in satphen 24 12 2026\n");
+    }
+}
+
+}  // namespace

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "app_messages.h"
 #include "date.h"
@@ -277,4 +278,112 @@ bool compute_window(const run_options& options, double* start_jd, double* end_jd
     *end_jd = end;
     *shown_start = as_read;
     return true;
+}
+
+namespace {
+
+std::string date_text(int32_t day_number, int16_t calendar) {
+    int16_t d = 0, m = 1;
+    int32_t y = 0;
+    day_to_dmy(day_number, &d, &m, &y, calendar);
+    return std::to_string(d) + " " + MONTH_NAMES[m] + " " + std::to_string(y);
+}
+
+bool is_digits(const std::string& s) { return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos; }
+
+// The option letters the program reads.
+bool known_letter(char letter) {
+    return std::strchr("dsjqupltagmz", std::tolower(static_cast<unsigned char>(letter))) != nullptr ||
+           output_for_letter(letter) != nullptr;
+}
+
+}  // namespace
+
+std::string one_piece_date(const char* text) {
+    std::string parts[3];
+    int n = 0;
+    for (const char* p = text; *p && n < 3; ++p) {
+        if (*p == '-' || *p == '/' || *p == '.') {
+            if (p == text) return "";
+            ++n;
+        } else {
+            parts[n] += *p;
+        }
+    }
+    if (n != 2 || !is_digits(parts[0]) || !is_digits(parts[1]) || !is_digits(parts[2])) return "";
+    const bool year_first = parts[0].size() == 4;
+    const std::string day = year_first ? parts[2] : parts[0], month = year_first ? parts[1] : parts[1],
+                      year = year_first ? parts[0] : parts[2];
+    return std::string(text) + " is one piece: write the date as day month year, as in satphen " +
+           std::to_string(std::atoi(day.c_str())) + " " + std::to_string(std::atoi(month.c_str())) + " " + year;
+}
+
+std::vector<std::string> command_line_warnings(int argc, char** argv, const run_options& o) {
+    std::vector<std::string> w;
+    const std::string help = " (satphen --help lists the options)";
+    // The date.
+    const int32_t day_zero = dmy_to_day(0, o.month, o.year, o.calendar);
+    const std::string starts = date_text(static_cast<int32_t>(std::floor(o.day)) + day_zero, o.calendar);
+    if (o.month < 1 || o.month > 12) {
+        std::string line = "month " + std::to_string(o.month) + " is not 1 to 12: the window starts on " + starts;
+        if (o.month > 12 && o.month <= 31 && o.day >= 1 && o.day <= 12)
+            line += "; the date goes day month year, as in " + std::to_string(o.month) + " " +
+                    std::to_string(static_cast<int>(o.day)) + " " + std::to_string(o.year);
+        w.push_back(line);
+    } else {
+        const int32_t days = dmy_to_day(1, o.month == 12 ? 1 : o.month + 1, o.month == 12 ? o.year + 1 : o.year,
+                                        o.calendar) - dmy_to_day(1, o.month, o.year, o.calendar);
+        char day[32];
+        std::snprintf(day, sizeof day, "%g", o.day);
+        if (o.day >= 1000.0 && o.day == std::floor(o.day))
+            w.push_back(std::string("day ") + day + " looks like a year: the date goes day month year, as in " +
+                        std::to_string(o.year) + " " + std::to_string(o.month) + " " + day +
+                        "; the window starts on " + starts);
+        else if (o.day < 1.0)
+            w.push_back(std::string("day ") + day + " is before the 1st: the window starts on " + starts);
+        else if (o.day >= days + 1.0)
+            w.push_back(std::string("day ") + day + " is past the end of " + MONTH_NAMES[o.month] + " " +
+                        std::to_string(o.year) + ": the window starts on " + starts);
+    }
+    if (o.year >= 0 && o.year <= 99)
+        w.push_back("year " + std::to_string(o.year) + " is taken as AD " + std::to_string(o.year) + "; write " +
+                    std::to_string(o.year + (o.year < 50 ? 2000 : 1900)) + " for " +
+                    std::to_string(o.year + (o.year < 50 ? 2000 : 1900)));
+    // The other arguments.
+    bool site = false, limits = false;
+    for (int k = 1; k < argc; ++k) {
+        const std::string arg = argv[k];
+        if (arg.size() > 1 && arg[0] == '-' && std::tolower(static_cast<unsigned char>(arg[1])) == 'l') site = true;
+        if (arg.size() > 1 && arg[0] == '-' && std::tolower(static_cast<unsigned char>(arg[1])) == 'a') limits = true;
+        if (k <= 3) continue;
+        if (arg.empty() || arg[0] != '-') {
+            w.push_back("\"" + arg + "\" is ignored: a value goes right after its option, as in -d60");
+            continue;
+        }
+        if (arg.size() > 1 && arg[1] == '-') {
+            w.push_back(arg + " is not an option; it is ignored" + help);
+            continue;
+        }
+        if (arg.size() == 1 || !known_letter(arg[1])) {
+            w.push_back(arg + " is not an option; it is ignored" + help);
+            continue;
+        }
+        const char letter = static_cast<char>(std::tolower(static_cast<unsigned char>(arg[1])));
+        const std::string option = arg.substr(0, 2);
+        if (arg.size() == 2 && std::strchr("dsfrcie", letter))
+            w.push_back(option + " has no value: " +
+                        (letter == 'd'   ? std::string("the window is 0 days; write it as -d60")
+                         : letter == 's' ? std::string("no satellite is searched; write it as -s5 (1 Io + 4 Ganymede)")
+                                         : "the name goes right after the letter, as in " + option + "name"));
+        else if (letter == 'd' && o.span_days <= 0)
+            w.push_back(arg + (o.span_days == 0 ? std::string(": the window is empty")
+                                                : ": the window runs " + std::to_string(-o.span_days) +
+                                                      " days back from the date"));
+        else if (letter == 's' && (o.satellite_mask & 15) == 0)
+            w.push_back(arg + " selects no satellite (1 Io, 2 Europa, 4 Ganymede, 8 Callisto): none is searched");
+        else if (letter == 's' && (o.satellite_mask & ~15) != 0)
+            w.push_back(arg + ": only 1 to 15 select satellites (1 Io, 2 Europa, 4 Ganymede, 8 Callisto); the rest is ignored");
+    }
+    if (limits && !site) w.push_back("-a has no effect without -l");
+    return w;
 }

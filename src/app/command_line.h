@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "run_context.h"
 
@@ -34,3 +36,14 @@ double read_day_value(const char* text, const char** rest = nullptr);
 // A decimal integer: leading white space, sign, digits; no digits gives 0. Returns false
 // when the value lies outside [low, high]. *rest as for read_day_value.
 bool read_integer(const char* text, int64_t low, int64_t high, int64_t* value, const char** rest = nullptr);
+
+// The mistakes a command line may hold that the run goes on with (a month outside 1 to 12,
+// a day past the month's end, a year of two digits, the year first, a value apart from its
+// option, an option that is none, a value missing, an empty window or selection, -a
+// without -l): one line each, naming the argument and saying what the run does with it and
+// how to write it. The run itself is as it always was; the lines go to standard error.
+std::vector<std::string> command_line_warnings(int argc, char** argv, const run_options& options);
+
+// A lone argument written as a date in one piece (2026-12-24, 24/12/2026, 24.12.2026): the
+// line that says how to write it, or "" when it is no such date.
+std::string one_piece_date(const char* text);

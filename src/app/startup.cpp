@@ -234,6 +234,13 @@ int satphen_main(int argc, char** argv) {
     run.series_buffer = image.data();
     run.series_bytes = image.size;
     for (int k = 1; k < argc; ++k) run.command_line.emplace_back(argv[k]);
+    if (argc == 2) {
+        const std::string piece = one_piece_date(argv[1]);
+        if (!piece.empty()) {
+            std::printf("%s\n", printable_name(piece.c_str()).c_str());
+            return EXIT_FAILED;
+        }
+    }
     if (argc < 4) {
         print_help();
         return 0;
@@ -241,6 +248,8 @@ int satphen_main(int argc, char** argv) {
     run_options& options = run.options;
     if (!read_command_line(argc, argv, &options)) return EXIT_FAILED;
     if (!compute_window(options, &run.start_jd, &run.end_jd, &run.shown_start)) return EXIT_FAILED;
+    for (const std::string& warning : command_line_warnings(argc, argv, options))
+        std::fprintf(stderr, "satphen: %s\n", printable_name(warning.c_str()).c_str());
     // The calendar writes dates of the years 1 to 9999 (its writer refuses a contact that
     // falls outside them in UT, such as one in the first hours of 1 January 1 TT).
     const double first = std::fmin(run.start_jd, run.end_jd), last = std::fmax(run.start_jd, run.end_jd);

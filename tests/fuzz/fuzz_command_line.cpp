@@ -34,6 +34,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     double start = 0.0, end = 0.0, shown = 0.0;
     if (compute_window(options, &start, &end, &shown)) {
         if (!(start >= 990574.5 && end <= 3912880.5 && end >= 990574.5 && start <= 3912880.5)) __builtin_trap();
+        // The warnings of any command line the run accepts: each one line.
+        for (const std::string& w : command_line_warnings(static_cast<int>(words.size()), argv.data(), options))
+            if (w.empty() || w.find('\n') != std::string::npos) __builtin_trap();
     }
+    if (words.size() >= 2) (void)one_piece_date(argv[1]);
     return 0;
 }

@@ -12,7 +12,8 @@ have_precise=$4
 update=${5:-}
 here=$(cd "$(dirname "$0")" && pwd)
 
-# The run's whole result as text: status, standard output, then each file written (record
+# The run's whole result as text: status, standard output, standard error when the run
+# wrote to it (its warnings), then each file written (record
 # files in hexadecimal; the calendar's DTSTAMP, the time of the run, and the export's path
 # of vsop.bin, the scratch folder's, masked).
 result_of() {
@@ -20,8 +21,12 @@ result_of() {
   echo "status $status"
   echo "== standard output"
   cat "$folder/.stdout"
+  if [ -s "$folder/.stderr" ]; then
+    echo "== standard error"
+    cat "$folder/.stderr"
+  fi
   local f
-  for f in $(cd "$folder" && find . -type f ! -name vsop.bin ! -name .stdout | sort); do
+  for f in $(cd "$folder" && find . -type f ! -name vsop.bin ! -name .stdout ! -name .stderr | sort); do
     echo "== file ${f#./}"
     case $f in
       *.bin) od -An -tx1 -v "$folder/$f" ;;
@@ -47,7 +52,7 @@ while read -r name args; do
   cp "$vsop" "$folder/vsop.bin"
   set +e
   # shellcheck disable=SC2086
-  (cd "$folder" && "$satphen" $args >.stdout 2>&1 </dev/null)
+  (cd "$folder" && "$satphen" $args >.stdout 2>.stderr </dev/null)
   status=$?
   set -e
   expected=$here/expected/$name.txt
