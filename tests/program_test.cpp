@@ -312,7 +312,7 @@ const command_case COMMAND_CASES[] = {
     {{"18", "4", "1993", "-s-1", "-d1", "-q"}, 0, "JD 2449095.500000 to 2449096.500000"},  // all bits set
     {{"18", "4", "1993", "-s65535", "-q"}, 1, "Number out of range: 65535"},
     {{"18", "4", "1993", "-f" + LONG_NAME, "-q", "-s0"}, 1, "Couldn't open report file " + LONG_NAME},
-    {{"18", "4", "1993", "-r" + LONG_NAME, "-q", "-s0"}, 1, "Appending data to " + LONG_NAME},
+    {{"18", "4", "1993", "-r" + LONG_NAME, "-q", "-s0"}, 1, "Couldn't open record file " + LONG_NAME},
 };
 
 TEST(Program, CommandLinesTypedByHand) {
@@ -406,6 +406,57 @@ TEST(Program, MistakesAreSaidAndTheRunIsAsBefore) {
         const program_result r = run_program(dir, {piece});
         EXPECT_EQ(r.status, 1) << piece;
         EXPECT_EQ(r.output, std::string(piece) + " is one piece: write the date as day month year, as in satphen 24 12 2026\n");
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Refusals keep their line on standard output and say on standard error what to do.
+TEST(Program, RefusalsSayWhatToDo) {
+    struct refusal {
+        const char* script;  // in a scratch folder with vsop.bin
+        int status;
+        const char* output;  // a line of standard output ("" when none is looked for)
+        const char* advice;  // a part of standard error
+        const char* absent;  // a text standard output must not hold ("" when none)
+    };
+    const refusal cases[] = {
+        {"mkdir bare; cp \"$SATPHEN\" bare/; cd bare && ./satphen 18 4 1993", 1, "Couldn't open vsop.bin",
+         "satphen: looked for it in vsop.bin, ", ""},
+        {"mkdir bad; cp \"$SATPHEN\" bad/; cd bad && head -c 1000 ../vsop.bin > vsop.bin && ./satphen 18 4 1993", 1,
+         "vsop.bin is damaged or incomplete: not a usable series file", "satphen: the file read is vsop.bin (", ""},
+        {"\"$SATPHEN\" 18 4 1993 -d1 -q -fno/such/x.txt", 1, "Couldn't open report file no/such/x.txt",
+         "satphen: no/such/x.txt: No such file or directory", ""},
+        {"\"$SATPHEN\" 18 4 1993 -d1 -q -f", 1, "Couldn't open report file ",
+         "satphen: no file name: it goes right after the letter, as in -fname", ""},
+        {"printf ABC > notes.txt; \"$SATPHEN\" 18 4 1993 -d1 -q -rnotes.txt", 1,
+         "Record file notes.txt ends in part of a record (its length is not a multiple of 5); it is left as it was", "",
+         "Appending data to notes.txt"},
+    };
+    const std::string dir = make_scratch("refusals");
+    for (const refusal& c : cases) {
+        const program_result r = run_shell(dir, c.script);
+        EXPECT_EQ(r.status, c.status) << c.script << "\n" << r.output;
+        if (*c.output) {
+            EXPECT_NE(r.output.find(std::string(c.output) + "\n"), std::string::npos) << c.script << "\n" << r.output;
+        }
+        EXPECT_NE(r.errors.find(c.advice), std::string::npos) << c.script << "\n" << r.errors;
+        if (*c.absent) {
+            EXPECT_EQ(r.output.find(c.absent), std::string::npos) << c.script;
+        }
+    }
+    // Precise mode without its files: the folder looked in, the packages and SE_EPHE_PATH.
+    const program_result p = run_shell(dir, "SE_EPHE_PATH=$PWD/none \"$SATPHEN\" 18 4 1993 -d1 -p -q");
+    EXPECT_EQ(p.status, 1);
+    if (p.output.find("not available in this build") != std::string::npos) {
+        EXPECT_NE(p.errors.find("tools/install-deps"), std::string::npos) << p.errors;
+    } else {
+        EXPECT_NE(p.output.find("Precise mode cannot read its ephemeris files: "), std::string::npos) << p.output;
+        EXPECT_NE(p.errors.find("looked for in " + dir + "/none (SE_EPHE_PATH)"), std::string::npos) << p.errors;
+        EXPECT_NE(p.errors.find("tools/install-deps installs them (Debian: swe-sat-data swe-basic-data)"),
+                  std::string::npos);
     }
 }
 

@@ -58,11 +58,15 @@ std::vector<std::string> series_file_places() {
 // that name, does not count). Returns false, with the message printed, when there is none
 // or it does not hold a usable image.
 bool load_series_file(series_image* image, std::string* path) {
-    for (const std::string& place : series_file_places()) {
+    const std::vector<std::string> places = series_file_places();
+    for (const std::string& place : places) {
         series_load loaded = load_series(place.c_str());
         if (loaded.state.code == status_code::file_missing) continue;
         if (!loaded.state.ok()) {
             std::printf("%s", MSG_BAD_SERIES_FILE);
+            std::fflush(stdout);
+            std::fprintf(stderr, "satphen: the file read is %s (%s); the build makes a good one (build/vsop.bin)\n",
+                         printable_name(place.c_str()).c_str(), loaded.state.reason.c_str());
             return false;
         }
         *image = std::move(loaded.image);
@@ -70,6 +74,11 @@ bool load_series_file(series_image* image, std::string* path) {
         return true;
     }
     std::printf("%s", MSG_NO_SERIES_FILE);
+    std::fflush(stdout);
+    std::string looked;
+    for (const std::string& place : places) looked += (looked.empty() ? "" : ", ") + place;
+    std::fprintf(stderr, "satphen: looked for it in %s; the build makes it (build/vsop.bin), and installing puts it in the data folder\n",
+                 printable_name(looked.c_str()).c_str());
     return false;
 }
 
@@ -132,7 +141,6 @@ bool open_output_files(const run_options& options, output_streams* outputs) {
             const std::string shown = printable_name(f.name);
             outputs->abandon(k);
             outputs->name[k] = f.name;
-            if (row.opening_note) std::printf(row.opening_note, shown.c_str());
             if (row.appends) {
                 // Read too, so that unfinished records at the end can be found.
                 outputs->file[k] = std::fopen(f.name, "a+b");
@@ -141,7 +149,14 @@ bool open_output_files(const run_options& options, output_streams* outputs) {
                 outputs->file[k] = outputs->replaced[k].stream;
             }
             if (!outputs->file[k]) {
+                const int error = errno;
                 std::printf(row.open_failure, shown.c_str());
+                std::fflush(stdout);
+                if (*f.name)
+                    std::fprintf(stderr, "satphen: %s: %s\n", shown.c_str(), std::strerror(error));
+                else
+                    std::fprintf(stderr, "satphen: no file name: it goes right after the letter, as in -%cname\n",
+                                 f.letter);
                 all_opened = false;
                 continue;
             }
@@ -149,7 +164,10 @@ bool open_output_files(const run_options& options, output_streams* outputs) {
                 std::printf(refusal, shown.c_str());
                 outputs->abandon(k);
                 all_opened = false;
+                continue;
             }
+            // Said once the file is taken, not before a refusal.
+            if (row.opening_note) std::printf(row.opening_note, shown.c_str());
         }
     }
     return all_opened;
@@ -180,11 +198,20 @@ bool open_precise(const run_inputs& run, ephemeris_session* session) {
     const double start = run.start_jd, end = run.end_jd;
     if (!precise_built()) {
         std::printf("%s", MSG_PRECISE_MISSING);
+        std::fflush(stdout);
+        std::fprintf(stderr, "satphen: to build it, install the Swiss Ephemeris and its files (tools/install-deps does: "
+                             "libswe-dev swe-sat-data swe-basic-data), then run cmake -S . -B build again and build\n");
         return false;
     }
-    const status opened = precise_open(ephemeris_folder(), run.series_buffer, session);
+    const std::string folder = ephemeris_folder();
+    const status opened = precise_open(folder, run.series_buffer, session);
     if (!opened.ok()) {
-        std::printf(MSG_PRECISE_FILES, opened.reason.c_str());
+        std::printf(MSG_PRECISE_FILES, printable_name(opened.reason.c_str()).c_str());
+        std::fflush(stdout);
+        std::fprintf(stderr, "satphen: the files were looked for in %s%s (sepl_18.se1 there, sepm95*.se1 in its sat/ "
+                             "folder); tools/install-deps installs them (Debian: swe-sat-data swe-basic-data), or set "
+                             "SE_EPHE_PATH to the folder that holds them\n",
+                     printable_name(folder.c_str()).c_str(), std::getenv("SE_EPHE_PATH") ? " (SE_EPHE_PATH)" : "");
         return false;
     }
     // The searches reach a day beyond the window, and light time a little further.
