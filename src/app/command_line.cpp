@@ -11,6 +11,7 @@
 #include "app_messages.h"
 #include "date.h"
 #include "delta_t.h"
+#include "time_zone.h"
 #include "meridian_crossings.h"
 #include "output_table.h"
 #include "run.h"
@@ -230,7 +231,16 @@ bool read_command_line(int argc, char** argv, run_options* options) {
             double zone = 0.0;
             const size_t n = scan_plain_decimal(value, &zone);
             if (n == 0 || value[n] != '\0') {
+                // A name of the time-zone database.
+                if (std::isalpha(static_cast<unsigned char>(value[0])) && find_named_zone(value, &options->clock.zone)) {
+                    options->clock.zone_hours = 0.0;
+                    options->clock.zone_given = 1;
+                    options->clock.universal_time = 1;
+                    break;
+                }
                 std::printf(MSG_ZONE_FORM, printable_name(value).c_str());
+                std::fflush(stdout);
+                std::fprintf(stderr, "%s", named_zones_built() ? MSG_ZONE_NAME_HINT : MSG_ZONE_NAME_MISSING);
                 return false;
             }
             if (!(std::fabs(zone) <= MAX_ZONE_HOURS)) {
@@ -264,7 +274,8 @@ bool compute_window(const run_options& options, double* start_jd, double* end_jd
     const double as_read = (options.day + day_number) - 0.5;
     double start = as_read;
     if (options.clock.universal_time) {
-        const double ut = as_read - options.clock.zone_hours / 24.0;
+        const double ut = options.clock.zone.handle ? zone_local_to_ut(options.clock.zone, as_read)
+                                                    : as_read - options.clock.zone_hours / 24.0;
         start = ut + delta_t_days(ut);
     }
     const double end = start + options.span_days;

@@ -10,6 +10,8 @@
 
 #include "app_messages.h"
 #include "chart_tracks.h"
+#include "delta_t.h"
+#include "time_zone.h"
 #include "event_line.h"
 #include "meridian.h"
 #include "meridian_crossings.h"
@@ -280,6 +282,11 @@ int run_satellites(run_context& run, ephemeris_session& session, output_streams&
     std::fprintf(screen, MSG_SORTING, run.event_count);
     sort_events(run.event_table.data(), run.event_count);
     mark_reported(run);
+    // A named zone: its offsets over the window, for the clock line.
+    run.zone_changes.clear();
+    if (run.options.clock.zone.handle)
+        run.zone_changes = zone_changes(run.options.clock.zone, universal_time_of(std::fmin(run.start_jd, run.end_jd)),
+                                        universal_time_of(std::fmax(run.start_jd, run.end_jd)));
     // -c: the tracks the chart draws.
     for (const file_option& f : run.options.files) {
         if (f.letter != 'c' || run.chart_sampled) continue;

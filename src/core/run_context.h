@@ -12,13 +12,16 @@
 #include "chart_track.h"
 #include "event.h"
 #include "mutual_event.h"
+#include "named_zone.h"
 #include "observer_site.h"
 
 // The clock in which contacts are shown. universal_time 0: the dynamical time of the
-// search (TT). 1: Universal Time plus zone_hours, that is TT - Delta T + zone.
+// search (TT). 1: Universal Time plus the zone's offset, that is TT - Delta T + zone: a fixed
+// zone_hours, or, with a named zone, the offset that zone has at each instant.
 struct report_clock {
     int16_t universal_time = 0;
     double zone_hours = 0.0;  // -z: the observer's zone, hours east of Greenwich
+    named_zone zone;          // -zEurope/London: a zone of the system's database
     int16_t zone_given = 0;   // the listing and the report say their clock
     int16_t seconds = 0;      // -t: times to the second instead of the minute
 };
@@ -121,6 +124,9 @@ struct run_results {
     // -c: the satellites' tracks over the window (false: no memory for them).
     chart_tracks chart;
     bool chart_sampled = false;
+
+    // A named zone: its offset at the window's start, then each change inside the window.
+    std::vector<zone_change_at> zone_changes;
 
     int32_t grazes = 0;    // precise mode: events of the default model dropped for want of a crossing
     site_counts left_out;  // -l: contacts the site cannot see

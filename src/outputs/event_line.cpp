@@ -6,6 +6,7 @@
 #include "constants.h"
 #include "date.h"
 #include "delta_t.h"
+#include "time_zone.h"
 
 namespace {
 
@@ -28,7 +29,9 @@ civil_instant rounded_instant(double jd, double steps_per_second) {
 }
 
 double shown_time(const report_clock& clock, double jd) {
-    return clock.universal_time ? universal_time_of(jd) + clock.zone_hours / HOURS_PER_DAY : jd;
+    if (!clock.universal_time) return jd;
+    const double ut = universal_time_of(jd);
+    return ut + (clock.zone.handle ? zone_offset_hours(clock.zone, ut) : clock.zone_hours) / HOURS_PER_DAY;
 }
 
 char* format_event_time(char* text, double jd) {

@@ -1,7 +1,9 @@
 #include "listing.h"
 
 #include <cmath>
+#include <string>
 
+#include "date.h"
 #include "event_line.h"
 #include "output_messages.h"
 #include "output_table.h"
@@ -17,14 +19,38 @@ void print_site(FILE* stream, const run_inputs& run, const run_results& results)
                  s.sun_max_deg, results.left_out.daylight, results.left_out.jupiter_down);
 }
 
-// The line that says the clock of the listing, when it is not dynamical time.
-void print_clock(FILE* stream, const report_clock& clock) {
-    if (clock.zone_given) std::fprintf(stream, MSG_CLOCK_ZONE, clock.zone_hours);
-    else if (clock.universal_time) std::fprintf(stream, "%s", MSG_CLOCK_UT);
+// "UT+1 h", "UT-6 h", "UT+5.5 h".
+std::string offset_text(double hours) {
+    char text[32];
+    std::snprintf(text, sizeof text, "UT%+.10g h", hours);
+    return text;
+}
+
+// The line that says the clock of the listing, when it is not dynamical time. A named
+// zone says its offsets over the window and when each change comes (in UT).
+void print_clock(FILE* stream, const report_clock& clock, const run_results& results) {
+    if (clock.zone.handle) {
+        std::string line = "Times are " + clock.zone.name + " (";
+        for (size_t k = 0; k < results.zone_changes.size(); ++k) {
+            const zone_change_at& c = results.zone_changes[k];
+            line += (k ? ", " : "") + offset_text(c.offset_hours);
+            if (k == 0) continue;
+            const civil_instant t = rounded_instant(c.jd_ut, 1.0 / 60.0);
+            char when[64];
+            std::snprintf(when, sizeof when, " from %d %s %ld %ld:%02ld UT", t.day, MONTH_NAMES[t.month],
+                          static_cast<long>(t.year), t.step / 60, t.step % 60);
+            line += when;
+        }
+        std::fprintf(stream, "%s)\n", line.c_str());
+    } else if (clock.zone_given) {
+        std::fprintf(stream, MSG_CLOCK_ZONE, clock.zone_hours);
+    } else if (clock.universal_time) {
+        std::fprintf(stream, "%s", MSG_CLOCK_UT);
+    }
 }
 
 void print_body(FILE* stream, const run_inputs& run, const run_results& results) {
-    print_clock(stream, run.options.clock);
+    print_clock(stream, run.options.clock, results);
     if (run.options.precise) std::fprintf(stream, MSG_GRAZES, results.grazes);
     print_site(stream, run, results);
     if (run.options.mutual.given) std::fprintf(stream, MSG_MUTUAL_UNSEEN, results.mutual_unseen);
