@@ -435,7 +435,7 @@ TEST(Program, RefusalsSayWhatToDo) {
          "Record file notes.txt ends in part of a record (its length is not a multiple of 5); it is left as it was", "",
          "Appending data to notes.txt"},
     };
-    const std::string dir = make_scratch("refusals");
+    const std::string dir = make_scratch("refusals_advice");
     for (const refusal& c : cases) {
         const program_result r = run_shell(dir, c.script);
         EXPECT_EQ(r.status, c.status) << c.script << "\n" << r.output;

@@ -390,7 +390,7 @@ std::vector<std::string> command_line_warnings(int argc, char** argv, const run_
             w.push_back(arg + (o.span_days == 0 ? std::string(": the window is empty")
                                                 : ": the window runs " + std::to_string(-o.span_days) +
                                                       " days back from the date"));
-        else if (letter == 's' && (o.satellite_mask & 15) == 0)
+        else if (letter == 's' && (o.satellite_mask & 15) == 0 && !o.feature.given)
             w.push_back(arg + " selects no satellite (1 Io, 2 Europa, 4 Ganymede, 8 Callisto): none is searched");
         else if (letter == 's' && (o.satellite_mask & ~15) != 0)
             w.push_back(arg + ": only 1 to 15 select satellites (1 Io, 2 Europa, 4 Ganymede, 8 Callisto); the rest is ignored");

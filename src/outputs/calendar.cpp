@@ -47,13 +47,14 @@ bool same_event_kind(const event_record& a, const event_record& b) {
 
 // One VEVENT: from start to end (TT), or an instant when end is not finite.
 void put_vevent(FILE* out, const std::string& uid, const std::string& stamp, double start, double end,
-                const std::string& summary) {
+                const std::string& summary, const std::string& description = "") {
     put_line(out, "BEGIN:VEVENT");
     put_line(out, "UID:" + uid + "@satphen");
     put_line(out, "DTSTAMP:" + stamp);
     put_line(out, "DTSTART:" + utc_text(universal_time_of(start)));
     if (std::isfinite(end)) put_line(out, "DTEND:" + utc_text(universal_time_of(end)));
     put_line(out, "SUMMARY:" + summary);
+    if (!description.empty()) put_line(out, "DESCRIPTION:" + description);
     put_line(out, "TRANSP:TRANSPARENT");
     put_line(out, "END:VEVENT");
 }
@@ -74,12 +75,12 @@ void put_event(FILE* out, const std::string& stamp, const event_record* start, c
 
 // A crossing of the -g feature (its transit, to observers). Its number is the turn of
 // System II it falls in (meridian_turn_number), the same however the longitude was given.
-void put_crossing(FILE* out, const std::string& stamp, const feature_crossing& transit) {
+void put_crossing(FILE* out, const std::string& stamp, const feature_crossing& transit, const std::string& used) {
     const long number = meridian_turn_number(transit.jd, transit.longitude_deg);
     char shown[32];
     std::snprintf(shown, sizeof shown, "%g", std::round(transit.longitude_deg * 10.0) / 10.0);
     put_vevent(out, "satphen-grs-" + std::to_string(number), stamp, transit.jd, NAN,
-               std::string("Great Red Spot transit (L2 = ") + shown + "\u00b0)");
+               std::string("Great Red Spot transit (L2 = ") + shown + "\u00b0)", used);
 }
 
 // A mutual event, from first to last contact: "Europa occults Io, 22 %" (the flux drop). Its
@@ -100,7 +101,13 @@ void put_mutual(FILE* out, const std::string& stamp, const mutual_event& e) {
 }  // namespace
 
 void write_calendar(FILE* out, const event_record* table, int32_t count, const uint8_t* reported, std::time_t now,
-                    const std::vector<feature_crossing>& crossings, const std::vector<mutual_event>& mutual) {
+                    const std::vector<feature_crossing>& crossings, const std::vector<mutual_event>& mutual,
+                    const feature_option& feature) {
+    // The longitude and drift the crossings were computed with (RFC 5545 escapes the comma).
+    char used[160];
+    std::snprintf(used, sizeof used, "System II longitude %.10g\u00b0 at the window's start\\, drift %.10g\u00b0 per 30 days (-g%.10g\\,%.10g)",
+                  feature.longitude_deg, feature.drift_deg_per_30_days, feature.longitude_deg,
+                  feature.drift_deg_per_30_days);
     put_line(out, "BEGIN:VCALENDAR");
     put_line(out, "VERSION:2.0");
     put_line(out, "PRODID:-//satphen//Galilean satellite events//EN");
@@ -127,7 +134,7 @@ void write_calendar(FILE* out, const event_record* table, int32_t count, const u
         }
     }
     for (const feature_crossing& transit : crossings)
-        if (transit.reported) put_crossing(out, stamp, transit);
+        if (transit.reported) put_crossing(out, stamp, transit, used);
     for (const mutual_event& e : mutual)
         if (e.reported) put_mutual(out, stamp, e);
     put_line(out, "END:VCALENDAR");
@@ -145,7 +152,7 @@ int write_calendar_output(FILE* out, const char*, const run_inputs& inputs, cons
             return OUTPUT_WRITE_FAILED | OUTPUT_NOTICE;
     }
     write_calendar(out, run.event_table.data(), run.event_count, run.reported.data(), inputs.now, run.crossings,
-                   run.mutual_events);
+                   run.mutual_events, inputs.options.feature);
     return OUTPUT_OK;
 }
 

@@ -15,10 +15,11 @@
 // otherwise the one reported contact as an instant. Times in UTC (dynamical time less
 // Delta T); a UID that stays the same from run to run for the same event; DTSTAMP from
 // now. Lines end in CRLF and are folded at 75 octets. Then one VEVENT, an instant, for each
-// reported transit of the -g feature, and one from first to last contact for each reported
+// reported transit of the -g feature (its DESCRIPTION the longitude and drift used), and one from first to last contact for each reported
 // mutual event of -m.
 void write_calendar(FILE* out, const event_record* table, int32_t count, const uint8_t* reported, std::time_t now,
-                    const std::vector<feature_crossing>& crossings = {}, const std::vector<mutual_event>& mutual = {});
+                    const std::vector<feature_crossing>& crossings = {}, const std::vector<mutual_event>& mutual = {},
+                    const feature_option& feature = {});
 
 // The calendar of a run (option -i): its reported contacts, stamped with its time. Writes
 // nothing when a contact falls outside the years 1 to 9999 in UT.

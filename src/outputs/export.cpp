@@ -200,6 +200,9 @@ std::string json_meta(const run_inputs& run) {
             ", \"jupiter_above\": " + number("%.10g", o.site.jupiter_min_deg) +
             ", \"sun_below\": " + number("%.10g", o.site.sun_max_deg) + "},\n";
     else m += "    \"site\": null,\n";
+    if (o.feature.given)
+        m += "    \"feature\": {\"longitude\": " + number("%.10g", o.feature.longitude_deg) +
+             ", \"drift_per_30_days\": " + number("%.10g", o.feature.drift_deg_per_30_days) + "},\n";
     m += std::string("    \"mode\": \"") + (o.precise ? "precise" : "default") + "\",\n";
     char resolved[PATH_MAX];
     const std::string path = realpath(run.series_path.c_str(), resolved) ? resolved : run.series_path;
