@@ -80,6 +80,19 @@ for name, start in WINDOWS:
         assert nearest <= 60, (name, line, nearest)
         checked += 1
     assert len(offsets) == 2, (name, start, offsets)
+# The export's local time: the UTC instant in the zone, with the offset zoneinfo gives.
+import json
+status, _, _ = run("20", "3", "2027", "-d14", "-s3", "-zEurope/London", "-q", "-ez.json")
+document = json.load(open(os.path.join(work, "z.json")))
+assert document["meta"]["clock"]["zone"] == "Europe/London"
+zone = zoneinfo.ZoneInfo("Europe/London")
+seen_offsets = set()
+for event in document["events"]:
+    utc = datetime.datetime.strptime(event["utc"], "%Y-%m-%dT%H:%M:%S.%fZ").replace(tzinfo=datetime.timezone.utc)
+    local = datetime.datetime.fromisoformat(event["local"])
+    assert local == utc and local.utcoffset() == utc.astimezone(zone).utcoffset(), (event["utc"], event["local"])
+    seen_offsets.add(local.utcoffset())
+assert len(seen_offsets) == 2, seen_offsets
 status, out, _ = run("1", "1", "2027", "-d1", "-zNowhere/City")
 assert status == 1 and out.startswith("Give the time zone as -zhours"), out
 shutil.rmtree(work)

@@ -16,6 +16,7 @@
 #include "output_table.h"
 #include "satellite_table.h"
 #include "sha256.h"
+#include "time_zone.h"
 #include "timeline.h"
 
 namespace {
@@ -121,11 +122,26 @@ std::string csv_field(const std::string& s) {
 
 // The fields of one reported contact, in the order of the CSV columns.
 struct contact_fields {
-    std::string values[12];
+    std::string values[13];
 };
 
-constexpr const char* CSV_COLUMNS[12] = {"type", "satellite", "name",   "kind",    "contact",          "tt",
-                                         "utc",  "jd_tt",     "listed", "precise", "jupiter_altitude", "sun_altitude"};
+// The last, local, only with -z.
+constexpr const char* CSV_COLUMNS[13] = {"type",   "satellite", "name",             "kind",         "contact",
+                                         "tt",     "utc",       "jd_tt",            "listed",       "precise",
+                                         "jupiter_altitude", "sun_altitude", "local"};
+int column_count(const run_inputs& run) { return run.options.clock.zone_given ? 13 : 12; }
+
+// With -z: the instant in the zone's clock with the offset then, ISO 8601 to the tenth of a
+// second ("2027-03-28T02:10:00.0+01:00").
+std::string local_of(double jd, const report_clock& clock) {
+    const double ut = universal_time_of(jd);
+    const double hours = clock.zone.handle ? zone_offset_hours(clock.zone, ut) : clock.zone_hours;
+    const long minutes = std::lround(hours * 60.0);
+    char offset[32];
+    std::snprintf(offset, sizeof offset, "%c%02ld:%02ld", minutes < 0 ? '-' : '+', std::labs(minutes) / 60,
+                  std::labs(minutes) % 60);
+    return iso_time(ut + hours / HOURS_PER_DAY) + offset;
+}
 
 // The fields of an instant: its times, the mode, and the altitudes at the site (as the run
 // found them).
@@ -140,6 +156,7 @@ contact_fields instant_fields(double jd, const site_altitude& altitude, const ru
         f.values[10] = number("%.1f", altitude.jupiter_deg);
         f.values[11] = number("%.1f", altitude.sun_deg);
     }
+    if (run.options.clock.zone_given) f.values[12] = local_of(jd, run.options.clock);
     return f;
 }
 
@@ -169,13 +186,14 @@ contact_fields fields_of(const timeline_item& item, const run_inputs& run, const
 }
 
 void write_csv(FILE* out, const run_inputs& run, const run_results& results) {
-    for (int k = 0; k < 12; ++k) std::fprintf(out, "%s%s", k ? "," : "", CSV_COLUMNS[k]);
+    const int columns = column_count(run);
+    for (int k = 0; k < columns; ++k) std::fprintf(out, "%s%s", k ? "," : "", CSV_COLUMNS[k]);
     std::fputs("\r\n", out);
     timeline items(results);
     for (timeline_item item; items.next(&item);) {
         if (item.source == ITEM_MUTUAL) continue;  // the export holds contacts and transits
         const contact_fields f = fields_of(item, run, results);
-        for (int k = 0; k < 12; ++k) std::fprintf(out, "%s%s", k ? "," : "", csv_field(f.values[k]).c_str());
+        for (int k = 0; k < columns; ++k) std::fprintf(out, "%s%s", k ? "," : "", csv_field(f.values[k]).c_str());
         std::fputs("\r\n", out);
     }
 }
@@ -192,6 +210,7 @@ std::string json_meta(const run_inputs& run) {
         "},\n";
     m += std::string("    \"clock\": {\"scale\": \"") + (o.clock.universal_time ? "UT" : "TT") +
         "\", \"zone_hours\": " + number("%.10g", o.clock.zone_hours) +
+         (o.clock.zone.handle ? ", \"zone\": " + json_string(o.clock.zone.name) : std::string()) +
         ", \"seconds\": " + (o.clock.seconds ? "true" : "false") + "},\n";
     if (o.site_given)
         m += "    \"site\": {\"latitude\": " + number("%.10g", o.site.latitude_deg) +
@@ -220,10 +239,10 @@ void write_json(FILE* out, const run_inputs& run, const run_results& results) {
         if (item.source == ITEM_MUTUAL) continue;  // the export holds contacts and transits
         const contact_fields f = fields_of(item, run, results);
         std::string e = "\n    {";
-        for (int k = 0; k < 12; ++k) {
+        for (int k = 0; k < column_count(run); ++k) {
             std::string value;
             if (f.values[k].empty()) value = "null";                              // no satellite or contact, no site
-            else if (k == 1 || k == 7 || k == 9 || k >= 10) value = f.values[k];  // numbers and the boolean
+            else if (k == 1 || k == 7 || k == 9 || k == 10 || k == 11) value = f.values[k];  // numbers and the boolean
             else value = json_string(f.values[k]);
             e += std::string(k ? ", " : "") + "\"" + CSV_COLUMNS[k] + "\": " + value;
         }
