@@ -46,19 +46,6 @@ int create_beside(const std::string& folder, const std::string& last, std::strin
     return -1;
 }
 
-// Writes all of size bytes at offset; false on any failure (errno set).
-bool write_all_at(int fd, const char* bytes, size_t size, off_t offset) {
-    while (size > 0) {
-        const ssize_t n = pwrite(fd, bytes, size, offset);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        bytes += n;
-        size -= static_cast<size_t>(n);
-        offset += n;
-    }
-    return true;
-}
-
 // The held content written over the file at path, keeping the old content when it fails.
 bool write_held_in_place(const std::string& path, const char* bytes, size_t size) {
     const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
@@ -80,6 +67,19 @@ bool write_held_in_place(const std::string& path, const char* bytes, size_t size
 }
 
 }  // namespace
+
+bool write_all_at(int fd, const void* data, size_t size, off_t offset) {
+    const char* bytes = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t n = pwrite(fd, bytes, size, offset);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        bytes += n;
+        size -= static_cast<size_t>(n);
+        offset += n;
+    }
+    return true;
+}
 
 int descriptor_named(const char* name) {
     const std::string text = name;

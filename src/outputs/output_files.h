@@ -52,6 +52,10 @@ struct file_identity {
 
 file_identity identify_file(const char* name);
 
+// Writes all of size bytes at offset of the open file fd, again after an interruption; false
+// on any failure (errno set).
+bool write_all_at(int fd, const void* bytes, size_t size, off_t offset);
+
 // The descriptor of this process that a name stands for (/dev/stdin, /dev/stdout,
 // /dev/stderr, /dev/fd/N, /proc/self/fd/N, /proc/PID/fd/N with this process's PID), or -1.
 int descriptor_named(const char* name);

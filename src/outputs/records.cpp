@@ -1,5 +1,7 @@
 #include "records.h"
 
+#include "output_files.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -27,18 +29,6 @@ struct file_lock {
         if (held) flock(fd, LOCK_UN);
     }
 };
-
-bool write_all_at(int fd, const uint8_t* bytes, size_t size, off_t at) {
-    while (size > 0) {
-        const ssize_t n = pwrite(fd, bytes, size, at);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        bytes += n;
-        size -= static_cast<size_t>(n);
-        at += n;
-    }
-    return true;
-}
 
 // The length of the file without its trailing unfinished records (last byte 0).
 off_t finished_length(int fd, off_t length) {
