@@ -22,6 +22,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static FILE* sink = std::fopen("/dev/null", "w");
     const event_record record = {jd, satellite, flags};
     print_event(sink, &record, report_clock{});
-    print_event(sink, &record, report_clock{1, 5.5, 1});
+    report_clock zone;
+    zone.universal_time = 1;
+    zone.zone_hours = 5.5;
+    zone.zone_given = 1;
+    print_event(sink, &record, zone);
     return 0;
 }
