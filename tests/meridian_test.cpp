@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 #include "meridian.h"
+#include "meridian_crossings.h"
 #include "real_series.h"
 #include "series.h"
 
@@ -142,6 +144,63 @@ TEST(Meridian, MeeusSystemIIIsAboutSixHundredthsAhead) {
             wrap180(meeus_route(jd, constants::meeus_geometric).omega2 - central_meridian(image.data(), jd));
         EXPECT_NEAR(offset, 0.06, 0.02) << jd;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The crossings of the search against a scan written apart: the difference sampled every
+// five minutes, each change of sign from behind to past the feature bisected 40 times (to
+// the last bits of the day number).
+// Windows from 1800 to 2200, a still feature and the fastest drifts either way: the same
+// crossings, each within a millisecond.
+TEST(MeridianCrossings, TheSearchFindsWhatADenseScanFinds) {
+    const uint8_t* series = real_series_image().data();
+    auto meridian = [](const void* context, double jd) {
+        return central_meridian(static_cast<const uint8_t*>(context), jd);
+    };
+    auto offset = [&](const disk_feature& f, double jd) {
+        double d = std::fmod(central_meridian(series, jd) - f.longitude_at(jd), 360.0);
+        if (d > 180.0) d -= 360.0;
+        if (d <= -180.0) d += 360.0;
+        return d;
+    };
+    int compared = 0;
+    double worst_ms = 0.0;
+    for (double start : {2378500.5, 2451544.5, 2524500.5}) {
+        for (double drift : {0.0, MAX_FEATURE_DRIFT_DEG_PER_DAY, -MAX_FEATURE_DRIFT_DEG_PER_DAY}) {
+            const disk_feature f = {294.0, drift, start};
+            const double from = start, to = start + 12.0;
+            std::vector<double> found(static_cast<size_t>(meridian_crossing_bound(to - from)));
+            const count_result got =
+                find_meridian_crossings(meridian, series, f, from, to, found.data(), static_cast<int32_t>(found.size()));
+            ASSERT_TRUE(got.state.ok());
+            std::vector<double> scanned;
+            const double step = 5.0 / 1440.0;
+            for (double a = from; a < to; a += step) {
+                const double b = std::fmin(a + step, to);
+                const double da = offset(f, a), db = offset(f, b);
+                if (!(da < 0.0 && db >= 0.0 && db - da < 180.0)) continue;
+                double lo = a, hi = b;
+                for (int k = 0; k < 40; ++k) {
+                    const double mid = 0.5 * (lo + hi);
+                    (offset(f, mid) < 0.0 ? lo : hi) = mid;
+                }
+                const double t = 0.5 * (lo + hi);
+                if (t > from && t < to) scanned.push_back(t);
+            }
+            ASSERT_EQ(got.count, static_cast<int32_t>(scanned.size())) << start << " drift " << drift;
+            for (size_t k = 0; k < scanned.size(); ++k) {
+                const double ms = std::fabs(found[k] - scanned[k]) * 86400e3;
+                EXPECT_LT(ms, 1.0) << start << " drift " << drift << " crossing " << k;
+                worst_ms = std::fmax(worst_ms, ms);
+                ++compared;
+            }
+        }
+    }
+    EXPECT_GT(compared, 250);
+    std::printf("%d crossings, largest difference from the scan %.3f ms\n", compared, worst_ms);
 }
 
 }  // namespace

@@ -12,6 +12,10 @@ namespace {
 // crossing alone in its own step, well away from the half turn where the difference wraps.
 constexpr double STEP_DAYS = 1.0 / 24.0;
 constexpr double TOLERANCE_DAYS = 0.001 / SECONDS_PER_DAY;
+// After a crossing the next one is at least a turn of the meridian against the fastest
+// feature away (9.8 hours); the scan starts again 85 % of that later.
+constexpr double SHORTEST_RETURN_DAYS = 360.0 / (SYSTEM_II_RATE_DEG_PER_DAY + MAX_FEATURE_DRIFT_DEG_PER_DAY);
+constexpr double SKIP_DAYS = 0.85 * SHORTEST_RETURN_DAYS;
 
 // The meridian's longitude less the feature's, in (-180, 180].
 double difference(meridian_function meridian, const void* context, const disk_feature& feature, double jd) {
@@ -33,18 +37,23 @@ count_result find_meridian_crossings(meridian_function meridian, const void* con
                                      double from, double to, double* out, int32_t room) {
     int32_t count = 0;
     if (!(to > from)) return {};
-    double a = from, da = difference(meridian, context, feature, a);
+    auto behind = [&](double jd) { return difference(meridian, context, feature, jd); };
+    double a = from, da = behind(a);
     while (a < to) {
         const double b = std::fmin(a + STEP_DAYS, to);
-        const double db = difference(meridian, context, feature, b);
+        const double db = behind(b);
         // A crossing goes from behind the feature to past it; the wrap at the half turn goes
-        // the other way.
+        // the other way. Brent's method within the step: the difference is smooth there.
         if (da < 0.0 && db >= 0.0 && db - da < 180.0) {
-            auto behind = [&](double jd) { return difference(meridian, context, feature, jd); };
-            const double t = bisect_root(call_object<decltype(behind)>, &behind, a, b, TOLERANCE_DAYS).x;
+            const double t = brent_root(call_object<decltype(behind)>, &behind, a, b, da, db, TOLERANCE_DAYS).x;
             if (t > from && t < to) {
                 if (count == room) return count_result::filled(count);
                 out[count++] = t;
+            }
+            if (t + SKIP_DAYS > b && t + SKIP_DAYS < to) {
+                a = t + SKIP_DAYS;
+                da = behind(a);
+                continue;
             }
         }
         a = b;
