@@ -144,17 +144,21 @@ void beyond_jupiter(session& state, int16_t satellite, double t, bool* from_eart
     *from_sun = length(s - sun) > length(position(state, JUPITER_CENTRE, emitted) - sun);
 }
 
-// The contact on one side (direction -1 before, +1 after) of the maximum, or the maximum
-// itself when no crossing lies within LONGEST_DAYS.
+// The contact on one side (direction -1 before, +1 after) of the maximum, or the last
+// instant tried when no crossing lies within LONGEST_DAYS: steps that double from a minute
+// bracket it (the contact value only grows away from the maximum within those hours), then
+// Brent's method finds it to a millisecond.
 template <typename F>
 double contact_on(F f, double maximum, int direction) {
-    double inside = maximum;
-    for (double step = CONTACT_STEP_DAYS; step <= LONGEST_DAYS; step += CONTACT_STEP_DAYS) {
+    double inside = maximum, f_inside = f(maximum);
+    for (double step = CONTACT_STEP_DAYS;; step = std::fmin(2.0 * step, LONGEST_DAYS)) {
         const double t = maximum + direction * step;
-        if (f(t) >= 0.0) return bisect_root(call_object<F>, &f, inside, t, TOLERANCE_DAYS).x;
+        const double ft = f(t);
+        if (ft >= 0.0) return brent_root(call_object<F>, &f, inside, t, f_inside, ft, TOLERANCE_DAYS).x;
         inside = t;
+        f_inside = ft;
+        if (step >= LONGEST_DAYS) return inside;
     }
-    return inside;
 }
 
 }  // namespace
