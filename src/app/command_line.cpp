@@ -273,6 +273,12 @@ bool compute_window(const run_options& options, double* start_jd, double* end_jd
     const int32_t day_number = dmy_to_day(0, options.month, options.year, options.calendar);
     const double as_read = (options.day + day_number) - 0.5;
     double start = as_read;
+    // A zone's rules are looked up only for dates the program can take at all.
+    if (options.clock.zone.handle &&
+        !(as_read >= year_start_jd(FIRST_SUPPORTED_YEAR) - 1.0 && as_read <= year_start_jd(LAST_SUPPORTED_YEAR + 1) + 1.0)) {
+        std::printf("%s", MSG_YEARS_RANGE);
+        return false;
+    }
     if (options.clock.universal_time) {
         const double ut = options.clock.zone.handle ? zone_local_to_ut(options.clock.zone, as_read)
                                                     : as_read - options.clock.zone_hours / 24.0;
@@ -363,7 +369,7 @@ std::vector<std::string> command_line_warnings(int argc, char** argv, const run_
     // The other arguments.
     bool site = false, limits = false;
     for (int k = 1; k < argc; ++k) {
-        const std::string arg = argv[k];
+        const std::string arg = printable_name(argv[k]);  // each warning stays one line
         if (arg.size() > 1 && arg[0] == '-' && std::tolower(static_cast<unsigned char>(arg[1])) == 'l') site = true;
         if (arg.size() > 1 && arg[0] == '-' && std::tolower(static_cast<unsigned char>(arg[1])) == 'a') limits = true;
         if (k <= 3) continue;

@@ -12,8 +12,12 @@ const date::time_zone* tz(const named_zone& zone) { return static_cast<const dat
 
 constexpr double UNIX_EPOCH_JD = 2440587.5;  // 1970-01-01 0h UT
 
+// An instant as the library counts it; Julian Days far outside the program's years (or not
+// numbers) are held at the ends of a span it can count, some 270000 years each way.
 date::sys_seconds sys_of(double jd_ut) {
-    return date::sys_seconds{std::chrono::seconds{std::llround((jd_ut - UNIX_EPOCH_JD) * 86400.0)}};
+    constexpr double LIMIT_DAYS = 1.0e8;
+    const double days = std::isfinite(jd_ut) ? std::fmax(-LIMIT_DAYS, std::fmin(LIMIT_DAYS, jd_ut - UNIX_EPOCH_JD)) : 0.0;
+    return date::sys_seconds{std::chrono::seconds{std::llround(days * 86400.0)}};
 }
 double jd_of(date::sys_seconds t) { return UNIX_EPOCH_JD + static_cast<double>(t.time_since_epoch().count()) / 86400.0; }
 
