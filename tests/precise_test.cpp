@@ -13,6 +13,7 @@
 
 #include "compare.h"
 #include "library_places.h"
+#include "ephemeris.h"
 #include "precise.h"
 #include "real_series.h"
 #include "search.h"
@@ -339,6 +340,40 @@ TEST_F(Precise, ListsEveryEventOfAnIndependentScan) {
         }
     }
     EXPECT_GE(contacts, 14);
+}
+
+}  // namespace
+
+namespace {
+
+// The tables a refinement reads in place of the files: against direct reads of the files,
+// at instants between the nodes, over stretches of the length a refinement takes (up to
+// 0.7 day, an Io event with its margins) spread over the files' span, for every body a
+// refinement reads. Within 10 m (about a millisecond of Io's motion).
+TEST_F(Precise, TablesReproduceTheFilesWithinTenMetres) {
+    using namespace ephemeris;
+    const int bodies[] = {SE_EARTH, SE_SUN, JUPITER_CENTRE, satellite_body(1), satellite_body(2), satellite_body(3),
+                          satellite_body(4)};
+    double worst_m = 0.0;
+    int compared = 0;
+    for (double start = PRECISE_FIRST_JD + 10.0; start < PRECISE_LAST_JD - 10.0; start += 3652.5 * 2.0 + 17.3) {
+        for (double span : {0.2, 0.7}) {
+            ephemeris_session tabled;
+            prepare_tables(tabled, bodies, 7, start, start + span);
+            ASSERT_EQ(tabled.error, "");
+            for (int body : bodies) {
+                for (int k = 0; k <= 20; ++k) {
+                    const double jd = start + span * (k + 0.37) / 21.0;
+                    const double m = length(position(tabled, body, jd) - position(test_session, body, jd)) * KM_PER_AU * 1000.0;
+                    worst_m = std::fmax(worst_m, m);
+                    ++compared;
+                }
+            }
+        }
+    }
+    EXPECT_LT(worst_m, 10.0);
+    EXPECT_GT(compared, 5000);
+    std::printf("%d places, largest difference from the files %.3g m\n", compared, worst_m);
 }
 
 }  // namespace

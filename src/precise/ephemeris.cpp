@@ -27,7 +27,64 @@ std::string file_of(int body) {
     return name;
 }
 
+namespace {
+
+vec3 file_position(session& state, int body, double jd);
+
+}  // namespace
+
 vec3 position(session& state, int body, double jd) {
+    for (const place_table& t : state.tables) {
+        if (t.body != body || !(jd >= t.from && jd <= t.to)) continue;
+        // Clenshaw's recurrence on x in [-1, 1].
+        const double x = (2.0 * jd - t.from - t.to) / (t.to - t.from);
+        double v[3];
+        for (int c = 0; c < 3; ++c) {
+            double b1 = 0.0, b2 = 0.0;
+            for (int j = PLACE_TABLE_NODES - 1; j >= 1; --j) {
+                const double b0 = 2.0 * x * b1 - b2 + t.coefficients[c][j];
+                b2 = b1;
+                b1 = b0;
+            }
+            v[c] = x * b1 - b2 + 0.5 * t.coefficients[c][0];
+        }
+        return {v[0], v[1], v[2]};
+    }
+    return file_position(state, body, jd);
+}
+
+void prepare_tables(session& state, const int* bodies, int count, double from, double to) {
+    state.tables.clear();
+    for (int b = 0; b < count && state.error.empty(); ++b) {
+        place_table t;
+        t.body = bodies[b];
+        t.from = from;
+        t.to = to;
+        double values[PLACE_TABLE_NODES][3];
+        for (int k = 0; k < PLACE_TABLE_NODES; ++k) {
+            const double x = std::cos(PI * (k + 0.5) / PLACE_TABLE_NODES);
+            const vec3 p = file_position(state, t.body, 0.5 * (from + to) + 0.5 * (to - from) * x);
+            values[k][0] = p.x;
+            values[k][1] = p.y;
+            values[k][2] = p.z;
+        }
+        for (int c = 0; c < 3; ++c)
+            for (int j = 0; j < PLACE_TABLE_NODES; ++j) {
+                double sum = 0.0;
+                for (int k = 0; k < PLACE_TABLE_NODES; ++k)
+                    sum += values[k][c] * std::cos(PI * j * (k + 0.5) / PLACE_TABLE_NODES);
+                t.coefficients[c][j] = 2.0 * sum / PLACE_TABLE_NODES;
+            }
+        state.tables.push_back(t);
+    }
+    if (!state.error.empty()) state.tables.clear();
+}
+
+void drop_tables(session& state) { state.tables.clear(); }
+
+namespace {
+
+vec3 file_position(session& state, int body, double jd) {
     double xx[6] = {0, 0, 0, 0, 0, 0};
     char error[AS_MAXCH] = "";
     const int32 got = swe_calc(jd, body, POSITION_FLAGS, xx, error);
@@ -40,6 +97,8 @@ vec3 position(session& state, int body, double jd) {
     }
     return {xx[0], xx[1], xx[2]};
 }
+
+}  // namespace
 
 // A body as seen from observer at jd: its place one light time earlier.
 vec3 retarded(session& state, int body, double jd, vec3 observer) {

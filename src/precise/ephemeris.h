@@ -26,6 +26,14 @@ std::string file_of(int body);
 // failure only) and the place means nothing.
 vec3 position(session& state, int body, double jd);
 
+// Fits the places of the bodies over from .. to (TT) into the session's tables, each body's
+// instants read together; position then serves those bodies inside the stretch from them
+// (within a metre of the files). Failures of the files are kept as position keeps them.
+void prepare_tables(session& state, const int* bodies, int count, double from, double to);
+
+// Drops the tables: every place comes from the files again.
+void drop_tables(session& state);
+
 // A body as seen from observer at jd: its place one light time earlier.
 vec3 retarded(session& state, int body, double jd, vec3 observer);
 

@@ -22,6 +22,7 @@ constexpr double POLAR_RADIUS = JUPITER_POLAR_RADIUS_KM / KM_PER_AU;
 // shadow near the edge of the disk sweeps the surface faster still.
 constexpr double TOLERANCE_DAYS = 0.001 / 86400.0;
 constexpr double BRACKET_DAYS = 15.0 / 1440.0;
+constexpr double TABLE_LIGHT_MARGIN_DAYS = 0.1;  // beyond the light times (under 0.04 day each way)
 // The golden-section search for a graze's deepest point stops at this width.
 constexpr double MINIMUM_SEARCH_DAYS = 1.0 / 86400.0;
 
@@ -147,12 +148,25 @@ double event_value(void* context, double u) {
 }
 
 // Refines one event; false when its refined geometry has no crossing.
+bool refine_on_tables(session& state, event_record* start, event_record* end);
+
 bool refine_pair(session& state, event_record* start, event_record* end) {
-    const int kind = event_kind(*start);
-    const int body = satellite_body(start->satellite);
     check_places(state, start->satellite, start->jd);
     check_places(state, start->satellite, end->jd);
     if (!state.error.empty()) return false;
+    // Every place the refinement reads lies within the brackets it may widen to and the
+    // light times on either side (under an hour); the bodies' tables cover that.
+    const int bodies[4] = {SE_EARTH, SE_SUN, JUPITER_CENTRE, satellite_body(start->satellite)};
+    const double margin = 5.0 * BRACKET_DAYS + TABLE_LIGHT_MARGIN_DAYS;
+    prepare_tables(state, bodies, 4, start->jd - margin, end->jd + margin);
+    const bool crossed = refine_on_tables(state, start, end);
+    drop_tables(state);
+    return crossed;
+}
+
+bool refine_on_tables(session& state, event_record* start, event_record* end) {
+    const int kind = event_kind(*start);
+    const int body = satellite_body(start->satellite);
     const double s = own_time(state, kind, body, start->jd), e = own_time(state, kind, body, end->jd);
     // The deepest point of the event: the lowest of a few samples across it and its
     // margins, then a golden-section search between that sample's neighbours, so that a

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "event.h"
 #include "mutual_event.h"
@@ -30,9 +31,22 @@ constexpr double PRECISE_LAST_JD = 2524599.5;   // 7 January 2200, 0h
 // The ephemeris files as one run reads them: created by the application, opened by
 // precise_open and passed to every refinement of the run. It keeps the first failure of a
 // file; once it holds one, every result that read the files after it says so.
+// The places of one body over a stretch of time, as Chebyshev series fitted to the files at
+// PLACE_TABLE_NODES instants: a refinement reads them in place of the files, which the
+// library would otherwise reopen at every change of body. Over stretches of up to 0.7 day
+// across the files' span they keep within 4.3 m of direct reads (8 m with 16 instants: the
+// files themselves are piecewise fits good to metres).
+constexpr int PLACE_TABLE_NODES = 24;
+struct place_table {
+    int body = 0;
+    double from = 0.0, to = 0.0;  // JD (TT)
+    double coefficients[3][PLACE_TABLE_NODES] = {};
+};
+
 struct ephemeris_session {
     std::string error;  // the first failure, naming the file; empty while none
     const uint8_t* series_buffer = nullptr;  // the run's series, against which the files are checked
+    std::vector<place_table> tables;         // while a refinement runs: the stretch it reads
 };
 
 // Whether this build has precise mode. When not, precise_open refuses and the other
