@@ -20,6 +20,7 @@ constexpr double TOLERANCE_DAYS = 0.001 / SECONDS_PER_DAY;
 constexpr double HALF_BRACKET_DAYS = 40.0 / 1440.0;  // around the candidate: the theories differ by minutes
 constexpr double CONTACT_STEP_DAYS = 1.0 / 1440.0;
 constexpr double LONGEST_DAYS = 0.25;  // no contact lies further from the maximum
+constexpr double TABLE_LIGHT_MARGIN_DAYS = 0.05;  // beyond the light times (under 0.04 day)
 constexpr int DISK_GRID = 41;          // the points across the eclipsed disk
 
 // WGS 84, for a site on the Earth's surface.
@@ -187,6 +188,15 @@ mutual_refinement refine_mutual(ephemeris_session& state, const mutual_candidate
     const bool eclipse = c.kind == MUTUAL_ECLIPSE;
     const double reach = eclipse ? at_max.penumbra : at_max.contact;
     if (reach >= 0.0) return {{}, false, {}};
+    // The contacts lie within LONGEST_DAYS of the maximum, and light takes under an hour:
+    // their places come from tables of the bodies over that stretch, dropped on return.
+    const int bodies[5] = {SE_EARTH, SE_SUN, JUPITER_CENTRE, satellite_body(c.active), satellite_body(c.passive)};
+    prepare_tables(state, bodies, 5, maximum - LONGEST_DAYS - TABLE_LIGHT_MARGIN_DAYS,
+                   maximum + LONGEST_DAYS + TABLE_LIGHT_MARGIN_DAYS);
+    struct drop_on_return {
+        session& state;
+        ~drop_on_return() { drop_tables(state); }
+    } drop{state};
 
     mutual_event e = {};
     e.kind = c.kind;
