@@ -198,10 +198,20 @@ void BM_MutualYear(benchmark::State& state) {
 }
 BENCHMARK(BM_MutualYear)->Unit(benchmark::kMillisecond);
 
+// Whole runs of a year in the modes observers use, against the default one (all threads).
+void BM_Run365Days(benchmark::State& state) { whole_run(state, {"1", "1", "2026", "-d365", "-q"}, 0); }
+BENCHMARK(BM_Run365Days)->Unit(benchmark::kMillisecond);
+void BM_Run365DaysPrecise(benchmark::State& state) { whole_run(state, {"1", "1", "2026", "-d365", "-p", "-q"}, 0); }
+BENCHMARK(BM_Run365DaysPrecise)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 // The whole program's run of a year of the season with -m, on one thread.
 void BM_Run365DaysMutual(benchmark::State& state) { whole_run(state, {"1", "12", "2026", "-d365", "-m", "-q"}, 1); }
 BENCHMARK(BM_Run365DaysMutual)->Unit(benchmark::kMillisecond)->Iterations(1);
 #endif
+
+// A whole run of a year with the Great Red Spot's transits.
+void BM_Run365DaysFeature(benchmark::State& state) { whole_run(state, {"1", "1", "2026", "-d365", "-g294", "-q"}, 0); }
+BENCHMARK(BM_Run365DaysFeature)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The transits of a feature over a year, on the series.
 void BM_FeatureTransitsYear(benchmark::State& state) {
