@@ -53,7 +53,30 @@ vec3 position(session& state, int body, double jd) {
     return file_position(state, body, jd);
 }
 
+namespace {
+
+// The Chebyshev nodes on [-1, 1] and the cosines of the fit, the same for every table.
+struct chebyshev_basis {
+    double node[PLACE_TABLE_NODES];
+    double cosine[PLACE_TABLE_NODES][PLACE_TABLE_NODES];  // [j][k]: T_j at node k
+};
+const chebyshev_basis& basis() {
+    static const chebyshev_basis b = [] {
+        chebyshev_basis made;
+        for (int k = 0; k < PLACE_TABLE_NODES; ++k) {
+            made.node[k] = std::cos(PI * (k + 0.5) / PLACE_TABLE_NODES);
+            for (int j = 0; j < PLACE_TABLE_NODES; ++j)
+                made.cosine[j][k] = std::cos(PI * j * (k + 0.5) / PLACE_TABLE_NODES);
+        }
+        return made;
+    }();
+    return b;
+}
+
+}  // namespace
+
 void prepare_tables(session& state, const int* bodies, int count, double from, double to) {
+    const chebyshev_basis& cheb = basis();
     state.tables.clear();
     for (int b = 0; b < count && state.error.empty(); ++b) {
         place_table t;
@@ -62,8 +85,7 @@ void prepare_tables(session& state, const int* bodies, int count, double from, d
         t.to = to;
         double values[PLACE_TABLE_NODES][3];
         for (int k = 0; k < PLACE_TABLE_NODES; ++k) {
-            const double x = std::cos(PI * (k + 0.5) / PLACE_TABLE_NODES);
-            const vec3 p = file_position(state, t.body, 0.5 * (from + to) + 0.5 * (to - from) * x);
+            const vec3 p = file_position(state, t.body, 0.5 * (from + to) + 0.5 * (to - from) * cheb.node[k]);
             values[k][0] = p.x;
             values[k][1] = p.y;
             values[k][2] = p.z;
@@ -71,8 +93,7 @@ void prepare_tables(session& state, const int* bodies, int count, double from, d
         for (int c = 0; c < 3; ++c)
             for (int j = 0; j < PLACE_TABLE_NODES; ++j) {
                 double sum = 0.0;
-                for (int k = 0; k < PLACE_TABLE_NODES; ++k)
-                    sum += values[k][c] * std::cos(PI * j * (k + 0.5) / PLACE_TABLE_NODES);
+                for (int k = 0; k < PLACE_TABLE_NODES; ++k) sum += values[k][c] * cheb.cosine[j][k];
                 t.coefficients[c][j] = 2.0 * sum / PLACE_TABLE_NODES;
             }
         state.tables.push_back(t);
