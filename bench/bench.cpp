@@ -22,14 +22,10 @@
 #include "search.h"
 #include "series.h"
 #include "series_image.h"
+#include "startup.h"
 
 namespace {
 
-// The ephemeris folder: SE_EPHE_PATH when set, as for the program, else the build's.
-std::string ephemeris_folder() {
-    const char* path = std::getenv("SE_EPHE_PATH");
-    return path && *path ? path : precise_built_folder();
-}
 
 const std::vector<uint8_t>& image() {
     static const std::vector<uint8_t> bytes = [] {

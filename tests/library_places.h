@@ -11,6 +11,7 @@
 
 #include "constants.h"
 #include "precise.h"
+#include "startup.h"  // ephemeris_folder
 
 constexpr double C_AU_PER_DAY = 173.1446326846693;  // light, AU per day
 
@@ -38,9 +39,3 @@ inline v3 lib(int body, double jd, int32 flags) {
     return {xx[0] * KM_PER_AU, xx[1] * KM_PER_AU, xx[2] * KM_PER_AU};
 }
 
-// The ephemeris folder of the tests: SE_EPHE_PATH when set, as for the program, else the
-// build's.
-inline std::string test_ephemeris_folder() {
-    const char* path = std::getenv("SE_EPHE_PATH");
-    return path && *path ? path : precise_built_folder();
-}

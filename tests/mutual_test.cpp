@@ -65,7 +65,7 @@ shadow shadow_on(int active, int passive, double jd) {
 class Mutual : public testing::Test {
 protected:
     void SetUp() override {
-        const status opened = precise_open(test_ephemeris_folder(), real_series_image().data(), &session);
+        const status opened = precise_open(ephemeris_folder(), real_series_image().data(), &session);
         ASSERT_TRUE(opened.ok()) << opened.reason;
     }
     void TearDown() override { EXPECT_EQ(session.error, ""); }

@@ -81,7 +81,7 @@ class Precise : public testing::Test {
 protected:
     void SetUp() override {
         test_session = {};
-        const status opened = precise_open(test_ephemeris_folder(), real_series_image().data(), &test_session);
+        const status opened = precise_open(ephemeris_folder(), real_series_image().data(), &test_session);
         ASSERT_TRUE(opened.ok()) << opened.reason;
     }
     const uint8_t* series_buffer = real_series_image().data();

@@ -52,10 +52,10 @@ constexpr const char* MSG_DAY_NOT_FINITE = "The day must be a finite number\n";
 constexpr const char* MSG_YEARS_RANGE = "Dates must lie within the years -2000 to 6000\n";
 constexpr const char* MSG_ZONE_FORM = "Give the time zone as -zhours (a decimal number, east positive): %s\n";
 constexpr const char* MSG_ZONE_NAME_HINT =
-    "satphen: or as a name of the system's time-zone database, such as -zEurope/London or -zAmerica/Denver\n";
+    "or as a name of the system's time-zone database, such as -zEurope/London or -zAmerica/Denver";
 constexpr const char* MSG_ZONE_NAME_MISSING =
-    "satphen: names of time zones need the date/tz library, which this build lacks (tools/install-deps installs it; "
-    "then run cmake -S . -B build again)\n";
+    "names of time zones need the date/tz library, which this build lacks (tools/install-deps installs it; "
+    "then run cmake -S . -B build again)";
 constexpr const char* MSG_ZONE_RANGE = "Time zone out of range (-24 to 24 hours): %s\n";
 constexpr const char* MSG_SITE_FORM = "Give the site as -llatitude,longitude[,height] (degrees, metres): %s\n";
 constexpr const char* MSG_LIMITS_FORM = "Give the limits as -ajupiter,sun (altitudes in degrees): %s\n";

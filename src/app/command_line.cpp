@@ -239,8 +239,7 @@ bool read_command_line(int argc, char** argv, run_options* options) {
                     break;
                 }
                 std::printf(MSG_ZONE_FORM, printable_name(value).c_str());
-                std::fflush(stdout);
-                std::fprintf(stderr, "%s", named_zones_built() ? MSG_ZONE_NAME_HINT : MSG_ZONE_NAME_MISSING);
+                advise("%s", named_zones_built() ? MSG_ZONE_NAME_HINT : MSG_ZONE_NAME_MISSING);
                 return false;
             }
             if (!(std::fabs(zone) <= MAX_ZONE_HOURS)) {
@@ -329,7 +328,7 @@ std::string one_piece_date(const char* text) {
     }
     if (n != 2 || !is_digits(parts[0]) || !is_digits(parts[1]) || !is_digits(parts[2])) return "";
     const bool year_first = parts[0].size() == 4;
-    const std::string day = year_first ? parts[2] : parts[0], month = year_first ? parts[1] : parts[1],
+    const std::string day = year_first ? parts[2] : parts[0], month = parts[1],
                       year = year_first ? parts[0] : parts[2];
     return std::string(text) + " is one piece: write the date as day month year, as in satphen " +
            std::to_string(std::atoi(day.c_str())) + " " + std::to_string(std::atoi(month.c_str())) + " " + year;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <atomic>
+#include <cstdarg>
 #include <new>
 #include <system_error>
 #include <thread>
@@ -27,12 +28,12 @@ namespace {
 bool inside_window(const run_inputs& run, const event_record& r) { return run.start_jd < r.jd && r.jd < run.end_jd; }
 
 // Whether the site sees an instant: Jupiter up and the Sun down; the altitudes then go to
-// *altitude. A contact left out counts by its reason when counts is given.
+// *altitude when given. A contact left out counts by its reason when counts is given.
 bool site_sees(const run_inputs& run, double jd, site_counts* counts, site_altitude* altitude) {
     const observer_site& site = run.options.site;
     double jupiter = 0.0, sun = 0.0;
     site_altitudes(run.series_buffer, site, jd, &jupiter, &sun);
-    *altitude = {jupiter, sun};
+    if (altitude) *altitude = {jupiter, sun};
     if (sun >= site.sun_max_deg) {
         if (counts) ++counts->daylight;
         return false;
@@ -49,6 +50,7 @@ bool site_sees(const run_inputs& run, double jd, site_counts* counts, site_altit
 // daylight counts there, whatever Jupiter's altitude).
 void mark_reported(run_context& run) {
     run.left_out = {};
+    run.altitudes.assign(run.options.site_given ? static_cast<size_t>(run.event_count) : 0, site_altitude{});
     for (int32_t n = 0; n < run.event_count; ++n) {
         const event_record& r = run.event_table[n];
         run.reported[n] = inside_window(run, r) && !is_hidden(r);
@@ -140,8 +142,7 @@ status find_mutual_events(run_context& run, ephemeris_session& session) {
             ++run.mutual_unseen;
             continue;
         }
-        site_altitude altitude;
-        e.reported = !run.options.site_given || site_sees(run, e.maximum, nullptr, &altitude);
+        e.reported = !run.options.site_given || site_sees(run, e.maximum, nullptr, nullptr);
     }
     run.mutual_events = std::move(found);
     return {};
@@ -242,6 +243,16 @@ bool write_output(int k, output_streams& outputs, const run_context& run, FILE* 
 
 }  // namespace
 
+void advise(const char* format, ...) {
+    std::fflush(stdout);
+    std::va_list args;
+    va_start(args, format);
+    std::fputs("satphen: ", stderr);
+    std::vfprintf(stderr, format, args);
+    std::fputc('\n', stderr);
+    va_end(args);
+}
+
 std::string printable_name(const char* name) {
     std::string text = name ? name : "";
     for (char& c : text)
@@ -288,8 +299,7 @@ int run_satellites(run_context& run, ephemeris_session& session, output_streams&
         run.zone_changes = zone_changes(run.options.clock.zone, universal_time_of(std::fmin(run.start_jd, run.end_jd)),
                                         universal_time_of(std::fmax(run.start_jd, run.end_jd)));
     // -c: the tracks the chart draws.
-    for (const file_option& f : run.options.files) {
-        if (f.letter != 'c' || run.chart_sampled) continue;
+    if (std::any_of(run.options.files.begin(), run.options.files.end(), [](const file_option& f) { return f.letter == 'c'; })) {
         try {
             run.chart = sample_chart_tracks(run.series_buffer, run.start_jd, run.end_jd);
             run.chart_sampled = true;

@@ -64,9 +64,8 @@ bool load_series_file(series_image* image, std::string* path) {
         if (loaded.state.code == status_code::file_missing) continue;
         if (!loaded.state.ok()) {
             std::printf("%s", MSG_BAD_SERIES_FILE);
-            std::fflush(stdout);
-            std::fprintf(stderr, "satphen: the file read is %s (%s); the build makes a good one (build/vsop.bin)\n",
-                         printable_name(place.c_str()).c_str(), loaded.state.reason.c_str());
+            advise("the file read is %s (%s); the build makes a good one (build/vsop.bin)",
+                   printable_name(place.c_str()).c_str(), loaded.state.reason.c_str());
             return false;
         }
         *image = std::move(loaded.image);
@@ -74,11 +73,10 @@ bool load_series_file(series_image* image, std::string* path) {
         return true;
     }
     std::printf("%s", MSG_NO_SERIES_FILE);
-    std::fflush(stdout);
     std::string looked;
     for (const std::string& place : places) looked += (looked.empty() ? "" : ", ") + place;
-    std::fprintf(stderr, "satphen: looked for it in %s; the build makes it (build/vsop.bin), and installing puts it in the data folder\n",
-                 printable_name(looked.c_str()).c_str());
+    advise("looked for it in %s; the build makes it (build/vsop.bin), and installing puts it in the data folder",
+           printable_name(looked.c_str()).c_str());
     return false;
 }
 
@@ -151,12 +149,8 @@ bool open_output_files(const run_options& options, output_streams* outputs) {
             if (!outputs->file[k]) {
                 const int error = errno;
                 std::printf(row.open_failure, shown.c_str());
-                std::fflush(stdout);
-                if (*f.name)
-                    std::fprintf(stderr, "satphen: %s: %s\n", shown.c_str(), std::strerror(error));
-                else
-                    std::fprintf(stderr, "satphen: no file name: it goes right after the letter, as in -%cname\n",
-                                 f.letter);
+                if (*f.name) advise("%s: %s", shown.c_str(), std::strerror(error));
+                else advise("no file name: it goes right after the letter, as in -%cname", f.letter);
                 all_opened = false;
                 continue;
             }
@@ -186,32 +180,23 @@ void open_standard_descriptors() {
     }
 }
 
-// The ephemeris folder of precise mode: SE_EPHE_PATH when set, else the folder the build
-// found.
-std::string ephemeris_folder() {
-    const char* path = std::getenv("SE_EPHE_PATH");
-    return path && *path ? path : precise_built_folder();
-}
-
 // Readies precise mode for a window, or says in one line why it cannot.
 bool open_precise(const run_inputs& run, ephemeris_session* session) {
     const double start = run.start_jd, end = run.end_jd;
     if (!precise_built()) {
         std::printf("%s", MSG_PRECISE_MISSING);
-        std::fflush(stdout);
-        std::fprintf(stderr, "satphen: to build it, install the Swiss Ephemeris and its files (tools/install-deps does: "
-                             "libswe-dev swe-sat-data swe-basic-data), then run cmake -S . -B build again and build\n");
+        advise("to build it, install the Swiss Ephemeris and its files (tools/install-deps does: "
+               "libswe-dev swe-sat-data swe-basic-data), then run cmake -S . -B build again and build");
         return false;
     }
     const std::string folder = ephemeris_folder();
     const status opened = precise_open(folder, run.series_buffer, session);
     if (!opened.ok()) {
         std::printf(MSG_PRECISE_FILES, printable_name(opened.reason.c_str()).c_str());
-        std::fflush(stdout);
-        std::fprintf(stderr, "satphen: the files were looked for in %s%s (sepl_18.se1 there, sepm95*.se1 in its sat/ "
-                             "folder); tools/install-deps installs them (Debian: swe-sat-data swe-basic-data), or set "
-                             "SE_EPHE_PATH to the folder that holds them\n",
-                     printable_name(folder.c_str()).c_str(), std::getenv("SE_EPHE_PATH") ? " (SE_EPHE_PATH)" : "");
+        advise("the files were looked for in %s%s (sepl_18.se1 there, sepm95*.se1 in its sat/ folder); "
+               "tools/install-deps installs them (Debian: swe-sat-data swe-basic-data), or set SE_EPHE_PATH to the "
+               "folder that holds them",
+               printable_name(folder.c_str()).c_str(), std::getenv("SE_EPHE_PATH") ? " (SE_EPHE_PATH)" : "");
         return false;
     }
     // The searches reach a day beyond the window, and light time a little further.
@@ -231,6 +216,11 @@ bool wants_output(const run_options& options, char letter) {
 }
 
 }  // namespace
+
+std::string ephemeris_folder() {
+    const char* path = std::getenv("SE_EPHE_PATH");
+    return path && *path ? path : precise_built_folder();
+}
 
 int satphen_main(int argc, char** argv) {
     open_standard_descriptors();
@@ -276,7 +266,7 @@ int satphen_main(int argc, char** argv) {
     if (!read_command_line(argc, argv, &options)) return EXIT_FAILED;
     if (!compute_window(options, &run.start_jd, &run.end_jd, &run.shown_start)) return EXIT_FAILED;
     for (const std::string& warning : command_line_warnings(argc, argv, options))
-        std::fprintf(stderr, "satphen: %s\n", printable_name(warning.c_str()).c_str());
+        advise("%s", printable_name(warning.c_str()).c_str());
     // The calendar writes dates of the years 1 to 9999 (its writer refuses a contact that
     // falls outside them in UT, such as one in the first hours of 1 January 1 TT).
     const double first = std::fmin(run.start_jd, run.end_jd), last = std::fmax(run.start_jd, run.end_jd);

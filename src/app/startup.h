@@ -2,4 +2,10 @@
 // computes the window and hands over to the run. Returns the exit status.
 #pragma once
 
+#include <string>
+
 int satphen_main(int argc, char** argv);
+
+// The ephemeris folder of precise mode: SE_EPHE_PATH when set, else the folder the build
+// found (the tests and the benchmarks take it from here too).
+std::string ephemeris_folder();

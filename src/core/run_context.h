@@ -110,7 +110,7 @@ struct run_results {
     // (inside the window, not hidden, seen from the site). Every output reads it. A byte
     // each (0 or 1), as the outputs take the flags as an array.
     std::vector<uint8_t> reported;
-    // With a site: the altitudes of each reported contact, by table entry.
+    // With a site: the altitudes of each reported contact, by table entry (empty without).
     std::vector<site_altitude> altitudes;
 
     // -g: the feature's crossings of the meridian in the window, in time order.
@@ -136,7 +136,6 @@ struct run_results {
         event_table_capacity = capacity;
         event_table.assign(static_cast<size_t>(capacity) + 1, event_record{});
         reported.assign(static_cast<size_t>(capacity) + 1, 0);
-        altitudes.assign(static_cast<size_t>(capacity) + 1, site_altitude{});
         event_count = 0;
     }
 };

@@ -181,7 +181,8 @@ contact_fields fields_of(const feature_crossing& t, const run_inputs& run) {
 
 contact_fields fields_of(const timeline_item& item, const run_inputs& run, const run_results& results) {
     const size_t k = static_cast<size_t>(item.index);
-    if (item.source == ITEM_CONTACT) return fields_of(results.event_table[k], results.altitudes[k], run);
+    if (item.source == ITEM_CONTACT)
+        return fields_of(results.event_table[k], run.options.site_given ? results.altitudes[k] : site_altitude{}, run);
     return fields_of(results.crossings[k], run);
 }
 

@@ -31,8 +31,9 @@ series_load load_series(const char* path, series_checks checks) {
         return loaded;
     }
     struct stat st;
-    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) || !S_ISREG(st.st_mode)) {
-        const bool folder = S_ISDIR(st.st_mode);
+    const bool stated = fstat(fd, &st) == 0;
+    if (!stated || !S_ISREG(st.st_mode)) {
+        const bool folder = stated && S_ISDIR(st.st_mode);
         close(fd);
         loaded.state = status::failure(folder ? status_code::file_missing : status_code::file_failed,
                                        folder ? "a folder" : "not a regular file");
