@@ -29,7 +29,10 @@ int moon(int s) { return SE_PLMOON_OFFSET + 500 + s; }
 double occultation_gap(int front, int back, double jd, bool topocentric = false) {
     const int32 astrometric = SEFLG_NOABERR | SEFLG_NOGDEFL | (topocentric ? SEFLG_TOPOCTR : 0);
     const v3 a = lib(moon(front), jd, astrometric), b = lib(moon(back), jd, astrometric);
-    const double angle = std::acos(std::fmin(1.0, dot(a, b) / (len(a) * len(b))));
+    // atan2, not acos: the centres are some 1e-5 rad apart, where acos keeps only 4e-6 of
+    // the angle (tens of metres at Jupiter).
+    const v3 across = {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+    const double angle = std::atan2(len(across), dot(a, b));
     return (angle - std::asin(RADIUS[front] / len(a)) - std::asin(RADIUS[back] / len(b))) * len(b);
 }
 
