@@ -194,20 +194,31 @@ void BM_MutualYear(benchmark::State& state) {
 }
 BENCHMARK(BM_MutualYear)->Unit(benchmark::kMillisecond);
 
-// Whole runs of a year in the modes observers use, against the default one (all threads).
-void BM_Run365Days(benchmark::State& state) { whole_run(state, {"1", "1", "2026", "-d365", "-q"}, 0); }
-BENCHMARK(BM_Run365Days)->Unit(benchmark::kMillisecond);
-void BM_Run365DaysPrecise(benchmark::State& state) { whole_run(state, {"1", "1", "2026", "-d365", "-p", "-q"}, 0); }
-BENCHMARK(BM_Run365DaysPrecise)->Unit(benchmark::kMillisecond)->Iterations(1);
-
-// The whole program's run of a year of the season with -m, on one thread.
-void BM_Run365DaysMutual(benchmark::State& state) { whole_run(state, {"1", "12", "2026", "-d365", "-m", "-q"}, 1); }
-BENCHMARK(BM_Run365DaysMutual)->Unit(benchmark::kMillisecond)->Iterations(1);
 #endif
 
-// A whole run of a year with the Great Red Spot's transits.
-void BM_Run365DaysFeature(benchmark::State& state) { whole_run(state, {"1", "1", "2026", "-d365", "-g294", "-q"}, 0); }
-BENCHMARK(BM_Run365DaysFeature)->Unit(benchmark::kMillisecond)->Iterations(1);
+// Whole runs of a year in the modes observers use, against the default one, on one thread
+// (argument 1) and on all (argument 0).
+void BM_Run365Days(benchmark::State& state) {
+    whole_run(state, {"1", "1", "2026", "-d365", "-q"}, static_cast<int>(state.range(0)));
+}
+BENCHMARK(BM_Run365Days)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+#ifdef SATPHEN_BENCH_PRECISE
+void BM_Run365DaysPrecise(benchmark::State& state) {
+    whole_run(state, {"1", "1", "2026", "-d365", "-p", "-q"}, static_cast<int>(state.range(0)));
+}
+BENCHMARK(BM_Run365DaysPrecise)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+void BM_Run365DaysMutual(benchmark::State& state) {
+    whole_run(state, {"1", "12", "2026", "-d365", "-m", "-q"}, static_cast<int>(state.range(0)));
+}
+BENCHMARK(BM_Run365DaysMutual)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+// The longest window in precise mode, on all threads.
+void BM_Run32767DaysPrecise(benchmark::State& state) { whole_run(state, {"1", "1", "2000", "-d32767", "-p", "-q"}, 0); }
+BENCHMARK(BM_Run32767DaysPrecise)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+#endif
+void BM_Run365DaysFeature(benchmark::State& state) {
+    whole_run(state, {"1", "1", "2026", "-d365", "-g294", "-q"}, static_cast<int>(state.range(0)));
+}
+BENCHMARK(BM_Run365DaysFeature)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The transits of a feature over a year, on the series.
 void BM_FeatureTransitsYear(benchmark::State& state) {

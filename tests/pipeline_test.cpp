@@ -1,3 +1,4 @@
+#include <algorithm>
 // The run, the calendar writer and the chart writer in process, on a run context set up as
 // the program's entry sets it up, against the golden runs of the built program
 // (tests/golden/expected): the same bytes without a process or a file.
@@ -17,9 +18,11 @@
 #include "command_line.h"
 #include "output_table.h"
 #include "passes.h"
+#include "precise.h"
 #include "real_series.h"
 #include "run.h"
 #include "search.h"
+#include "startup.h"
 
 namespace {
 
@@ -143,12 +146,25 @@ std::string screen_of(prepared_run& p, int threads, int* status) {
     return screen.take();
 }
 
-// The searches go on threads; what the run prints and keeps is that of a run one search
-// after another, byte for byte, also when the table fills part of the way.
+// The searches, precise mode's refinements, the feature's crossings and the mutual events
+// go on threads; what the run prints and keeps is that of a run on one thread, byte for
+// byte, also when the table fills part of the way.
 TEST(Pipeline, ThreadedRunIsTheSequentialRun) {
     for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"1", "1", "2000", "-d1500"}, {"18", "4", "1993", "-d40", "-s13", "-u", "-t"}}) {
+         {std::vector<std::string>{"1", "1", "2000", "-d1500"},
+          {"18", "4", "1993", "-d40", "-s13", "-u", "-t"},
+          {"1", "3", "2026", "-d60", "-g294,1"},
+          {"10", "2", "2026", "-d40", "-p"},
+          {"1", "12", "2026", "-d30", "-m"},
+          {"1", "3", "1850", "-d20", "-g120", "-p", "-m0.01", "-l40,-105"}}) {
         prepared_run p(args);
+        const bool reads_files = std::find(args.begin(), args.end(), "-p") != args.end() ||
+            std::find_if(args.begin(), args.end(), [](const std::string& a) { return a.rfind("-m", 0) == 0; }) !=
+                args.end();
+        if (reads_files) {
+            if (!precise_built()) continue;
+            ASSERT_TRUE(precise_open(ephemeris_folder(), real_series_image().data(), &p.session).ok());
+        }
         int sequential_status = 0, threaded_status = 0;
         const std::string sequential = screen_of(p, 1, &sequential_status);
         const std::vector<event_record> table(p.run.event_table.begin(), p.run.event_table.begin() + p.run.event_count);

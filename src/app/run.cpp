@@ -71,34 +71,102 @@ double precise_meridian(const void* context, double jd) {
     return precise_central_meridian(*static_cast<const precise_meridian_context*>(context)->session, jd);
 }
 
-// -g: the feature's transits in the window, each reported when the site sees it. A failure
-// of precise mode's files, or a full room, in the status.
-status find_feature_crossings(run_context& run, ephemeris_session& session) {
-    const feature_option& f = run.options.feature;
-    run.crossings.clear();
-    if (!f.given) return {};
-    const disk_feature feature = {f.longitude_deg, f.drift_deg_per_30_days / 30.0, run.start_jd};
-    std::vector<double> found(static_cast<size_t>(meridian_crossing_bound(run.end_jd - run.start_jd)));
-    const precise_meridian_context precise = {&session};
-    const count_result got = run.options.precise
-        ? find_meridian_crossings(precise_meridian, &precise, feature, run.start_jd, run.end_jd, found.data(),
-                                  static_cast<int32_t>(found.size()))
-        : find_meridian_crossings(series_meridian, run.series_buffer, feature, run.start_jd, run.end_jd, found.data(),
-                                  static_cast<int32_t>(found.size()));
-    // Precise mode's files checked where they gave a crossing.
-    if (run.options.precise)
-        for (int32_t k = 0; k < got.count; ++k) check_places(session, 0, found[static_cast<size_t>(k)]);
-    if (run.options.precise && !session.error.empty()) return status::failure(status_code::file_failed, session.error);
-    if (!got.state.ok()) return got.state;
-    for (int32_t k = 0; k < got.count; ++k) {
-        site_altitude altitude;
-        const bool seen = !run.options.site_given || site_sees(run, found[k], nullptr, &altitude);
-        // The longitude as a System II longitude, whatever the drift made of it.
-        double longitude = std::fmod(feature.longitude_at(found[k]), 360.0);
-        if (longitude < 0.0) longitude += 360.0;
-        run.crossings.push_back({found[k], longitude, seen, altitude});
+// One search of a run: a satellite and a viewpoint, with room for every record it can
+// write. The searches are independent of each other and go on threads, and so are precise
+// mode's refinements of their contacts; the run then lays their records out in its order.
+struct search_job {
+    int16_t satellite, viewpoint;
+    std::vector<event_record> records;
+    std::vector<uint8_t> within_outline;
+    search_result found;
+    refined_contacts refined = {0, 0, {}};  // precise mode: the records kept, at the start
+};
+
+void do_search(const run_inputs& run, search_job& job) {
+    const bool precise = run.options.precise;
+    job.found =
+        find_events(run.series_buffer, job.satellite, run.start_jd - 1.0, run.end_jd + 1.0, job.viewpoint,
+                    job.records.data(), static_cast<int32_t>(job.records.size()),
+                    precise ? PRECISE_CANDIDATE_RADIUS : CONTACT_RADIUS, precise ? job.within_outline.data() : nullptr);
+}
+
+// Precise mode refines a search's records a stretch of pairs at a time, so that the
+// stretches of the busiest satellite share the threads; each stretch keeps its records at
+// its own start.
+constexpr int32_t REFINED_PAIRS_PER_STRETCH = 16;
+struct refinement_stretch {
+    search_job* job;
+    int32_t first, count;  // records
+    refined_contacts refined = {0, 0, {}};
+};
+
+void refine_stretch(refinement_stretch& stretch, ephemeris_session& session) {
+    // Each stretch's failure is its own: the run reports the first in its order.
+    session.error.clear();
+    stretch.refined = refine_contacts(session, stretch.job->records.data() + stretch.first, stretch.count,
+                                      stretch.job->within_outline.data() + stretch.first / 2);
+}
+
+// Runs count items of a run's work on as many threads as the run allows and the items can
+// use (in their order, each thread taking the next); on one thread, or when no thread can
+// be started, in order on this one. In precise mode each thread reads the files through a
+// session of its own, joined to the run's. Each item writes only its own results, which
+// the run then takes in order: the outputs are the same on one thread or many.
+template <typename Item>
+void run_on_threads(const run_inputs& run, const ephemeris_session& opened, size_t count, Item item) {
+    unsigned threads = run.threads > 0 ? static_cast<unsigned>(run.threads) : std::thread::hardware_concurrency();
+    threads = static_cast<unsigned>(std::min<size_t>(std::max(threads, 1u), std::max<size_t>(count, 1)));
+    const bool precise = run.options.precise;
+    std::atomic<size_t> next{0};
+    auto work = [&](bool helper) {
+        ephemeris_session mine;
+        if (precise) precise_join(opened, &mine);
+        for (size_t k; (k = next.fetch_add(1)) < count;) item(k, mine);
+        if (precise && helper) precise_leave(&mine);
+    };
+    std::vector<std::thread> helpers;
+    try {
+        for (unsigned t = 1; t < threads; ++t) helpers.emplace_back(work, true);
+    } catch (const std::system_error&) {
+        // Fewer helpers: this thread does the rest.
     }
-    return {};
+    work(false);
+    for (std::thread& helper : helpers) helper.join();
+}
+
+// The searches (the first-listed, largest first), then in precise mode the refinements of
+// their records: every job's records in place, kept at its start, with its own count of
+// grazes, or the first failure in its order.
+void do_searches(const run_inputs& run, const ephemeris_session& opened, std::vector<search_job>& jobs) {
+    run_inputs searches = run;
+    searches.options.precise = false;  // the searches read no file
+    run_on_threads(searches, opened, jobs.size(), [&](size_t k, ephemeris_session&) { do_search(run, jobs[k]); });
+    if (!run.options.precise) return;
+    std::vector<refinement_stretch> stretches;
+    for (search_job& job : jobs) {
+        if (job.found.full()) continue;
+        for (int32_t first = 0; first < job.found.count; first += 2 * REFINED_PAIRS_PER_STRETCH)
+            stretches.push_back({&job, first, std::min(2 * REFINED_PAIRS_PER_STRETCH, job.found.count - first)});
+    }
+    run_on_threads(run, opened, stretches.size(),
+                   [&](size_t k, ephemeris_session& session) { refine_stretch(stretches[k], session); });
+    // Each job's kept records gathered at its start, in order.
+    for (size_t k = 0; k < stretches.size();) {
+        search_job& job = *stretches[k].job;
+        refined_contacts all = {0, 0, {}};
+        for (; k < stretches.size() && stretches[k].job == &job; ++k) {
+            const refinement_stretch& stretch = stretches[k];
+            if (!all.state.ok()) continue;
+            if (!stretch.refined.state.ok()) {
+                all = {0, 0, stretch.refined.state};
+                continue;
+            }
+            std::copy_n(job.records.begin() + stretch.first, stretch.refined.kept, job.records.begin() + all.kept);
+            all.kept += stretch.refined.kept;
+            all.grazes += stretch.refined.grazes;
+        }
+        job.refined = all;
+    }
 }
 
 // -m: the mutual events whose maximum lies in the window, from the first pass on the
@@ -110,16 +178,44 @@ status find_mutual_events(run_context& run, ephemeris_session& session) {
     run.mutual_unseen = 0;
     if (!run.options.mutual.given) return {};
     const double margin = 0.05;  // days: a maximum near an end is bracketed from outside
-    std::vector<mutual_candidate> candidates(
-        static_cast<size_t>(mutual_candidate_bound(run.end_jd - run.start_jd + 2.0 * margin)));
-    const count_result screened =
-        find_mutual_candidates(run.series_buffer, run.options.satellite_mask, run.start_jd - margin,
-                               run.end_jd + margin, candidates.data(), static_cast<int32_t>(candidates.size()));
-    if (!screened.state.ok()) return screened.state;
+    // The first pass in parts of a day's samples, on threads; the parts' candidates one after
+    // the other are the whole pass's.
+    const double from = run.start_jd - margin, to = run.end_jd + margin;
+    const long samples = mutual_screen_samples(from, to);
+    const long part_samples = static_cast<long>(std::ceil(1.0 / MUTUAL_SCREEN_STEP_DAYS));
+    struct screen_part {
+        std::vector<mutual_candidate> found;
+        count_result got;
+    };
+    std::vector<screen_part> parts(static_cast<size_t>((samples + part_samples - 1) / part_samples));
+    run_inputs screens = run;
+    screens.options.precise = false;  // the first pass reads no file
+    run_on_threads(screens, session, parts.size(), [&](size_t k, ephemeris_session&) {
+        screen_part& part = parts[k];
+        const long first = static_cast<long>(k) * part_samples;
+        part.found.resize(static_cast<size_t>(mutual_candidate_bound(part_samples * MUTUAL_SCREEN_STEP_DAYS)));
+        part.got = find_mutual_candidates_part(run.series_buffer, run.options.satellite_mask, from, to, first,
+                                               first + part_samples, part.found.data(),
+                                               static_cast<int32_t>(part.found.size()));
+    });
+    std::vector<mutual_candidate> candidates;
+    for (const screen_part& part : parts) {
+        if (!part.got.state.ok()) return part.got.state;
+        candidates.insert(candidates.end(), part.found.begin(), part.found.begin() + part.got.count);
+    }
+    const count_result screened = {static_cast<int32_t>(candidates.size()), {}};
     const observer_site* site = run.options.site_given ? &run.options.site : nullptr;
+    // The candidates refined on threads, each through the thread's own session; then taken
+    // in their order, the first failure stopping the run.
+    std::vector<mutual_refinement> refined(static_cast<size_t>(screened.count));
+    run_inputs refinements = run;
+    refinements.options.precise = true;  // every thread reads the files
+    run_on_threads(refinements, session, refined.size(), [&](size_t k, ephemeris_session& mine) {
+        mine.error.clear();
+        refined[k] = refine_mutual(mine, candidates[k], site);
+    });
     std::vector<mutual_event> found;
-    for (int32_t k = 0; k < screened.count; ++k) {
-        const mutual_refinement got = refine_mutual(session, candidates[static_cast<size_t>(k)], site);
+    for (const mutual_refinement& got : refined) {
         if (!got.state.ok()) return got.state;
         const mutual_event& e = got.event;
         if (!got.found || !(run.start_jd < e.maximum && e.maximum < run.end_jd)) continue;
@@ -148,42 +244,60 @@ status find_mutual_events(run_context& run, ephemeris_session& session) {
     return {};
 }
 
-// One search of a run: a satellite and a viewpoint, with room for every record it can
-// write. The searches are independent of each other and go on threads; the run then lays
-// their records out in its order.
-struct search_job {
-    int16_t satellite, viewpoint;
-    std::vector<event_record> records;
-    std::vector<uint8_t> within_outline;
-    search_result found;
-};
-
-void do_search(const run_inputs& run, search_job& job) {
-    const bool precise = run.options.precise;
-    job.found =
-        find_events(run.series_buffer, job.satellite, run.start_jd - 1.0, run.end_jd + 1.0, job.viewpoint,
-                    job.records.data(), static_cast<int32_t>(job.records.size()),
-                    precise ? PRECISE_CANDIDATE_RADIUS : CONTACT_RADIUS, precise ? job.within_outline.data() : nullptr);
-}
-
-// Runs every job, on as many threads as the run allows and the jobs can use (the
-// first-listed, largest jobs first); on one thread, or when no thread can be started, in
-// order on this one.
-void do_searches(const run_inputs& run, std::vector<search_job>& jobs) {
-    unsigned threads = run.threads > 0 ? static_cast<unsigned>(run.threads) : std::thread::hardware_concurrency();
-    threads = std::min<unsigned>(std::max(threads, 1u), static_cast<unsigned>(jobs.size()));
-    std::atomic<size_t> next{0};
-    auto work = [&] {
-        for (size_t k; (k = next.fetch_add(1)) < jobs.size();) do_search(run, jobs[k]);
+// -g: the feature's transits in the window, each reported when the site sees it. The
+// window is searched in parts of a fixed length (the same crossings whatever the number of
+// threads), on threads; in precise mode each part checks the files where it found a
+// crossing. A failure of the files, or a full room, in the status: the first in time.
+constexpr double CROSSING_PART_DAYS = 8.0;
+status find_feature_crossings(run_context& run, ephemeris_session& session) {
+    const feature_option& f = run.options.feature;
+    run.crossings.clear();
+    if (!f.given) return {};
+    const disk_feature feature = {f.longitude_deg, f.drift_deg_per_30_days / 30.0, run.start_jd};
+    struct crossing_part {
+        double from, to;
+        std::vector<double> found;
+        count_result got;
+        status files;
     };
-    std::vector<std::thread> helpers;
-    try {
-        for (unsigned t = 1; t < threads; ++t) helpers.emplace_back(work);
-    } catch (const std::system_error&) {
-        // Fewer helpers: this thread does the rest.
+    std::vector<crossing_part> parts;
+    for (double from = run.start_jd; from < run.end_jd;) {
+        const double to = std::fmin(from + CROSSING_PART_DAYS, run.end_jd);
+        parts.push_back({from, to, {}, {}, {}});
+        from = to;
     }
-    work();
-    for (std::thread& helper : helpers) helper.join();
+    run_on_threads(run, session, parts.size(), [&](size_t k, ephemeris_session& mine) {
+        crossing_part& part = parts[k];
+        part.found.resize(static_cast<size_t>(meridian_crossing_bound(part.to - part.from)));
+        const int32_t room = static_cast<int32_t>(part.found.size());
+        if (!run.options.precise) {
+            part.got = find_meridian_crossings(series_meridian, run.series_buffer, feature, part.from, part.to,
+                                               part.found.data(), room);
+            return;
+        }
+        mine.error.clear();
+        const precise_meridian_context precise = {&mine};
+        part.got = find_meridian_crossings(precise_meridian, &precise, feature, part.from, part.to, part.found.data(),
+                                           room);
+        // Precise mode's files checked where they gave a crossing.
+        for (int32_t n = 0; n < part.got.count; ++n) check_places(mine, 0, part.found[static_cast<size_t>(n)]);
+        if (!mine.error.empty()) part.files = status::failure(status_code::file_failed, mine.error);
+    });
+    std::vector<double> found;
+    for (const crossing_part& part : parts) {
+        if (!part.files.ok()) return part.files;
+        if (!part.got.state.ok()) return part.got.state;
+        found.insert(found.end(), part.found.begin(), part.found.begin() + part.got.count);
+    }
+    for (const double jd : found) {
+        site_altitude altitude;
+        const bool seen = !run.options.site_given || site_sees(run, jd, nullptr, &altitude);
+        // The longitude as a System II longitude, whatever the drift made of it.
+        double longitude = std::fmod(feature.longitude_at(jd), 360.0);
+        if (longitude < 0.0) longitude += 360.0;
+        run.crossings.push_back({jd, longitude, seen, altitude});
+    }
+    return {};
 }
 
 // Lays one search's records into the free part of the table as a search into it would
@@ -191,19 +305,18 @@ void do_searches(const run_inputs& run, std::vector<search_job>& jobs) {
 // mode its contacts are refined (and grazes dropped) before they are shown; a precise
 // search that fills the table, or whose ephemeris files fail (the status says how), shows
 // nothing.
-search_result lay_out(run_context& run, search_job& job, ephemeris_session& session, FILE* screen) {
+search_result lay_out(run_context& run, search_job& job, FILE* screen) {
     event_record* out = run.event_table.data() + run.event_count;
     const int32_t room = run.event_table_capacity - run.event_count;
     search_result found = job.found;
     if (found.count > room) found = count_result::filled(room / 2 * 2);
-    std::copy(job.records.begin(), job.records.begin() + found.count, out);
     if (run.options.precise) {
         if (found.full()) return found;
-        const refined_contacts refined = refine_contacts(session, out, found.count, job.within_outline.data());
-        if (!refined.state.ok()) return {0, refined.state};
-        run.grazes += refined.grazes;
-        found.count = refined.kept;
+        if (!job.refined.state.ok()) return {0, job.refined.state};
+        run.grazes += job.refined.grazes;
+        found.count = job.refined.kept;
     }
+    std::copy(job.records.begin(), job.records.begin() + found.count, out);
     if (!run.options.quiet)
         for (int32_t k = 0; k < found.count; ++k) print_event(screen, &out[k], run.options.clock);
     return found;
@@ -273,18 +386,18 @@ int run_satellites(run_context& run, ephemeris_session& session, output_streams&
             if (run.options.precise) job.within_outline.resize(job.records.size() / 2 + 1);
         }
     }
-    do_searches(run, jobs);
+    do_searches(run, session, jobs);
 
     for (size_t k = 0; k < jobs.size(); k += 2) {
         const int16_t s = jobs[k].satellite;
         std::fprintf(screen, MSG_FROM_SUN, s);
         event_record* sun_records = run.event_table.data() + run.event_count;
-        const search_result sun = lay_out(run, jobs[k], session, screen);
+        const search_result sun = lay_out(run, jobs[k], screen);
         if (!may_go_on(sun.state, screen)) return 1;
         // The Earth's search is laid out after the Sun's, which stays where it is.
         run.event_count += sun.count;
         std::fprintf(screen, MSG_FROM_EARTH, s);
-        const search_result earth = lay_out(run, jobs[k + 1], session, screen);
+        const search_result earth = lay_out(run, jobs[k + 1], screen);
         if (!may_go_on(earth.state, screen)) return 1;
         std::fprintf(screen, "%s", MSG_HIDDEN);
         mark_hidden_events(sun_records, sun.count, sun_records + sun.count, earth.count);

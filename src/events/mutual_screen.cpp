@@ -1,5 +1,6 @@
 #include "mutual_screen.h"
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 
@@ -55,18 +56,30 @@ int32_t mutual_candidate_bound(double span_days) {
     return static_cast<int32_t>(std::ceil((std::fabs(span_days) + 2.0) * 4.0)) * PAIRS * 2 + 16;
 }
 
+long mutual_screen_samples(double from, double to) {
+    if (!(to > from)) return 0;
+    return static_cast<long>(std::ceil((to - from) / MUTUAL_SCREEN_STEP_DAYS)) + 3;
+}
+
 count_result find_mutual_candidates(const uint8_t* series_buffer, int16_t mask, double from, double to,
                                     mutual_candidate* out, int32_t room) {
+    return find_mutual_candidates_part(series_buffer, mask, from, to, 0, mutual_screen_samples(from, to), out, room);
+}
+
+count_result find_mutual_candidates_part(const uint8_t* series_buffer, int16_t mask, double from, double to,
+                                         long first, long last, mutual_candidate* out, int32_t room) {
     int32_t count = 0;
     if (!(to > from)) return {};
+    last = std::min(last, mutual_screen_samples(from, to));
+    // A smallest separation at a sample is seen from the two samples before it.
+    const long start = std::max(0L, first - 2);
     planet_knots knots;
     knots.series_buffer = series_buffer;
     // For each pair and kind: the last two separations, and the threshold and the active
     // satellite of the latest.
     double previous[PAIRS][2][2] = {}, reach[PAIRS][2] = {};
     int16_t front[PAIRS][2] = {};
-    const long steps = static_cast<long>(std::ceil((to - from) / MUTUAL_SCREEN_STEP_DAYS)) + 2;
-    for (long k = 0; k <= steps; ++k) {
+    for (long k = start; k < last; ++k) {
         const double t = from - MUTUAL_SCREEN_STEP_DAYS + k * MUTUAL_SCREEN_STEP_DAYS;
         vec3 earth, jupiter;
         knots.place(t, &earth, &jupiter);
@@ -90,14 +103,15 @@ count_result find_mutual_candidates(const uint8_t* series_buffer, int16_t mask, 
                 double threshold = SATELLITE_RADIUS_KM[a] + SATELLITE_RADIUS_KM[b] + MUTUAL_SCREEN_MARGIN_KM;
                 if (kind == MUTUAL_ECLIPSE)
                     threshold += std::fabs(beyond) * (SUN_RADIUS_KM + SATELLITE_RADIUS_KM[active]) / sun_km;
-                double(&last)[2] = previous[p][kind];
-                if (k >= 2 && last[1] < last[0] && last[1] <= separation && last[1] < reach[p][kind]) {
+                double(&previous_two)[2] = previous[p][kind];
+                if (k >= first && k >= 2 && previous_two[1] < previous_two[0] && previous_two[1] <= separation &&
+                    previous_two[1] < reach[p][kind]) {
                     if (count == room) return count_result::filled(count);
                     const int16_t f = front[p][kind];
                     out[count++] = {kind, f, static_cast<int16_t>(f == a ? b : a), t - MUTUAL_SCREEN_STEP_DAYS};
                 }
-                last[0] = k >= 1 ? last[1] : separation;
-                last[1] = separation;
+                previous_two[0] = k > start ? previous_two[1] : separation;
+                previous_two[1] = separation;
                 reach[p][kind] = threshold;
                 front[p][kind] = active;
             }

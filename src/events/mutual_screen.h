@@ -26,3 +26,11 @@ int32_t mutual_candidate_bound(double span_days);
 // there). Allocates nothing, prints nothing.
 count_result find_mutual_candidates(const uint8_t* series_buffer, int16_t mask, double from, double to,
                                     mutual_candidate* out, int32_t room);
+
+// The same search in parts, so that parts can go on threads: the span's samples are
+// numbered 0 .. mutual_screen_samples(from, to) - 1 on one grid, and a part gives the
+// candidates found at samples first .. last - 1, in the order the whole search gives them;
+// the parts' candidates one after the other are the whole search's.
+long mutual_screen_samples(double from, double to);
+count_result find_mutual_candidates_part(const uint8_t* series_buffer, int16_t mask, double from, double to,
+                                         long first, long last, mutual_candidate* out, int32_t room);

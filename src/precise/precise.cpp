@@ -208,6 +208,7 @@ const char* precise_built_folder() { return SATPHEN_EPHEMERIS_DIR; }
 
 status precise_open(const std::string& folder, const uint8_t* series_buffer, ephemeris_session* session) {
     session->series_buffer = series_buffer;
+    session->folder = folder;
     char path[AS_MAXCH];
     std::snprintf(path, sizeof path, "%s", folder.c_str());
     swe_set_ephe_path(path);
@@ -217,6 +218,21 @@ status precise_open(const std::string& folder, const uint8_t* series_buffer, eph
     }
     if (!session->error.empty()) return status::failure(status_code::file_failed, session->error);
     return {};
+}
+
+void precise_join(const ephemeris_session& opened, ephemeris_session* joined) {
+    joined->error.clear();
+    joined->folder = opened.folder;
+    joined->series_buffer = opened.series_buffer;
+    joined->tables.clear();
+    char path[AS_MAXCH];
+    std::snprintf(path, sizeof path, "%s", opened.folder.c_str());
+    swe_set_ephe_path(path);
+}
+
+void precise_leave(ephemeris_session* joined) {
+    joined->tables.clear();
+    swe_close();
 }
 
 refined_contacts refine_contacts(ephemeris_session& state, event_record* records, int32_t count,

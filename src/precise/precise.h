@@ -45,6 +45,7 @@ struct place_table {
 
 struct ephemeris_session {
     std::string error;  // the first failure, naming the file; empty while none
+    std::string folder;                      // where the files are, as opened
     const uint8_t* series_buffer = nullptr;  // the run's series, against which the files are checked
     std::vector<place_table> tables;         // while a refinement runs: the stretch it reads
 };
@@ -56,6 +57,13 @@ bool precise_built();
 // The ephemeris folder that the build found ("" without precise mode): the application's
 // choice when the user names none.
 const char* precise_built_folder();
+
+// The library keeps its open files and its folder per thread. A thread other than the one
+// that opened the session refines with a session of its own: precise_join points that
+// thread at the opened session's folder (no new checks: the files were checked when
+// opened) and precise_leave closes the thread's files when it is done.
+void precise_join(const ephemeris_session& opened, ephemeris_session* joined);
+void precise_leave(ephemeris_session* joined);
 
 // Points the library at the ephemeris folder and checks that every file answers with
 // places the program's own models confirm (check_places), at dates across the span. The

@@ -10,6 +10,10 @@ status precise_open(const std::string&, const uint8_t*, ephemeris_session* sessi
     return status::failure(status_code::file_failed, session->error);
 }
 
+void precise_join(const ephemeris_session& opened, ephemeris_session* joined) { *joined = opened; }
+
+void precise_leave(ephemeris_session*) {}
+
 refined_contacts refine_contacts(ephemeris_session&, event_record*, int32_t count, const uint8_t*) {
     return {count, 0, {}};
 }
