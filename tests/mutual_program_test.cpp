@@ -12,13 +12,14 @@
 
 namespace {
 
-// The mutual-event lines of a listing: "2 occ 1 partial: ...".
+// The mutual-event lines of a listing: "2O1P Europa occults Io, partial: ...".
 std::vector<std::string> mutual_lines(const std::string& output) {
     std::vector<std::string> lines;
     const size_t at = output.find("Final results:\n");
     std::istringstream in(at == std::string::npos ? "" : output.substr(at + 15));
     for (std::string line; std::getline(in, line);)
-        if (line.size() > 6 && (line.compare(1, 5, " occ ") == 0 || line.compare(1, 5, " ecl ") == 0))
+        if (line.size() > 6 && line[0] >= '1' && line[0] <= '4' && (line[1] == 'O' || line[1] == 'E') &&
+            line[2] >= '1' && line[2] <= '4' && std::string("PATBG").find(line[3]) != std::string::npos && line[4] == ' ')
             lines.push_back(line);
     return lines;
 }
@@ -39,10 +40,17 @@ TEST(MutualEvents, EndToEnd) {
     ASSERT_GT(lines.size(), 5u);
     EXPECT_NE(all.output.find("Mutual events: left out "), std::string::npos);
     for (const std::string& line : lines) {
-        int a = 0, b = 0;
-        char kind[4] = {}, type[16] = {};
+        // The code, then the pair and the kind in words, the type in words as the code has it.
+        const char* names[5] = {"", "Io", "Europa", "Ganymede", "Callisto"};
+        const std::string words = std::string(names[line[0] - '0']) + (line[1] == 'O' ? " occults " : " eclipses ") +
+            names[line[2] - '0'] + ", ";
+        EXPECT_EQ(line.compare(5, words.size(), words), 0) << line;
+        const std::string type = line.substr(5 + words.size(), line.find(':') - 5 - words.size());
+        const std::string letters = "PATBG";
+        const char* type_words[5] = {"partial", "annular", "total", "penumbral", "grazing"};
+        EXPECT_EQ(type, type_words[letters.find(line[3])]) << line;
+        EXPECT_EQ(line.find("hidden"), std::string::npos) << line;
         double drop = 0.0, mag = 0.0;
-        ASSERT_EQ(std::sscanf(line.c_str(), "%d %3s %d %15[a-z]:", &a, kind, &b, type), 4) << line;
         const size_t d = line.find("drop ");
         ASSERT_NE(d, std::string::npos) << line;
         ASSERT_EQ(std::sscanf(line.c_str() + d, "drop %lf (%lf mag)", &drop, &mag), 2) << line;
@@ -59,8 +67,8 @@ TEST(MutualEvents, EndToEnd) {
     args.back() = "-m";
     args.push_back("-s11");
     for (const std::string& line : mutual_lines(run_program(dir, args).output)) {
-        EXPECT_EQ(line.find(" 3 "), std::string::npos) << line;
-        EXPECT_NE(line[0], '3') << line;
+        EXPECT_EQ(line.find("Ganymede"), std::string::npos) << line;
+        EXPECT_TRUE(line[0] != '3' && line[2] != '3') << line;
     }
     // From a site: only the events it sees, a subset of the geocentric ones (times within
     // seconds of them), with the site line.

@@ -34,6 +34,7 @@ constexpr const char* HELP_LINES[] = {
     "   -i(name)  the listed events as an iCalendar file (UTC)\n",
     "   -e(name)  the listed events for other programs: name.csv or name.json\n",
     "   -m(drop)  add the satellites' mutual events with a flux drop of at least drop (0.03)\n",
+    "   -b(name)  with -m: their light curves: name.csv, name.json or name.svg\n",
     "   -g(lon[,drift])  add the Great Red Spot's transits: System II longitude, degrees per 30 days\n",
     "   -h, -?, --help   this help;  --version  the version and the data file\n",
     "\nExample: satphen 24 12 2026 -d7 -z1 -l51.48,0   More: man satphen, or the README.\n",
@@ -78,6 +79,8 @@ constexpr const char* MSG_SORTING = "Sorting %d events\n";
 constexpr const char* MSG_TABLE_FULL = "The event table is full; the run is stopped\n";
 
 // The output files, before any is opened.
+constexpr const char* MSG_CURVES_NEED_MUTUAL =
+    "Light curves (-b) are drawn for mutual events: add -m to the command line\n";
 constexpr const char* MSG_CALENDAR_YEARS = "A calendar file needs dates within the years 1 to 9999\n";
 constexpr const char* MSG_OUTPUT_IS_DATA = "The output file %s is the data file vsop.bin; nothing was written\n";
 constexpr const char* MSG_OUTPUTS_SAME = "The output files %s and %s are the same file; nothing was written\n";

@@ -232,13 +232,23 @@ status find_mutual_events(run_context& run, ephemeris_session& session) {
     }
     std::stable_sort(found.begin(), found.end(),
                      [](const mutual_event& a, const mutual_event& b) { return a.start < b.start; });
+    // Those too shallow for the run go; the others are listed, or kept with the reason they
+    // are not (for the export), counted by reason.
+    run.mutual_left_out = {};
+    std::erase_if(found, [&](const mutual_event& e) { return e.drop < run.options.mutual.min_drop; });
     for (mutual_event& e : found) {
-        if (e.drop < run.options.mutual.min_drop) continue;
+        site_altitude altitude;
+        const bool seen = !run.options.site_given || site_sees(run, e.maximum, nullptr, &altitude);
+        e.jupiter_altitude_deg = altitude.jupiter_deg;
+        e.sun_altitude_deg = altitude.sun_deg;
         if (e.hidden) {
+            e.left_out = MUTUAL_BEHIND_JUPITER;
             ++run.mutual_unseen;
-            continue;
+        } else if (!seen) {
+            e.left_out = altitude.sun_deg >= run.options.site.sun_max_deg ? MUTUAL_IN_DAYLIGHT : MUTUAL_JUPITER_DOWN;
+            ++(e.left_out == MUTUAL_IN_DAYLIGHT ? run.mutual_left_out.daylight : run.mutual_left_out.jupiter_down);
         }
-        e.reported = !run.options.site_given || site_sees(run, e.maximum, nullptr, nullptr);
+        e.reported = e.left_out == MUTUAL_LISTED;
     }
     run.mutual_events = std::move(found);
     return {};
@@ -289,13 +299,39 @@ status find_feature_crossings(run_context& run, ephemeris_session& session) {
         if (!part.got.state.ok()) return part.got.state;
         found.insert(found.end(), part.found.begin(), part.found.begin() + part.got.count);
     }
+    run.crossings_left_out = {};
     for (const double jd : found) {
         site_altitude altitude;
-        const bool seen = !run.options.site_given || site_sees(run, jd, nullptr, &altitude);
+        const bool seen = !run.options.site_given || site_sees(run, jd, &run.crossings_left_out, &altitude);
         // The longitude as a System II longitude, whatever the drift made of it.
         double longitude = std::fmod(feature.longitude_at(jd), 360.0);
         if (longitude < 0.0) longitude += 360.0;
         run.crossings.push_back({jd, longitude, seen, altitude});
+    }
+    return {};
+}
+
+// -b: the light curve of each listed mutual event, on threads, each through the thread's
+// own session. A failure of the files in the status: the first in time.
+status find_light_curves(run_context& run, ephemeris_session& session) {
+    run.light_curves.clear();
+    if (!run.options.mutual.given ||
+        std::none_of(run.options.files.begin(), run.options.files.end(), [](const file_option& f) { return f.letter == 'b'; }))
+        return {};
+    std::vector<size_t> listed;
+    for (size_t k = 0; k < run.mutual_events.size(); ++k)
+        if (run.mutual_events[k].reported) listed.push_back(k);
+    std::vector<light_curve> curves(listed.size());
+    const observer_site* site = run.options.site_given ? &run.options.site : nullptr;
+    run_inputs refinements = run;
+    refinements.options.precise = true;  // every thread reads the files
+    run_on_threads(refinements, session, listed.size(), [&](size_t k, ephemeris_session& mine) {
+        mine.error.clear();
+        curves[k] = mutual_light_curve(mine, run.mutual_events[listed[k]], site);
+    });
+    for (size_t k = 0; k < listed.size(); ++k) {
+        if (!curves[k].state.ok()) return curves[k].state;
+        run.light_curves.push_back({listed[k], std::move(curves[k].samples)});
     }
     return {};
 }
@@ -422,6 +458,7 @@ int run_satellites(run_context& run, ephemeris_session& session, output_streams&
     }
     status passes = find_feature_crossings(run, session);
     if (passes.ok()) passes = find_mutual_events(run, session);
+    if (passes.ok()) passes = find_light_curves(run, session);
     if (!may_go_on(passes, screen)) return 1;
 
     int status = 0;

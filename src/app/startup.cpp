@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -27,6 +28,7 @@
 #include "precise.h"
 #include "run.h"
 #include "series_image.h"
+#include "sha256.h"
 
 namespace {
 
@@ -215,6 +217,31 @@ bool wants_output(const run_options& options, char letter) {
     return false;
 }
 
+// With an export: the name, place, size and SHA-256 of each of precise mode's files (in the
+// folder, or its sat/ folder, as the library looks for them). A file that cannot be read is
+// left out: the run has read it already, so this does not happen but by a change meanwhile.
+std::vector<data_file_digest> digest_ephemeris_files(const std::string& folder) {
+    std::vector<data_file_digest> digests;
+    for (const char* name : {"sepl_18.se1", "sepm9501.se1", "sepm9502.se1", "sepm9503.se1", "sepm9504.se1",
+                             "sepm9599.se1"}) {
+        for (const std::string& place : {folder + "/" + name, folder + "/sat/" + name}) {
+            FILE* file = std::fopen(place.c_str(), "rb");
+            if (!file) continue;
+            std::vector<uint8_t> bytes;
+            uint8_t block[1 << 16];
+            for (size_t got; (got = std::fread(block, 1, sizeof block, file)) > 0;) bytes.insert(bytes.end(), block, block + got);
+            const bool read = !std::ferror(file);
+            std::fclose(file);
+            if (!read) continue;
+            char resolved[PATH_MAX];
+            digests.push_back({name, realpath(place.c_str(), resolved) ? resolved : place, bytes.size(),
+                               sha256_hex(bytes.data(), bytes.size())});
+            break;
+        }
+    }
+    return digests;
+}
+
 }  // namespace
 
 std::string ephemeris_folder() {
@@ -281,6 +308,14 @@ int satphen_main(int argc, char** argv) {
     ephemeris_session session;
     if ((options.precise || options.mutual.given) && !open_precise(run, &session))
         return EXIT_FAILED;
+    if ((options.precise || options.mutual.given) &&
+        std::any_of(options.files.begin(), options.files.end(), [](const file_option& f) { return f.letter == 'e'; }))
+        run.ephemeris_files = digest_ephemeris_files(ephemeris_folder());
+    if (!options.mutual.given &&
+        std::any_of(options.files.begin(), options.files.end(), [](const file_option& f) { return f.letter == 'b'; })) {
+        std::printf("%s", MSG_CURVES_NEED_MUTUAL);
+        return EXIT_FAILED;
+    }
     if (!outputs_apart(options, data_file)) return EXIT_FAILED;
 
     output_streams outputs;

@@ -12,6 +12,7 @@ constexpr double HOURS_PER_DAY = 24.0;                        // hours
 constexpr double PI = 3.141592653589793;                     // radians in a half turn
 constexpr double TWO_PI = 6.283185307179586;                 // radians in a turn
 constexpr double RADIANS_PER_DEGREE = 0.017453292519943295;  // radians
+constexpr double ARCSECONDS_PER_RADIAN = 206264.80624709636;  // arcseconds
 
 constexpr double KM_PER_AU = 149597870.7;                    // kilometres per astronomical unit (IAU 2012)
 constexpr double LIGHT_SECONDS_PER_AU = 499.00478383615643;  // seconds light takes for an AU (c = 299792.458 km/s)

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 constexpr int16_t MUTUAL_OCCULTATION = 0;
 constexpr int16_t MUTUAL_ECLIPSE = 1;
@@ -18,6 +19,20 @@ constexpr const char* MUTUAL_KIND_WORDS[2] = {"occ", "ecl"};
 constexpr const char* MUTUAL_KIND_VERBS[2] = {"occults", "eclipses"};
 constexpr const char* MUTUAL_TYPE_WORDS[4] = {"partial", "annular", "total", "penumbral"};
 
+// The campaigns' letters (IMCCE): O occults, E eclipses; P partial, A annular, T total,
+// B penumbral only, G grazing: a partial event whose drop is below 0.1 (IMCCE, PHEMU
+// technical note 8).
+constexpr char MUTUAL_KIND_LETTERS[2] = {'O', 'E'};
+constexpr char MUTUAL_TYPE_LETTERS[4] = {'P', 'A', 'T', 'B'};
+constexpr double MUTUAL_GRAZING_DROP = 0.1;
+
+// Why a mutual event found in the window, deep enough, is not listed.
+constexpr int16_t MUTUAL_LISTED = 0;
+constexpr int16_t MUTUAL_BEHIND_JUPITER = 1;  // the passive behind Jupiter or in its shadow at maximum
+constexpr int16_t MUTUAL_IN_DAYLIGHT = 2;     // with a site: the Sun up at maximum
+constexpr int16_t MUTUAL_JUPITER_DOWN = 3;    // with a site: Jupiter below the limit at maximum
+constexpr const char* MUTUAL_LEFT_OUT_WORDS[4] = {"", "behind_jupiter", "daylight", "jupiter_down"};
+
 struct mutual_event {
     int16_t kind;     // MUTUAL_OCCULTATION or MUTUAL_ECLIPSE
     int16_t active;   // the satellite in front, or whose shadow falls (1..4)
@@ -30,10 +45,49 @@ struct mutual_event {
     double penumbra_start, penumbra_end;
     double separation_km;  // at maximum: of the centres seen from the observer, at the passive's
                            // distance; for an eclipse, of its centre from the shadow's axis
-    double fraction;       // at maximum: of the passive's disk hidden, or in the umbra
+    double fraction;       // at maximum: of the passive's disk covered, or in the umbra
     double drop;           // at maximum: the fall in flux (of the pair's light, or the passive's)
     bool hidden;           // at maximum the passive is behind Jupiter or in its shadow
     bool reported;         // listed: inside the window, deep enough, seen, seen from the site
+    // At maximum: the part of the passive's diameter covered along the line of the centres
+    // (by the occulting disk, or the umbra), the separation over the sum of the radii (the
+    // umbra's for an eclipse), the passive's distance from the observer and its apparent
+    // distance from Jupiter's centre in equatorial radii.
+    double diameter_covered;
+    double impact;
+    double distance_km;
+    double jupiter_distance_radii;
+    int16_t left_out;  // MUTUAL_LISTED .. MUTUAL_JUPITER_DOWN (set by the run)
+    double jupiter_altitude_deg, sun_altitude_deg;  // with a site: at maximum (set by the run)
+};
+
+// The type as the campaigns give it: grazing for a partial event whose drop, as the listing
+// prints it (to the hundredth), is below MUTUAL_GRAZING_DROP.
+inline bool mutual_grazing(const mutual_event& e) {
+    return e.type == MUTUAL_PARTIAL && std::round(e.drop * 100.0) < MUTUAL_GRAZING_DROP * 100.0 - 0.5;
+}
+inline const char* mutual_type_word(const mutual_event& e) {
+    return mutual_grazing(e) ? "grazing" : MUTUAL_TYPE_WORDS[e.type];
+}
+
+// The campaigns' code of an event, "2O1P": the active satellite, O or E, the passive, the
+// type's letter. code holds at least 5 characters and the end.
+inline void mutual_code(const mutual_event& e, char code[8]) {
+    code[0] = static_cast<char>('0' + e.active);
+    code[1] = MUTUAL_KIND_LETTERS[e.kind];
+    code[2] = static_cast<char>('0' + e.passive);
+    code[3] = mutual_grazing(e) ? 'G' : MUTUAL_TYPE_LETTERS[e.type];
+    code[4] = 0;
+}
+
+// One sample of a mutual event's light curve (geometry/mutual_light.h has the model): at
+// jd (TT), the light relative to the light outside the event, normalised as the listed drop
+// is (the pair's for an occultation, the eclipsed satellite's for an eclipse), and the
+// pair's light on the same scale.
+struct light_sample {
+    double jd;
+    double flux;
+    double pair_flux;
 };
 
 // A close approach of two satellites in projection, found on the program's own theory: the

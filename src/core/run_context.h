@@ -82,11 +82,19 @@ struct site_counts {
     int32_t daylight = 0, jupiter_down = 0;
 };
 
+// A data file the run read, as the export names it.
+struct data_file_digest {
+    std::string name, path;
+    uint64_t bytes = 0;
+    std::string sha256;  // 64 hexadecimal digits
+};
+
 // The run's inputs: set by the start-up, read-only after it.
 struct run_inputs {
     const uint8_t* series_buffer = nullptr;  // the loaded image of vsop.bin
     size_t series_bytes = 0;                 // the bytes of the image read from the file
     std::string series_path;                 // where that vsop.bin was found
+    std::vector<data_file_digest> ephemeris_files;  // with -e: precise mode's files the run reads
     std::vector<std::string> command_line;   // the program's arguments, as given
     run_options options;
 
@@ -116,10 +124,17 @@ struct run_results {
     // -g: the feature's crossings of the meridian in the window, in time order.
     std::vector<feature_crossing> crossings;
 
-    // -m: the mutual events found, by first contact, and how many of those in the window
-    // and deep enough could not be seen (the passive behind Jupiter or in its shadow).
+    // -m: the mutual events found in the window and deep enough, by first contact, each
+    // listed or with the reason it is not, and how many of them could not be seen (the
+    // passive behind Jupiter or in its shadow).
     std::vector<mutual_event> mutual_events;
     int32_t mutual_unseen = 0;
+    // -b: the light curve of each listed mutual event, by its index in mutual_events.
+    struct event_light_curve {
+        size_t event;
+        std::vector<light_sample> samples;
+    };
+    std::vector<event_light_curve> light_curves;
 
     // -c: the satellites' tracks over the window (false: no memory for them).
     chart_tracks chart;
@@ -130,6 +145,7 @@ struct run_results {
 
     int32_t grazes = 0;    // precise mode: events of the default model dropped for want of a crossing
     site_counts left_out;  // -l: contacts the site cannot see
+    site_counts mutual_left_out, crossings_left_out;  // -l: mutual events and the feature's transits
 
     // Makes room for capacity contacts (and the sentinel), every flag clear.
     void size_table(int32_t capacity) {

@@ -9,6 +9,7 @@
 #include "delta_t.h"
 #include "event_line.h"
 #include "jupiter_rotation.h"
+#include "mutual_event.h"
 #include "output_messages.h"
 #include "satellite_table.h"
 
@@ -83,26 +84,47 @@ void put_crossing(FILE* out, const std::string& stamp, const feature_crossing& t
                std::string("Great Red Spot transit (L2 = ") + shown + "\u00b0)", used);
 }
 
-// A mutual event, from first to last contact: "Europa occults Io, 22 %" (the flux drop). Its
-// number is the hour of its maximum from J2000.0, which runs with other windows find the
-// same.
-void put_mutual(FILE* out, const std::string& stamp, const mutual_event& e) {
+// "22:27:37 UTC" of an instant (TT).
+std::string utc_clock(double jd) {
+    const civil_instant t = rounded_instant(universal_time_of(jd), 1.0);
+    char text[32];
+    std::snprintf(text, sizeof text, "%02ld:%02ld:%02ld UTC", t.step / 3600, t.step / 60 % 60, t.step % 60);
+    return text;
+}
+
+// A mutual event, from first to last contact: "Europa occults Io, drop 0.23", and in its
+// description the facts an observer sets up for (RFC 5545 escapes commas and semicolons).
+// Its number is the hour of its maximum from J2000.0, which runs with other windows find
+// the same; the kind and the pair make it unique.
+void put_mutual(FILE* out, const std::string& stamp, const mutual_event& e, bool site_given) {
     const long hour = std::lround((e.maximum - J2000) * HOURS_PER_DAY);
-    char percent[32];
-    std::snprintf(percent, sizeof percent, "%.0f", e.drop * 100.0);
+    char code[8], text[320];
+    mutual_code(e, code);
+    std::snprintf(text, sizeof text, "%s %s %s\\, drop %.2f", SATELLITE_NAMES[e.active], MUTUAL_KIND_VERBS[e.kind],
+                  SATELLITE_NAMES[e.passive], e.drop);
+    const std::string summary = text;
+    std::snprintf(text, sizeof text, "%s (%s)\\; maximum %s\\; drop %.2f (%.2f mag)\\, %s %.2f", code,
+                  mutual_type_word(e), utc_clock(e.maximum).c_str(), e.drop, magnitude_drop(e.drop),
+                  e.kind == MUTUAL_ECLIPSE ? "umbra" : "covered", e.fraction);
+    std::string description = text;
+    if (e.kind == MUTUAL_ECLIPSE)
+        description += "\\; penumbra " + utc_clock(e.penumbra_start) + " to " + utc_clock(e.penumbra_end);
+    if (site_given) {
+        std::snprintf(text, sizeof text, "\\; at maximum Jupiter %.0f\u00b0 high\\, the Sun %.0f\u00b0",
+                      e.jupiter_altitude_deg, e.sun_altitude_deg);
+        description += text;
+    }
     put_vevent(out,
                "satphen-mutual-" + std::to_string(e.kind) + "-" + std::to_string(e.active) + "-" +
                    std::to_string(e.passive) + "-" + std::to_string(hour),
-               stamp, e.start, e.end,
-               std::string(SATELLITE_NAMES[e.active]) + " " + MUTUAL_KIND_VERBS[e.kind] + " " +
-                   SATELLITE_NAMES[e.passive] + ", " + percent + " %");
+               stamp, e.start, e.end, summary, description);
 }
 
 }  // namespace
 
 void write_calendar(FILE* out, const event_record* table, int32_t count, const uint8_t* reported, std::time_t now,
                     const std::vector<feature_crossing>& crossings, const std::vector<mutual_event>& mutual,
-                    const feature_option& feature) {
+                    const feature_option& feature, bool site_given) {
     // The longitude and drift the crossings were computed with (RFC 5545 escapes the comma).
     char used[160];
     std::snprintf(used, sizeof used, "System II longitude %.10g\u00b0 at the window's start\\, drift %.10g\u00b0 per 30 days (-g%.10g\\,%.10g)",
@@ -136,7 +158,7 @@ void write_calendar(FILE* out, const event_record* table, int32_t count, const u
     for (const feature_crossing& transit : crossings)
         if (transit.reported) put_crossing(out, stamp, transit, used);
     for (const mutual_event& e : mutual)
-        if (e.reported) put_mutual(out, stamp, e);
+        if (e.reported) put_mutual(out, stamp, e, site_given);
     put_line(out, "END:VCALENDAR");
 }
 
@@ -152,7 +174,7 @@ int write_calendar_output(FILE* out, const char*, const run_inputs& inputs, cons
             return OUTPUT_WRITE_FAILED | OUTPUT_NOTICE;
     }
     write_calendar(out, run.event_table.data(), run.event_count, run.reported.data(), inputs.now, run.crossings,
-                   run.mutual_events, inputs.options.feature);
+                   run.mutual_events, inputs.options.feature, inputs.options.site_given != 0);
     return OUTPUT_OK;
 }
 

@@ -15,11 +15,14 @@
 // otherwise the one reported contact as an instant. Times in UTC (dynamical time less
 // Delta T); a UID that stays the same from run to run for the same event; DTSTAMP from
 // now. Lines end in CRLF and are folded at 75 octets. Then one VEVENT, an instant, for each
-// reported transit of the -g feature (its DESCRIPTION the longitude and drift used), and one from first to last contact for each reported
-// mutual event of -m.
+// reported transit of the -g feature (its DESCRIPTION the longitude and drift used), and
+// one from first to last contact for each reported mutual event of -m: its summary the
+// pair, the kind and the drop ("Europa occults Io, drop 0.23"), its DESCRIPTION the code,
+// the maximum, the penumbra's span, the drop as a magnitude and, with site_given, Jupiter's
+// and the Sun's altitudes at maximum.
 void write_calendar(FILE* out, const event_record* table, int32_t count, const uint8_t* reported, std::time_t now,
                     const std::vector<feature_crossing>& crossings = {}, const std::vector<mutual_event>& mutual = {},
-                    const feature_option& feature = {});
+                    const feature_option& feature = {}, bool site_given = false);
 
 // The calendar of a run (option -i): its reported contacts, stamped with its time. Writes
 // nothing when a contact falls outside the years 1 to 9999 in UT.

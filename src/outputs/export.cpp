@@ -9,6 +9,7 @@
 #include <string>
 
 #include "constants.h"
+#include "mutual_event.h"
 #include "date.h"
 #include "delta_t.h"
 #include "event_line.h"
@@ -179,6 +180,86 @@ contact_fields fields_of(const feature_crossing& t, const run_inputs& run) {
     return f;
 }
 
+// -m: the columns of a mutual event, after the others (empty in the other rows). The common
+// columns of its row give its maximum: type "mutual", kind occultation or eclipse, contact
+// "maximum", its times and the site's altitudes then.
+constexpr int MUTUAL_COLUMN_COUNT = 30;
+constexpr const char* MUTUAL_COLUMNS[MUTUAL_COLUMN_COUNT] = {
+    "active",          "active_name",         "passive",              "passive_name",     "code",
+    "mutual_type",     "start_tt",            "start_utc",            "start_jd_tt",      "max_tt",
+    "max_utc",         "max_jd_tt",           "end_tt",               "end_utc",          "end_jd_tt",
+    "penumbra_start_tt", "penumbra_start_utc", "penumbra_start_jd_tt", "penumbra_end_tt", "penumbra_end_utc",
+    "penumbra_end_jd_tt", "drop",             "drop_mag",             "covered",          "diameter_covered",
+    "separation_km",   "separation_arcsec",   "impact",               "jupiter_distance", "left_out"};
+// The JSON types of the mutual columns: a number, else a string.
+bool mutual_column_is_number(int k) {
+    return k == 0 || k == 2 || k == 8 || k == 11 || k == 14 || k == 17 || k == 20 || (k >= 21 && k <= 28);
+}
+constexpr const char* const MUTUAL_KIND_NAMES[2] = {"occultation", "eclipse"};
+
+struct mutual_fields {
+    contact_fields common;
+    std::string values[MUTUAL_COLUMN_COUNT];
+};
+
+mutual_fields fields_of(const mutual_event& e, const run_inputs& run) {
+    mutual_fields f;
+    f.common = instant_fields(e.maximum, {e.jupiter_altitude_deg, e.sun_altitude_deg}, run);
+    f.common.values[0] = "mutual";
+    f.common.values[2] = std::string(SATELLITE_NAMES[e.active]) + " " + MUTUAL_KIND_VERBS[e.kind] + " " +
+        SATELLITE_NAMES[e.passive];
+    f.common.values[3] = MUTUAL_KIND_NAMES[e.kind];
+    f.common.values[4] = "maximum";
+    f.common.values[9] = "true";  // always refined on the ephemeris files
+    std::string* v = f.values;
+    char code[8];
+    mutual_code(e, code);
+    v[0] = std::to_string(e.active);
+    v[1] = SATELLITE_NAMES[e.active];
+    v[2] = std::to_string(e.passive);
+    v[3] = SATELLITE_NAMES[e.passive];
+    v[4] = code;
+    v[5] = mutual_type_word(e);
+    const double instants[5] = {e.start, e.maximum, e.end, e.penumbra_start, e.penumbra_end};
+    for (int k = 0; k < 5; ++k) {
+        if (k >= 3 && e.kind != MUTUAL_ECLIPSE) continue;
+        v[6 + 3 * k] = iso_time(instants[k]);
+        v[7 + 3 * k] = utc_of(instants[k]);
+        v[8 + 3 * k] = number("%.7f", instants[k]);
+    }
+    v[21] = number("%.4f", e.drop);
+    v[22] = number("%.4f", magnitude_drop(e.drop));
+    v[23] = number("%.4f", e.fraction);
+    v[24] = number("%.4f", e.diameter_covered);
+    v[25] = number("%.1f", e.separation_km);
+    v[26] = number("%.4f", e.distance_km > 0.0 ? e.separation_km / e.distance_km * ARCSECONDS_PER_RADIAN : 0.0);
+    v[27] = number("%.4f", e.impact);
+    v[28] = number("%.3f", e.jupiter_distance_radii);
+    v[29] = MUTUAL_LEFT_OUT_WORDS[e.left_out];
+    return f;
+}
+
+// The rows of the export in time order: the listing's contacts and transits, and with -m
+// every mutual event found (listed, or with the reason it is not), by first contact, before
+// a contact or transit at the same instant (as the listing orders them).
+template <typename Row>
+void for_each_row(const run_results& results, Row row) {
+    size_t mutual = 0;
+    auto mutual_before = [&](double jd) {
+        for (; mutual < results.mutual_events.size() && results.mutual_events[mutual].start < jd; ++mutual)
+            row(nullptr, &results.mutual_events[mutual]);
+    };
+    timeline items(results);
+    for (timeline_item item; items.next(&item);) {
+        if (item.source == ITEM_MUTUAL) continue;
+        const double jd = item.source == ITEM_CONTACT ? results.event_table[static_cast<size_t>(item.index)].jd
+                                                      : results.crossings[static_cast<size_t>(item.index)].jd;
+        mutual_before(jd);
+        row(&item, nullptr);
+    }
+    mutual_before(INFINITY);
+}
+
 contact_fields fields_of(const timeline_item& item, const run_inputs& run, const run_results& results) {
     const size_t k = static_cast<size_t>(item.index);
     if (item.source == ITEM_CONTACT)
@@ -188,15 +269,20 @@ contact_fields fields_of(const timeline_item& item, const run_inputs& run, const
 
 void write_csv(FILE* out, const run_inputs& run, const run_results& results) {
     const int columns = column_count(run);
+    const bool mutual = run.options.mutual.given;
     for (int k = 0; k < columns; ++k) std::fprintf(out, "%s%s", k ? "," : "", CSV_COLUMNS[k]);
+    if (mutual)
+        for (const char* name : MUTUAL_COLUMNS) std::fprintf(out, ",%s", name);
     std::fputs("\r\n", out);
-    timeline items(results);
-    for (timeline_item item; items.next(&item);) {
-        if (item.source == ITEM_MUTUAL) continue;  // the export holds contacts and transits
-        const contact_fields f = fields_of(item, run, results);
-        for (int k = 0; k < columns; ++k) std::fprintf(out, "%s%s", k ? "," : "", csv_field(f.values[k]).c_str());
+    for_each_row(results, [&](const timeline_item* item, const mutual_event* e) {
+        mutual_fields f;
+        if (item) f.common = fields_of(*item, run, results);
+        else f = fields_of(*e, run);
+        for (int k = 0; k < columns; ++k) std::fprintf(out, "%s%s", k ? "," : "", csv_field(f.common.values[k]).c_str());
+        if (mutual)
+            for (const std::string& value : f.values) std::fprintf(out, ",%s", csv_field(value).c_str());
         std::fputs("\r\n", out);
-    }
+    });
 }
 
 std::string json_meta(const run_inputs& run) {
@@ -224,32 +310,46 @@ std::string json_meta(const run_inputs& run) {
         m += "    \"feature\": {\"longitude\": " + number("%.10g", o.feature.longitude_deg) +
              ", \"drift_per_30_days\": " + number("%.10g", o.feature.drift_deg_per_30_days) + "},\n";
     m += std::string("    \"mode\": \"") + (o.precise ? "precise" : "default") + "\",\n";
+    if (o.mutual.given)
+        m += "    \"mutual_events\": {\"min_drop\": " + number("%.10g", o.mutual.min_drop) +
+            ", \"computed_on\": \"ephemeris files\"},\n";
     char resolved[PATH_MAX];
     const std::string path = realpath(run.series_path.c_str(), resolved) ? resolved : run.series_path;
     m += "    \"data_files\": [{\"name\": \"vsop.bin\", \"path\": " + json_string(path) +
         ", \"bytes\": " + std::to_string(run.series_bytes) + ", \"sha256\": \"" +
-        sha256_hex(run.series_buffer, run.series_bytes) + "\"}]\n  }";
+        sha256_hex(run.series_buffer, run.series_bytes) + "\"}";
+    for (const data_file_digest& f : run.ephemeris_files)
+        m += ",\n                   {\"name\": " + json_string(f.name) + ", \"path\": " + json_string(f.path) +
+            ", \"bytes\": " + std::to_string(f.bytes) + ", \"sha256\": \"" + f.sha256 + "\"}";
+    m += "]\n  }";
     return m;
 }
 
 void write_json(FILE* out, const run_inputs& run, const run_results& results) {
     std::fprintf(out, "{\n  \"meta\": %s,\n  \"events\": [", json_meta(run).c_str());
     bool first = true;
-    timeline items(results);
-    for (timeline_item item; items.next(&item);) {
-        if (item.source == ITEM_MUTUAL) continue;  // the export holds contacts and transits
-        const contact_fields f = fields_of(item, run, results);
-        std::string e = "\n    {";
+    for_each_row(results, [&](const timeline_item* item, const mutual_event* e) {
+        mutual_fields f;
+        if (item) f.common = fields_of(*item, run, results);
+        else f = fields_of(*e, run);
+        std::string text = "\n    {";
         for (int k = 0; k < column_count(run); ++k) {
+            const std::string& v = f.common.values[k];
             std::string value;
-            if (f.values[k].empty()) value = "null";                              // no satellite or contact, no site
-            else if (k == 1 || k == 7 || k == 9 || k == 10 || k == 11) value = f.values[k];  // numbers and the boolean
-            else value = json_string(f.values[k]);
-            e += std::string(k ? ", " : "") + "\"" + CSV_COLUMNS[k] + "\": " + value;
+            if (v.empty()) value = "null";                                         // no satellite or contact, no site
+            else if (k == 1 || k == 7 || k == 9 || k == 10 || k == 11) value = v;  // numbers and the boolean
+            else value = json_string(v);
+            text += std::string(k ? ", " : "") + "\"" + CSV_COLUMNS[k] + "\": " + value;
         }
-        std::fprintf(out, "%s%s}", first ? "" : ",", e.c_str());
+        if (e)
+            for (int k = 0; k < MUTUAL_COLUMN_COUNT; ++k) {
+                const std::string& v = f.values[k];
+                const std::string value = v.empty() ? "null" : mutual_column_is_number(k) ? v : json_string(v);
+                text += std::string(", \"") + MUTUAL_COLUMNS[k] + "\": " + value;
+            }
+        std::fprintf(out, "%s%s}", first ? "" : ",", text.c_str());
         first = false;
-    }
+    });
     std::fputs(first ? "]\n}\n" : "\n  ]\n}\n", out);
 }
 

@@ -17,6 +17,12 @@ void print_site(FILE* stream, const run_inputs& run, const run_results& results)
     std::fprintf(stream, MSG_SITE, std::fabs(s.latitude_deg), s.latitude_deg < 0 ? 'S' : 'N',
                  std::fabs(s.longitude_deg), s.longitude_deg < 0 ? 'W' : 'E', s.height_m, s.jupiter_min_deg,
                  s.sun_max_deg, results.left_out.daylight, results.left_out.jupiter_down);
+    if (run.options.mutual.given)
+        std::fprintf(stream, MSG_SITE_MUTUAL, results.mutual_left_out.daylight, results.mutual_left_out.jupiter_down);
+    if (run.options.feature.given)
+        std::fprintf(stream, MSG_SITE_TRANSITS, results.crossings_left_out.daylight,
+                     results.crossings_left_out.jupiter_down);
+    std::fputc('\n', stream);
 }
 
 // "UT+1 h", "UT-6 h", "UT+5.5 h".

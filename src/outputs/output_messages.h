@@ -9,7 +9,10 @@ constexpr const char* MSG_CLOCK_ZONE = "Times are UT%+.10g h\n";
 constexpr const char* MSG_GRAZES = "Precise mode: %d grazing events dropped\n";
 constexpr const char* MSG_SITE =
     "Seen from %.4f %c %.4f %c, %.0f m: Jupiter above %g deg, Sun below %g deg; "
-    "left out %d in daylight, %d with Jupiter down\n";
+    "left out %d in daylight, %d with Jupiter down";
+// With -m and -g the same line goes on with their counts.
+constexpr const char* MSG_SITE_MUTUAL = "; mutual events: left out %d in daylight, %d with Jupiter down";
+constexpr const char* MSG_SITE_TRANSITS = "; GRS transits: left out %d in daylight, %d with Jupiter down";
 constexpr const char* MSG_MUTUAL_UNSEEN =
     "Mutual events: left out %d with the hidden or eclipsed satellite behind Jupiter or in its shadow\n";
 constexpr const char* MSG_TRANSIT_LINE = "GRS transit: %s\n";
@@ -31,5 +34,8 @@ constexpr const char* MSG_CALENDAR_CONTACT_YEARS =
     "Calendar file %s: a contact falls outside the years 1 to 9999 in UT, which a calendar cannot hold\n";
 constexpr const char* MSG_EXPORT_OPEN = "Couldn't open export file %s\n";
 constexpr const char* MSG_EXPORT_WRITE = "Couldn't write export file %s\n";
+constexpr const char* MSG_CURVES_OPEN = "Couldn't open light-curve file %s\n";
+constexpr const char* MSG_CURVES_WRITE = "Couldn't write light-curve file %s\n";
+constexpr const char* MSG_CURVES_NAME = "A light-curve file must end in .csv, .json or .svg: %s\n";
 constexpr const char* MSG_EXPORT_NAME = "An export file must end in .csv or .json: %s\n";
 constexpr const char* MSG_RECORD_CLOSE = "Couldn't close record file %s\n";

@@ -2,7 +2,8 @@
 
 #include <cctype>
 
-extern const output_writer LISTING_OUTPUT, REPORT_OUTPUT, RECORD_OUTPUT, CALENDAR_OUTPUT, CHART_OUTPUT, EXPORT_OUTPUT;
+extern const output_writer LISTING_OUTPUT, REPORT_OUTPUT, RECORD_OUTPUT, CALENDAR_OUTPUT, CHART_OUTPUT, EXPORT_OUTPUT,
+    LIGHT_CURVE_OUTPUT;
 
 const output_writer* const OUTPUT_TABLE[OUTPUT_ROOM] = {
     &LISTING_OUTPUT,   // the final listing, on standard output
@@ -11,6 +12,7 @@ const output_writer* const OUTPUT_TABLE[OUTPUT_ROOM] = {
     &CALENDAR_OUTPUT,  // -i
     &CHART_OUTPUT,     // -c
     &EXPORT_OUTPUT,    // -e
+    &LIGHT_CURVE_OUTPUT,  // -b
 };
 extern const int OUTPUT_COUNT = [] {
     int count = 0;

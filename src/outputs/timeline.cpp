@@ -6,6 +6,7 @@
 
 #include "event_line.h"
 #include "output_messages.h"
+#include "satellite_table.h"
 
 bool timeline::next(timeline_item* item) {
     while (contact_ < run_.event_count && !run_.reported[static_cast<size_t>(contact_)]) ++contact_;
@@ -39,24 +40,29 @@ std::string time_of_day(double jd, const report_clock& clock) {
     const civil_instant t = rounded_instant(shown_time(clock, jd), clock.seconds ? 1.0 : 1.0 / 60.0);
     char text[64];
     if (clock.seconds)
-        std::snprintf(text, sizeof text, "%02ld:%02ld:%02ld", t.step / 3600, t.step / 60 % 60, t.step % 60);
-    else std::snprintf(text, sizeof text, "%02ld:%02ld", t.step / 60, t.step % 60);
+        std::snprintf(text, sizeof text, "%2ld:%02ld:%02ld", t.step / 3600, t.step / 60 % 60, t.step % 60);
+    else std::snprintf(text, sizeof text, "%2ld:%02ld", t.step / 60, t.step % 60);
     return text;
 }
 
 }  // namespace
 
-void print_mutual(FILE* stream, const mutual_event& e, const report_clock& clock) {
-    char start[80];
+std::string mutual_line(const mutual_event& e, const report_clock& clock) {
+    char start[80], code[8], text[400];
     format_listed_time(start, e.start, clock);
-    const char* p = start;
-    while (*p == ' ') ++p;
-    std::fprintf(stream, "%d %s %d %s: start %s  max %s  end %s  drop %.2f (%.2f mag)  %s %.2f  sep %.0f km", e.active,
-                 MUTUAL_KIND_WORDS[e.kind], e.passive, MUTUAL_TYPE_WORDS[e.type], p,
-                 time_of_day(e.maximum, clock).c_str(), time_of_day(e.end, clock).c_str(), e.drop,
-                 magnitude_drop(e.drop), e.kind == MUTUAL_ECLIPSE ? "umbra" : "hidden", e.fraction, e.separation_km);
-    if (e.kind == MUTUAL_ECLIPSE)
-        std::fprintf(stream, "  penumbra %s %s", time_of_day(e.penumbra_start, clock).c_str(),
-                     time_of_day(e.penumbra_end, clock).c_str());
-    std::fputc('\n', stream);
+    mutual_code(e, code);
+    int n = std::snprintf(text, sizeof text,
+                          "%s %s %s %s, %s: start %s  max %s  end %s  drop %.2f (%.2f mag)  %s %.2f  sep %.0f km", code,
+                          SATELLITE_NAMES[e.active], MUTUAL_KIND_VERBS[e.kind], SATELLITE_NAMES[e.passive],
+                          mutual_type_word(e), start, time_of_day(e.maximum, clock).c_str(),
+                          time_of_day(e.end, clock).c_str(), e.drop, magnitude_drop(e.drop),
+                          e.kind == MUTUAL_ECLIPSE ? "umbra" : "covered", e.fraction, e.separation_km);
+    if (e.kind == MUTUAL_ECLIPSE && n > 0 && static_cast<size_t>(n) < sizeof text)
+        std::snprintf(text + n, sizeof text - static_cast<size_t>(n), "  penumbra %s %s",
+                      time_of_day(e.penumbra_start, clock).c_str(), time_of_day(e.penumbra_end, clock).c_str());
+    return text;
+}
+
+void print_mutual(FILE* stream, const mutual_event& e, const report_clock& clock) {
+    std::fprintf(stream, "%s\n", mutual_line(e, clock).c_str());
 }

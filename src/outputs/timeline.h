@@ -4,6 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+#include <string>
+
 
 #include "run_context.h"
 
@@ -34,8 +37,11 @@ private:
 void print_crossing(FILE* stream, const feature_crossing& transit, const report_clock& clock);
 
 // The line of a mutual event, in the clock of the run (seconds with clock.seconds), one
-// line (shown here in two):
-//   2 occ 1 partial: start 30 Dec 2026 12:34:05  max 12:42:31  end 12:51:02
-//     drop 0.22 (0.27 mag)  hidden 0.35  sep 1234 km
-// an eclipse has "umbra" for "hidden" and ends with "  penumbra 12:30:11 12:55:40".
+// line (shown here in two), its times padded as the contacts' lines pad them:
+//   2O1P Europa occults Io, partial: start 30 Dec 2026  2:34  max  2:42  end  2:51
+//     drop 0.22 (0.27 mag)  covered 0.35  sep 1234 km
+// the campaigns' code first (mutual_code); an eclipse has "umbra" (the part of the disk in
+// the umbra) for "covered" and ends with "  penumbra  2:30  2:55".
 void print_mutual(FILE* stream, const mutual_event& event, const report_clock& clock);
+// The same line, without its end.
+std::string mutual_line(const mutual_event& event, const report_clock& clock);

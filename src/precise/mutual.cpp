@@ -8,6 +8,7 @@
 #include "delta_t.h"
 #include "ephemeris.h"
 #include "event.h"
+#include "mutual_light.h"
 #include "numeric.h"
 #include "precise.h"
 #include "satellite_table.h"
@@ -21,22 +22,12 @@ constexpr double HALF_BRACKET_DAYS = 40.0 / 1440.0;  // around the candidate: th
 constexpr double CONTACT_STEP_DAYS = 1.0 / 1440.0;
 constexpr double LONGEST_DAYS = 0.25;  // no contact lies further from the maximum
 constexpr double TABLE_LIGHT_MARGIN_DAYS = 0.05;  // beyond the light times (under 0.04 day)
-constexpr int DISK_GRID = 41;          // the points across the eclipsed disk
 
 // WGS 84, for a site on the Earth's surface.
 constexpr double EARTH_EQUATORIAL_KM = 6378.137;
 constexpr double EARTH_FLATTENING = 1.0 / 298.257223563;
 
 double angle_between(vec3 a, vec3 b) { return std::atan2(length(cross(a, b)), dot(a, b)); }
-
-// The area common to two disks of radii r and s whose centres are d apart.
-double overlap_area(double r, double s, double d) {
-    if (d >= r + s) return 0.0;
-    if (d <= std::fabs(r - s)) return PI * std::fmin(r, s) * std::fmin(r, s);
-    const double a = std::acos(std::clamp((d * d + r * r - s * s) / (2.0 * d * r), -1.0, 1.0));
-    const double b = std::acos(std::clamp((d * d + s * s - r * r) / (2.0 * d * s), -1.0, 1.0));
-    return r * r * (a - std::sin(2.0 * a) / 2.0) + s * s * (b - std::sin(2.0 * b) / 2.0);
-}
 
 // The observer at jd (TT): the Earth's centre, or a site on its surface (turned by the
 // mean sidereal time of UT; the precession since J2000.0 moves the site by under 40 km, a
@@ -61,6 +52,7 @@ struct mutual_geometry {
     double penumbra;    // eclipse: negative while the penumbra reaches the disk
     double inner;       // occultation: the occulting disk's radius; eclipse: the umbra's (negative: antumbra)
     double sun_radius, shadow_distance, sun_distance;  // eclipse: for the flux drop
+    double passive_km;  // the passive's distance from the observer
 };
 
 mutual_geometry occultation_at(session& state, const observer_site* site, int16_t active, int16_t passive, double t) {
@@ -75,6 +67,7 @@ mutual_geometry occultation_at(session& state, const observer_site* site, int16_
     g.separation = theta * km;
     g.contact = (theta - a - b) * km;
     g.inner = a * km;
+    g.passive_km = km;
     return g;
 }
 
@@ -104,6 +97,7 @@ mutual_geometry eclipse_at(session& state, const observer_site* site, int16_t ac
     g.sun_radius = SUN_RADIUS_KM;
     g.shadow_distance = d;
     g.sun_distance = l;
+    g.passive_km = length(m - o) * KM_PER_AU;
     return g;
 }
 
@@ -112,25 +106,12 @@ mutual_geometry geometry_at(session& state, const observer_site* site, const mut
                                         : eclipse_at(state, site, c.active, c.passive, t);
 }
 
-// The fall of the passive's light in the eclipse at its maximum: the part of the Sun's disk
-// that each point of the passive's disk sees, averaged over the disk.
-double eclipse_drop(const mutual_geometry& g, int16_t active, int16_t passive) {
-    const double rm = SATELLITE_RADIUS_KM[passive], rn = SATELLITE_RADIUS_KM[active];
-    const double d = g.shadow_distance, l = g.sun_distance;
-    const double sun = g.sun_radius / (l + d), shade = rn / d;  // angular radii seen from the disk
-    double seen = 0.0;
-    int points = 0;
-    for (int i = 0; i < DISK_GRID; ++i) {
-        for (int j = 0; j < DISK_GRID; ++j) {
-            const double x = (2.0 * (i + 0.5) / DISK_GRID - 1.0) * rm, y = (2.0 * (j + 0.5) / DISK_GRID - 1.0) * rm;
-            if (x * x + y * y > rm * rm) continue;
-            const double from_axis = std::hypot(g.separation + x, y);
-            const double apart = from_axis * l / (d * (l + d));
-            seen += 1.0 - overlap_area(sun, shade, apart) / (PI * sun * sun);
-            ++points;
-        }
-    }
-    return 1.0 - seen / points;
+// How far from Jupiter's centre a satellite appears at t, in equatorial radii at Jupiter.
+double apparent_jupiter_distance(session& state, const observer_site* site, int16_t satellite, double t) {
+    const vec3 o = observer_at(state, site, t);
+    const vec3 s = retarded(state, satellite_body(satellite), t, o) - o;
+    const vec3 j = retarded(state, JUPITER_CENTRE, t, o) - o;
+    return angle_between(s, j) * length(j) * KM_PER_AU / JUPITER_EQUATORIAL_RADIUS_KM;
 }
 
 // Whether a satellite seen at t is farther than Jupiter's centre from the observer, and
@@ -226,7 +207,7 @@ mutual_refinement refine_mutual(ephemeris_session& state, const mutual_candidate
             e.end = contact_on(umbra, maximum, 1);
         }
         e.fraction = at_max.inner > 0.0 ? overlap_area(rm, at_max.inner, at_max.separation) / (PI * rm * rm) : 0.0;
-        e.drop = eclipse_drop(at_max, c.active, c.passive);
+        e.drop = eclipse_covered(c.active, c.passive, at_max.separation, at_max.shadow_distance, at_max.sun_distance);
     } else {
         e.start = contact_on(umbra, maximum, -1);
         e.end = contact_on(umbra, maximum, 1);
@@ -234,12 +215,16 @@ mutual_refinement refine_mutual(ephemeris_session& state, const mutual_candidate
         if (at_max.separation + rm <= a) e.type = MUTUAL_TOTAL;
         else if (at_max.separation + a <= rm) e.type = MUTUAL_ANNULAR;
         else e.type = MUTUAL_PARTIAL;
-        e.fraction = overlap_area(a, rm, at_max.separation) / (PI * rm * rm);
-        const double light_m = GEOMETRIC_ALBEDO[c.passive] * rm * rm;
-        const double light_n =
-            GEOMETRIC_ALBEDO[c.active] * SATELLITE_RADIUS_KM[c.active] * SATELLITE_RADIUS_KM[c.active];
-        e.drop = light_m * e.fraction / (light_m + light_n);
+        e.fraction = occultation_covered(c.passive, a, at_max.separation);
+        e.drop = 1.0 - pair_light(c.active, c.passive, e.fraction);
     }
+    // The covered part of the diameter along the line of the centres, and the impact.
+    const double shade = std::fabs(at_max.inner);
+    e.diameter_covered =
+        std::fmax(0.0, std::fmin(at_max.separation + shade, rm) - std::fmax(at_max.separation - shade, -rm)) / (2.0 * rm);
+    e.impact = at_max.separation / (shade + rm);
+    e.distance_km = at_max.passive_km;
+    e.jupiter_distance_radii = apparent_jupiter_distance(state, site, c.passive, maximum);
     // Not to be seen: the passive behind Jupiter, or in its shadow.
     bool behind = false, shadowed_side = false;
     beyond_jupiter(state, c.passive, maximum, &behind, &shadowed_side);
@@ -247,6 +232,50 @@ mutual_refinement refine_mutual(ephemeris_session& state, const mutual_candidate
         (shadowed_side && contact_function(state, EVENT_ECLIPSE, c.passive, maximum) < 0.0);
     if (!state.error.empty()) return failed();
     return {e, true, {}};
+}
+
+light_curve mutual_light_curve(ephemeris_session& state, const mutual_event& e, const observer_site* site) {
+    const bool eclipse = e.kind == MUTUAL_ECLIPSE;
+    const double first = eclipse ? e.penumbra_start : e.start, last = eclipse ? e.penumbra_end : e.end;
+    std::vector<double> instants = {first, e.maximum, last};
+    const double coarse = std::fmax((last - first) / LIGHT_CURVE_SAMPLES, LIGHT_CURVE_FINE_SECONDS / SECONDS_PER_DAY);
+    for (double t = first + coarse; t < last; t += coarse) instants.push_back(t);
+    const double fine = LIGHT_CURVE_FINE_SECONDS / SECONDS_PER_DAY;
+    const int reach = static_cast<int>(LIGHT_CURVE_FINE_REACH_SECONDS / LIGHT_CURVE_FINE_SECONDS);
+    for (int k = -reach; k <= reach; ++k) {
+        const double t = e.maximum + k * fine;
+        if (k != 0 && t > first && t < last) instants.push_back(t);
+    }
+    std::sort(instants.begin(), instants.end());
+    // Samples closer than a tenth of the fine step are one (the maximum and the ends stay).
+    std::vector<double> kept;
+    for (const double t : instants) {
+        const bool special = t == first || t == last || t == e.maximum;
+        if (!kept.empty() && t - kept.back() < 0.1 * fine) {
+            if (special) kept.back() = t;
+            continue;
+        }
+        kept.push_back(t);
+    }
+    const int bodies[5] = {SE_EARTH, SE_SUN, JUPITER_CENTRE, satellite_body(e.active), satellite_body(e.passive)};
+    prepare_tables(state, bodies, 5, first - TABLE_LIGHT_MARGIN_DAYS, last + TABLE_LIGHT_MARGIN_DAYS);
+    const mutual_candidate c = {e.kind, e.active, e.passive, e.maximum};
+    light_curve curve;
+    curve.samples.reserve(kept.size());
+    for (const double t : kept) {
+        const mutual_geometry g = geometry_at(state, site, c, t);
+        double flux, pair;
+        if (eclipse) {
+            flux = 1.0 - eclipse_covered(e.active, e.passive, g.separation, g.shadow_distance, g.sun_distance);
+            pair = pair_light(e.active, e.passive, 1.0 - flux);
+        } else {
+            flux = pair = pair_light(e.active, e.passive, occultation_covered(e.passive, g.inner, g.separation));
+        }
+        curve.samples.push_back({t, flux, pair});
+    }
+    drop_tables(state);
+    if (!state.error.empty()) return {{}, status::failure(status_code::file_failed, state.error)};
+    return curve;
 }
 
 double mutual_contact_value(ephemeris_session& state, const mutual_candidate& c, const observer_site* site, double t,

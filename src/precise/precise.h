@@ -140,6 +140,20 @@ struct mutual_refinement {
 mutual_refinement refine_mutual(ephemeris_session& session, const mutual_candidate& candidate,
                                 const observer_site* site);
 
+// The predicted light curve of a refined event, seen from the Earth's centre (site null) or
+// a site: from the first contact (an eclipse's penumbral one) to the last, every
+// LIGHT_CURVE_FINE_SECONDS within LIGHT_CURVE_FINE_REACH_SECONDS of the maximum and about
+// LIGHT_CURVE_SAMPLES evenly over the rest, the maximum itself among them (where the flux is
+// 1 - the listed drop). A failure of the files in the status.
+constexpr double LIGHT_CURVE_FINE_SECONDS = 1.0;
+constexpr double LIGHT_CURVE_FINE_REACH_SECONDS = 90.0;
+constexpr int LIGHT_CURVE_SAMPLES = 240;
+struct light_curve {
+    std::vector<light_sample> samples;
+    status state;
+};
+light_curve mutual_light_curve(ephemeris_session& session, const mutual_event& event, const observer_site* site);
+
 // The values of a mutual event's geometry, km at the passive.
 enum class mutual_value {
     separation,  // of the centres, or of the passive's centre from the shadow's axis

@@ -31,3 +31,7 @@ double mutual_contact_value(ephemeris_session&, const mutual_candidate&, const o
 }
 
 void check_places(ephemeris_session&, int16_t, double) {}
+
+light_curve mutual_light_curve(ephemeris_session&, const mutual_event&, const observer_site*) {
+    return {{}, status::failure(status_code::file_failed, "not available in this build")};
+}
