@@ -6,6 +6,7 @@
 #include <swephexp.h>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -36,12 +37,25 @@ double occultation_gap(int front, int back, double jd, bool topocentric = false)
     return (angle - std::asin(RADIUS[front] / len(a)) - std::asin(RADIUS[back] / len(b))) * len(b);
 }
 
+// Occultation: the separation of the centres and the occulting disk's radius, both at the
+// passive's distance, km, from the same places as occultation_gap.
+struct disks {
+    double separation, front_radius;
+};
+disks occultation_disks(int front, int back, double jd) {
+    const int32 astrometric = SEFLG_NOABERR | SEFLG_NOGDEFL;
+    const v3 a = lib(moon(front), jd, astrometric), b = lib(moon(back), jd, astrometric);
+    const v3 across = {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+    return {std::atan2(len(across), dot(a, b)) * len(b), std::asin(RADIUS[front] / len(a)) * len(b)};
+}
+
 // Eclipse: barycentric places at times found here. The passive when it sent the light seen
 // at jd, the Sun as it sent the light reaching it, the active when that light passed it.
 // Returns the distance of the passive's centre from the shadow's axis, and the umbra's and
 // penumbra's radii there, km.
 struct shadow {
     double from_axis, umbra, penumbra;
+    double sun, shade;  // the Sun's and the active's angular radii seen from the passive, rad
 };
 shadow shadow_on(int active, int passive, double jd) {
     const int32 f = SEFLG_BARYCTR | SEFLG_TRUEPOS;
@@ -62,7 +76,8 @@ shadow shadow_on(int active, int passive, double jd) {
     const v3 axis = (n - sun) * (1.0 / len(n - sun));
     const double l = len(n - sun), d = dot(m - n, axis);
     const double rn = RADIUS[active];
-    return {len((m - n) - axis * d), std::fabs(rn - d * (SUN_KM - rn) / l), rn + d * (SUN_KM + rn) / l};
+    return {len((m - n) - axis * d), std::fabs(rn - d * (SUN_KM - rn) / l), rn + d * (SUN_KM + rn) / l,
+            SUN_KM / (l + d), rn / d};
 }
 
 class Mutual : public testing::Test {
@@ -293,8 +308,8 @@ TEST_F(Mutual, AnIndependentScanFindsTheSameEvents) {
 TEST_F(Mutual, PublishedOccultationsOf2014) {
     std::ifstream in(SATPHEN_FIXTURES "/mutual-occultations-2014.txt");
     const std::vector<mutual_event> found = events(2456931.5, 2457007.5);  // 1 October to 16 December
-    int rows = 0;
-    double worst = 0.0;
+    int rows = 0, magnitudes = 0;
+    double worst = 0.0, worst_magnitude = 0.0;
     for (std::string line; std::getline(in, line);) {
         if (line.empty() || line[0] == '#') continue;
         int year, month, day, n, m, h0, m0, s0, h1, m1, s1;
@@ -321,9 +336,122 @@ TEST_F(Mutual, PublishedOccultationsOf2014) {
         worst = std::fmax(worst, std::fmax(std::fabs(match->start - start), std::fabs(match->end - end)) * 86400.0);
         // The two the page marks: the passive is in Jupiter's shadow, not to be seen.
         EXPECT_EQ(match->hidden != 0, line.find("note1") != std::string::npos) << line;
+        // The percentage of the passive's diameter hidden at maximum, where the page gives it.
+        if (const size_t at = line.find("magn="); at != std::string::npos) {
+            const double published = std::atof(line.c_str() + at + 5);
+            EXPECT_NEAR(match->diameter_covered * 100.0, published, 5.0) << line;
+            worst_magnitude = std::fmax(worst_magnitude, std::fabs(match->diameter_covered * 100.0 - published));
+            ++magnitudes;
+        }
     }
     EXPECT_EQ(rows, 43);
+    EXPECT_GT(magnitudes, 30);
+    std::printf("largest difference from the published diameters hidden: %.1f points of %d\n", worst_magnitude,
+                magnitudes);
     std::printf("largest difference from the published contacts: %.0f s\n", worst);
+}
+
+// The light left, by brute force on grids: the part of the passive's disk outside the
+// occulting disk; or, for an eclipse, the passive's disk point by point, each seeing the
+// part of the Sun's disk (limb-darkened, I = 1 - 0.6 (1 - mu)) that the active leaves.
+double occulted_light(int active, int passive, const disks& g) {
+    const double rm = RADIUS[passive];
+    const int n = 240;
+    int inside = 0, covered = 0;
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) {
+            const double x = (2.0 * (i + 0.5) / n - 1.0) * rm, y = (2.0 * (j + 0.5) / n - 1.0) * rm;
+            if (x * x + y * y > rm * rm) continue;
+            ++inside;
+            if ((x - g.separation) * (x - g.separation) + y * y < g.front_radius * g.front_radius) ++covered;
+        }
+    const double albedo[5] = {0, 0.63, 0.67, 0.43, 0.17};
+    const double lm = albedo[passive] * rm * rm, ln = albedo[active] * RADIUS[active] * RADIUS[active];
+    return 1.0 - lm * covered / inside / (lm + ln);
+}
+double eclipsed_light(int passive, const shadow& g) {
+    const double rm = RADIUS[passive];
+    const int n = 21, sun_grid = 90;
+    // Angles at the passive: a distance r (km) from the axis is r * k radians apart from the
+    // Sun's centre, with k from the penumbra's edge (where the disks just touch).
+    const double k = (g.sun + g.shade) / g.penumbra;
+    double light = 0.0, total_sun = 0.0;
+    for (int a = 0; a < sun_grid; ++a)
+        for (int b = 0; b < sun_grid; ++b) {
+            const double u = 2.0 * (a + 0.5) / sun_grid - 1.0, v = 2.0 * (b + 0.5) / sun_grid - 1.0;
+            if (u * u + v * v <= 1.0) total_sun += 1.0 - 0.6 * (1.0 - std::sqrt(1.0 - u * u - v * v));
+        }
+    int points = 0;
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) {
+            const double x = (2.0 * (i + 0.5) / n - 1.0) * rm, y = (2.0 * (j + 0.5) / n - 1.0) * rm;
+            if (x * x + y * y > rm * rm) continue;
+            ++points;
+            const double cx = (g.from_axis + x) * k, cy = y * k;  // the shade's centre from the Sun's
+            double seen = 0.0;
+            for (int a = 0; a < sun_grid; ++a)
+                for (int b = 0; b < sun_grid; ++b) {
+                    const double u = 2.0 * (a + 0.5) / sun_grid - 1.0, v = 2.0 * (b + 0.5) / sun_grid - 1.0;
+                    if (u * u + v * v > 1.0) continue;
+                    const double px = u * g.sun - cx, py = v * g.sun - cy;
+                    if (px * px + py * py < g.shade * g.shade) continue;
+                    seen += 1.0 - 0.6 * (1.0 - std::sqrt(1.0 - u * u - v * v));
+                }
+            light += seen / total_sun;
+        }
+    return light / points;
+}
+
+// The light curves of December 2026 against the light computed here from the library's
+// places: the curve is 1 at the contacts and below it between, its minimum is the listed
+// drop and, for central events, at the maximum; an eclipse's curve falls from the penumbra's
+// first contact.
+TEST_F(Mutual, LightCurvesFollowTheGeometry) {
+    const std::vector<mutual_event> found = events(2461375.5, 2461395.5);
+    int checked = 0;
+    for (const mutual_event& e : found) {
+        if (e.hidden) continue;
+        SCOPED_TRACE(std::to_string(e.active) + (e.kind ? " ecl " : " occ ") + std::to_string(e.passive) + " at " +
+                     std::to_string(e.maximum));
+        const light_curve curve = mutual_light_curve(session, e, nullptr);
+        ASSERT_TRUE(curve.state.ok()) << curve.state.reason;
+        ASSERT_GT(curve.samples.size(), 100u);
+        const bool eclipse = e.kind == MUTUAL_ECLIPSE;
+        EXPECT_EQ(curve.samples.front().jd, eclipse ? e.penumbra_start : e.start);
+        EXPECT_EQ(curve.samples.back().jd, eclipse ? e.penumbra_end : e.end);
+        EXPECT_NEAR(curve.samples.front().flux, 1.0, 1e-3);
+        EXPECT_NEAR(curve.samples.back().flux, 1.0, 1e-3);
+        const light_sample* lowest = &curve.samples.front();
+        for (size_t k = 1; k + 1 < curve.samples.size(); ++k) {
+            const light_sample& s = curve.samples[k];
+            EXPECT_LT(s.flux, 1.0) << (s.jd - e.maximum) * 86400.0 << " s from maximum";
+            EXPECT_GE(s.jd - curve.samples[k - 1].jd, 0.0);
+            if (s.flux < lowest->flux) lowest = &s;
+        }
+        EXPECT_NEAR(1.0 - lowest->flux, e.drop, 0.005);
+        if (e.impact < 0.5 && (e.type == MUTUAL_ANNULAR || e.type == MUTUAL_TOTAL)) {
+            // A flat bottom: the maximum lies on it.
+            for (const light_sample& s : curve.samples) {
+                if (s.jd == e.maximum) {
+                    EXPECT_NEAR(s.flux, lowest->flux, 1e-4);
+                }
+            }
+        } else if (e.impact < 0.5) {
+            EXPECT_NEAR((lowest->jd - e.maximum) * 86400.0, 0.0, 1.0);
+        }
+        // Every 40th sample against the light computed here.
+        for (size_t k = 0; k < curve.samples.size(); k += 40) {
+            const light_sample& s = curve.samples[k];
+            const double expected = eclipse ? eclipsed_light(e.passive, shadow_on(e.active, e.passive, s.jd))
+                                            : occulted_light(e.active, e.passive, occultation_disks(e.active, e.passive, s.jd));
+            EXPECT_NEAR(s.flux, expected, 0.005) << (s.jd - e.maximum) * 86400.0 << " s from maximum";
+        }
+        if (eclipse) {
+            EXPECT_LT(curve.samples[1].flux, 1.0) << "the light falls from the penumbra's contact";
+        }
+        ++checked;
+    }
+    EXPECT_GT(checked, 10);
 }
 
 TEST_F(Mutual, AgainstAnotherTheory) {
