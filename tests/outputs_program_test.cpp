@@ -65,6 +65,37 @@ TEST(Export, FormFollowsTheName) {
     EXPECT_EQ(read_file(dir + "/x.json").rfind("{\n  \"meta\": {", 0), 0u);
 }
 
+// The light curves: of mutual events only, in a form the name says; refused before the run
+// otherwise, no file made.
+TEST(LightCurves, NeedTheMutualEventsAndAKnownForm) {
+    const std::string dir = make_scratch("light_curves");
+    const program_result alone = run_program(dir, {"1", "12", "2026", "-d2", "-bc.svg"});
+    EXPECT_EQ(alone.status, 1);
+    EXPECT_EQ(alone.output, "Light curves (-b) are drawn for mutual events: add -m to the command line\n");
+    EXPECT_FALSE(std::filesystem::exists(dir + "/c.svg"));
+    for (const std::string name : {"c.txt", "c", "c.SVG"}) {
+        const program_result r = run_program(dir, {"1", "12", "2026", "-d2", "-m", "-b" + name});
+        if (r.output.find("Precise mode is not available") != std::string::npos) GTEST_SKIP() << "no precise mode";
+        EXPECT_EQ(r.status, 1) << name;
+        EXPECT_EQ(r.output, "A light-curve file must end in .csv, .json or .svg: " + name + "\n");
+        EXPECT_FALSE(std::filesystem::exists(dir + "/" + name));
+    }
+    // Each form is written, the SVG with one plot per listed event.
+    for (const std::string name : {"c.svg", "c.json", "c.csv"}) {
+        const program_result r = run_program(dir, {"1", "12", "2026", "-d10", "-m", "-q", "-b" + name, "-fr.txt"});
+        ASSERT_EQ(r.status, 0) << name << r.output;
+    }
+    const std::string report = read_file(dir + "/r.txt");
+    ASSERT_GT(count_of(report, " drop "), 2u);
+    const std::string svg = read_file(dir + "/c.svg");
+    EXPECT_EQ(svg.rfind("<?xml", 0), 0u);
+    EXPECT_EQ(count_of(svg, "minutes from maximum"), count_of(report, " drop "));
+    EXPECT_EQ(read_file(dir + "/c.csv")
+                  .rfind("code,event_date,max_utc,utc,tt,jd_tt,seconds_from_max,flux,delta_mag,pair_flux\r\n", 0),
+              0u);
+    EXPECT_EQ(count_of(read_file(dir + "/c.json"), "\"samples\""), count_of(report, " drop "));
+}
+
 TEST(Calendar, RefusesYearsItCannotWrite) {
     const std::string dir = make_scratch("calendar_years");
     const program_result r = run_program(dir, {"1", "1", "-500", "-iold.ics"});

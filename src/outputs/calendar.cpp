@@ -19,13 +19,15 @@ const char* const KIND_PHRASES[4] = {"occultation", "transit", "eclipse", "shado
 constexpr size_t FOLD_OCTETS = 75;
 
 // One content line, folded as RFC 5545 asks: no line longer than 75 octets, each
-// continuation starting with a space.
+// continuation starting with a space, and no character of UTF-8 split between two lines.
 void put_line(FILE* out, const std::string& line) {
     size_t at = 0, room = FOLD_OCTETS;
     while (line.size() - at > room) {
-        std::fwrite(line.data() + at, 1, room, out);
+        size_t take = room;
+        while (take > 1 && (static_cast<unsigned char>(line[at + take]) & 0xc0) == 0x80) --take;
+        std::fwrite(line.data() + at, 1, take, out);
         std::fputs("\r\n ", out);
-        at += room;
+        at += take;
         room = FOLD_OCTETS - 1;
     }
     std::fwrite(line.data() + at, 1, line.size() - at, out);
