@@ -82,4 +82,14 @@ grep -q '^sat 1: Occ start: 18 Apr 1993  1:19$' <<<"$output" || { echo "$output"
 echo "fresh-machine test: ${commands[1]}"
 output=$(as_observer "${commands[1]}" 2>&1) || { echo "$output" | tail -n 40; echo "the second command failed"; exit 1; }
 summary=$(grep -E '^[0-9]+% tests passed' <<<"$output") || { echo "$output" | tail -n 40; echo "no test summary"; exit 1; }
-echo "fresh-machine test passed: $summary"
+
+# The install, then the package from the system's Python, in a folder of the observer's:
+# Greenwich's events of two nights, the same contacts as the installed program's export.
+install_command="sudo cmake --install build >/dev/null && cd ~ && python3 -c \"import satphen, datetime; print(satphen.phenomena(datetime.date(2026, 12, 24), 2, site=satphen.Site(51.48, 0)))\""
+echo "fresh-machine test: $install_command"
+output=$(as_observer "$install_command" 2>&1) || { echo "$output" | tail -n 20; echo "the installed package failed"; exit 1; }
+grep -q '^\[<Phenomenon 2026-12-2[45] ' <<<"$output" || { echo "$output" | tail -n 20; echo "no events from the installed package"; exit 1; }
+count=$(grep -o '<Phenomenon ' <<<"$output" | wc -l)
+program=$(as_observer "cd ~ && satphen 24 12 2026 -d2 -u -l51.48,0 -q -e/tmp/greenwich.json >/dev/null && python3 -c \"import json; print(sum(e['type'] == 'satellite' for e in json.load(open('/tmp/greenwich.json'))['events']))\"" 2>&1)
+[ "$program" = "$count" ] || { echo "the package gave $count events, the installed program's export $program"; exit 1; }
+echo "fresh-machine test passed: $summary; the installed package lists the $count events the program exports"

@@ -70,11 +70,11 @@ int read_number_list(const char* text, double* values, int max_count) {
     return -1;
 }
 
-bool read_site(const char* text, observer_site* site) {
+bool read_site(const char* text, observer_site* site, FILE* messages) {
     double v[3] = {0.0, 0.0, 0.0};
     const int n = read_number_list(text, v, 3);
     if (n < 2 || std::fabs(v[0]) > 90.0 || std::fabs(v[1]) > 180.0 || v[2] < -500.0 || v[2] > 10000.0) {
-        std::printf(MSG_SITE_FORM, printable_name(text).c_str());
+        std::fprintf(messages, MSG_SITE_FORM, printable_name(text).c_str());
         return false;
     }
     site->latitude_deg = v[0];
@@ -83,10 +83,10 @@ bool read_site(const char* text, observer_site* site) {
     return true;
 }
 
-bool read_limits(const char* text, observer_site* site) {
+bool read_limits(const char* text, observer_site* site, FILE* messages) {
     double v[2];
     if (read_number_list(text, v, 2) != 2 || std::fabs(v[0]) > 90.0 || std::fabs(v[1]) > 90.0) {
-        std::printf(MSG_LIMITS_FORM, printable_name(text).c_str());
+        std::fprintf(messages, MSG_LIMITS_FORM, printable_name(text).c_str());
         return false;
     }
     site->jupiter_min_deg = v[0];
@@ -95,11 +95,11 @@ bool read_limits(const char* text, observer_site* site) {
 }
 
 // -glongitude[,drift]: a System II longitude and a drift in degrees per 30 days.
-bool read_feature(const char* text, feature_option* feature) {
+bool read_feature(const char* text, feature_option* feature, FILE* messages) {
     double v[2] = {0.0, 0.0};
     const int n = read_number_list(text, v, 2);
     if (n < 1 || v[0] < 0.0 || v[0] > 360.0 || std::fabs(v[1]) > MAX_FEATURE_DRIFT_DEG_PER_DAY * 30.0) {
-        std::printf(MSG_FEATURE_FORM, printable_name(text).c_str());
+        std::fprintf(messages, MSG_FEATURE_FORM, printable_name(text).c_str());
         return false;
     }
     feature->given = 1;
@@ -116,14 +116,14 @@ bool only_space(const char* p) {
 
 // A whole-number field: a number followed by other characters is refused, naming the
 // field; text that is no number at all reads as 0.
-bool read_field(const char* text, const char* field, int64_t low, int64_t high, int64_t* value) {
+bool read_field(const char* text, const char* field, int64_t low, int64_t high, int64_t* value, FILE* messages) {
     const char* rest = nullptr;
     if (!read_integer(text, low, high, value, &rest)) {
-        std::printf(MSG_NUMBER_RANGE, printable_name(text).c_str());
+        std::fprintf(messages, MSG_NUMBER_RANGE, printable_name(text).c_str());
         return false;
     }
     if (!only_space(rest)) {
-        std::printf(MSG_NOT_WHOLE, field, printable_name(text).c_str());
+        std::fprintf(messages, MSG_NOT_WHOLE, field, printable_name(text).c_str());
         return false;
     }
     return true;
@@ -175,17 +175,17 @@ bool read_integer(const char* text, int64_t low, int64_t high, int64_t* value, c
     return true;
 }
 
-bool read_command_line(int argc, char** argv, run_options* options) {
+bool read_command_line(int argc, char** argv, run_options* options, FILE* messages) {
     int64_t v = 0;
     const char* rest = nullptr;
     options->day = read_day_value(argv[1], &rest);
     if (!only_space(rest)) {
-        std::printf(MSG_NOT_DECIMAL, "day", printable_name(argv[1]).c_str());
+        std::fprintf(messages, MSG_NOT_DECIMAL, "day", printable_name(argv[1]).c_str());
         return false;
     }
-    if (!read_field(argv[2], "month", INT16_MIN, INT16_MAX, &v)) return false;
+    if (!read_field(argv[2], "month", INT16_MIN, INT16_MAX, &v, messages)) return false;
     options->month = static_cast<int16_t>(v);
-    if (!read_field(argv[3], "year", INT32_MIN, INT32_MAX, &v)) return false;
+    if (!read_field(argv[3], "year", INT32_MIN, INT32_MAX, &v, messages)) return false;
     options->year = static_cast<int32_t>(v);
 
     for (int k = 1; k < argc; ++k) {
@@ -194,11 +194,11 @@ bool read_command_line(int argc, char** argv, run_options* options) {
         const char* value = arg + 2;
         switch (std::tolower(static_cast<unsigned char>(arg[1]))) {
         case 'd':
-            if (!read_field(value, "days (-d)", INT16_MIN, INT16_MAX, &v)) return false;
+            if (!read_field(value, "days (-d)", INT16_MIN, INT16_MAX, &v, messages)) return false;
             options->span_days = static_cast<int16_t>(v);
             break;
         case 's':
-            if (!read_field(value, "satellites (-s)", INT16_MIN, INT16_MAX, &v)) return false;
+            if (!read_field(value, "satellites (-s)", INT16_MIN, INT16_MAX, &v, messages)) return false;
             options->satellite_mask = static_cast<int16_t>(v);
             break;
         case 'j': options->calendar = CALENDAR_JULIAN; break;
@@ -207,20 +207,20 @@ bool read_command_line(int argc, char** argv, run_options* options) {
         case 'p': options->precise = 1; break;
         case 't': options->clock.seconds = 1; break;
         case 'l':
-            if (!read_site(value, &options->site)) return false;
+            if (!read_site(value, &options->site, messages)) return false;
             options->site_given = 1;
             break;
         case 'a':
-            if (!read_limits(value, &options->site)) return false;
+            if (!read_limits(value, &options->site, messages)) return false;
             break;
         case 'g':
-            if (!read_feature(value, &options->feature)) return false;
+            if (!read_feature(value, &options->feature, messages)) return false;
             break;
         case 'm': {
             double drop = 0.03;
             const size_t n = *value ? scan_plain_decimal(value, &drop) : 0;
             if ((*value && (n == 0 || value[n] != '\0')) || !(drop >= 0.0 && drop <= 1.0)) {
-                std::printf(MSG_MUTUAL_FORM, printable_name(value).c_str());
+                std::fprintf(messages, MSG_MUTUAL_FORM, printable_name(value).c_str());
                 return false;
             }
             options->mutual.given = 1;
@@ -238,12 +238,12 @@ bool read_command_line(int argc, char** argv, run_options* options) {
                     options->clock.universal_time = 1;
                     break;
                 }
-                std::printf(MSG_ZONE_FORM, printable_name(value).c_str());
-                advise("%s", named_zones_built() ? MSG_ZONE_NAME_HINT : MSG_ZONE_NAME_MISSING);
+                std::fprintf(messages, MSG_ZONE_FORM, printable_name(value).c_str());
+                if (messages == stdout) advise("%s", named_zones_built() ? MSG_ZONE_NAME_HINT : MSG_ZONE_NAME_MISSING);
                 return false;
             }
             if (!(std::fabs(zone) <= MAX_ZONE_HOURS)) {
-                std::printf(MSG_ZONE_RANGE, printable_name(value).c_str());
+                std::fprintf(messages, MSG_ZONE_RANGE, printable_name(value).c_str());
                 return false;
             }
             options->clock.zone_hours = zone;
@@ -259,14 +259,15 @@ bool read_command_line(int argc, char** argv, run_options* options) {
     return true;
 }
 
-bool compute_window(const run_options& options, double* start_jd, double* end_jd, double* shown_start) {
+bool compute_window(const run_options& options, double* start_jd, double* end_jd, double* shown_start,
+                    FILE* messages) {
     if (!std::isfinite(options.day)) {
-        std::printf("%s", MSG_DAY_NOT_FINITE);
+        std::fprintf(messages, "%s", MSG_DAY_NOT_FINITE);
         return false;
     }
     // Years far outside the range are refused before any day arithmetic, which is 32-bit.
     if (options.year < FIRST_SUPPORTED_YEAR - 1 || options.year > LAST_SUPPORTED_YEAR + 1) {
-        std::printf("%s", MSG_YEARS_RANGE);
+        std::fprintf(messages, "%s", MSG_YEARS_RANGE);
         return false;
     }
     const int32_t day_number = dmy_to_day(0, options.month, options.year, options.calendar);
@@ -275,7 +276,7 @@ bool compute_window(const run_options& options, double* start_jd, double* end_jd
     // A zone's rules are looked up only for dates the program can take at all.
     if (options.clock.zone.handle &&
         !(as_read >= year_start_jd(FIRST_SUPPORTED_YEAR) - 1.0 && as_read <= year_start_jd(LAST_SUPPORTED_YEAR + 1) + 1.0)) {
-        std::printf("%s", MSG_YEARS_RANGE);
+        std::fprintf(messages, "%s", MSG_YEARS_RANGE);
         return false;
     }
     if (options.clock.universal_time) {
@@ -287,7 +288,7 @@ bool compute_window(const run_options& options, double* start_jd, double* end_jd
     const double low = year_start_jd(FIRST_SUPPORTED_YEAR);
     const double high = year_start_jd(LAST_SUPPORTED_YEAR + 1);
     if (!(start >= low && start <= high && end >= low && end <= high)) {
-        std::printf("%s", MSG_YEARS_RANGE);
+        std::fprintf(messages, "%s", MSG_YEARS_RANGE);
         return false;
     }
     *start_jd = start;

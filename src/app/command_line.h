@@ -1,6 +1,8 @@
 // Reading the command line: the date fields, the options and the window of the run.
 #pragma once
 
+#include <cstdio>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -18,14 +20,15 @@ constexpr int32_t LAST_SUPPORTED_YEAR = 6000;
 // least 4. A number too large for its field, or followed by other characters, is refused:
 // the message is printed and false returned. Text that is not a number reads as 0. The
 // values of -z, -l and -a are plain decimal numbers and nothing else.
-bool read_command_line(int argc, char** argv, run_options* options);
+bool read_command_line(int argc, char** argv, run_options* options, FILE* messages = stdout);
 
 // The reported window: start_jd = day + day number of day 0 of the month - 0.5, end_jd =
 // start_jd + span_days, in dynamical time. With universal_time the date is read in UT plus
 // the zone, and start_jd is that instant turned into dynamical time (UT + Delta T);
 // shown_start is the start as read (the clock of the listing). Refuses (message printed,
 // false returned) a day that is not finite and any window outside the supported years.
-bool compute_window(const run_options& options, double* start_jd, double* end_jd, double* shown_start);
+bool compute_window(const run_options& options, double* start_jd, double* end_jd, double* shown_start,
+                    FILE* messages = stdout);
 
 // A decimal real as the day field reads it: leading white space, sign, digits, fraction,
 // exponent; reading stops at the first character that does not fit; nothing readable
