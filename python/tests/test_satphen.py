@@ -89,7 +89,8 @@ def test_objects_are_small_immutable_and_readable():
     (lambda: satphen.phenomena(datetime.date(2026, 1, 1), 2, site=satphen.Site(95, 0)), ValueError, "latitude"),
     (lambda: satphen.phenomena(datetime.date(2026, 1, 1), 40000), ValueError, "Number out of range: 40000"),
     (lambda: satphen.mutual_events(datetime.date(2026, 1, 1), 2, min_drop=1.5), ValueError, "drop"),
-    (lambda: satphen.phenomena(datetime.date(1700, 1, 1), 2, precise=True), ValueError, "1800 to 2199"),
+    pytest.param(lambda: satphen.phenomena(datetime.date(1700, 1, 1), 2, precise=True), ValueError, "1800 to 2199",
+                 marks=needs_precise),
     (lambda: satphen.phenomena(datetime.datetime(2026, 1, 1), 2), ValueError, "timezone-aware"),
     (lambda: satphen.phenomena(datetime.date(2026, 1, 1), 2, satellites=(5,)), ValueError, "1 (Io) to 4"),
     (lambda: satphen.phenomena("2026-01-01", 2), TypeError, "datetime"),
@@ -114,6 +115,14 @@ def test_a_missing_or_damaged_data_file_is_named(tmp_path, monkeypatch):
     with pytest.raises(RuntimeError) as raised:
         satphen.phenomena(datetime.date(2026, 1, 1), 2)
     assert str(damaged) in str(raised.value)
+
+
+def test_without_precise_mode_a_precise_call_says_so():
+    if PRECISE:
+        pytest.skip("precise mode is built")
+    with pytest.raises(RuntimeError) as raised:
+        satphen.phenomena(datetime.date(2026, 1, 1), 2, precise=True)
+    assert "Precise mode is not available" in str(raised.value)
 
 
 @needs_precise
