@@ -146,6 +146,7 @@ def test_eight_threads_at_once_give_what_one_at_a_time_gives(precise):
     assert all(alone)
 
 
+@needs_precise
 def test_the_readmes_example_runs(capsys):
     """The README's Python example, as it is printed there."""
     readme = open(os.path.join(os.path.dirname(__file__), "..", "..", "README.md"), encoding="utf-8").read()
