@@ -127,9 +127,11 @@ TEST(Pipeline, CalendarWriterGivesTheProgramsCalendar) {
 
 TEST(Pipeline, ChartWriterGivesTheProgramsChart) {
     prepared_run p({"18", "4", "1993", "-d1", "-z2", "-s6", "-q"});
-    memory_stream chart;
+    memory_stream screen, chart;
+    output_streams outputs;
+    ASSERT_EQ(run_satellites(p.run, p.session, outputs, screen.file), 0);  // the events it marks
     write_chart(chart.file, sample_chart_tracks(p.run.series_buffer, p.run.start_jd, p.run.end_jd), p.run.start_jd,
-                p.run.end_jd, p.run.options.satellite_mask, p.run.options.clock);
+                p.run.end_jd, p.run.options.satellite_mask, p.run.options.clock, chart_notes_of(p.run, p.run));
     EXPECT_EQ(chart.take(), golden("chart_zone").at("file chart.svg"));
 }
 

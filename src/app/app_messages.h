@@ -35,6 +35,7 @@ constexpr const char* HELP_LINES[] = {
     "   -e(name)  the listed events for other programs: name.csv or name.json\n",
     "   -m(drop)  add the satellites' mutual events with a flux drop of at least drop (0.03)\n",
     "   -b(name)  with -m: their light curves: name.csv, name.json or name.svg\n",
+    "   -n        with -l: the listing by night, in words;  -w(name.html) the plan as a web page\n",
     "   -g(lon[,drift])  add the Great Red Spot's transits: System II longitude, degrees per 30 days\n",
     "   -h, -?, --help   this help;  --version  the version and the data file\n",
     "\nExample: satphen 24 12 2026 -d7 -z1 -l51.48,0   More: man satphen, or the README.\n",
@@ -79,6 +80,8 @@ constexpr const char* MSG_SORTING = "Sorting %d events\n";
 constexpr const char* MSG_TABLE_FULL = "The event table is full; the run is stopped\n";
 
 // The output files, before any is opened.
+constexpr const char* MSG_NIGHTS_NEED_SITE =
+    "The plan by night (-n, -w) is made for a site: add -l latitude,longitude (degrees north and east)\n";
 constexpr const char* MSG_CURVES_NEED_MUTUAL =
     "Light curves (-b) are drawn for mutual events: add -m to the command line\n";
 constexpr const char* MSG_CALENDAR_YEARS = "A calendar file needs dates within the years 1 to 9999\n";

@@ -205,6 +205,7 @@ bool read_command_line(int argc, char** argv, run_options* options, FILE* messag
         case 'q': options->quiet = 1; break;
         case 'u': options->clock.universal_time = 1; break;
         case 'p': options->precise = 1; break;
+        case 'n': options->nights = 1; break;
         case 't': options->clock.seconds = 1; break;
         case 'l':
             if (!read_site(value, &options->site, messages)) return false;
@@ -310,7 +311,7 @@ bool is_digits(const std::string& s) { return !s.empty() && s.find_first_not_of(
 
 // The option letters the program reads.
 bool known_letter(char letter) {
-    return std::strchr("dsjqupltagmz", std::tolower(static_cast<unsigned char>(letter))) != nullptr ||
+    return std::strchr("dsjqupltagmzn", std::tolower(static_cast<unsigned char>(letter))) != nullptr ||
            output_for_letter(letter) != nullptr;
 }
 

@@ -18,6 +18,7 @@
 #include "meridian_crossings.h"
 #include "mutual_screen.h"
 #include "passes.h"
+#include "planets.h"
 #include "precise.h"
 #include "satellite_table.h"
 #include "search.h"
@@ -316,7 +317,8 @@ status find_feature_crossings(run_context& run, ephemeris_session& session) {
 status find_light_curves(run_context& run, ephemeris_session& session) {
     run.light_curves.clear();
     if (!run.options.mutual.given ||
-        std::none_of(run.options.files.begin(), run.options.files.end(), [](const file_option& f) { return f.letter == 'b'; }))
+        std::none_of(run.options.files.begin(), run.options.files.end(),
+                     [](const file_option& f) { return f.letter == 'b' || f.letter == 'w'; }))
         return {};
     std::vector<size_t> listed;
     for (size_t k = 0; k < run.mutual_events.size(); ++k)
@@ -334,6 +336,68 @@ status find_light_curves(run_context& run, ephemeris_session& session) {
         run.light_curves.push_back({listed[k], std::move(curves[k].samples)});
     }
     return {};
+}
+
+constexpr double PAGE_CHART_MAX_DAYS = 62.0;  // the page's chart: up to 7,500 pixels tall
+
+bool wants_output(const run_inputs& run, char letter) {
+    return std::any_of(run.options.files.begin(), run.options.files.end(),
+                       [letter](const file_option& f) { return f.letter == letter; });
+}
+
+// Where a satellite and its shadow appear at jd (the default model's places).
+void views_at(const uint8_t* series, double jd, satellite_view views[4]) {
+    apparent_offset from_earth[4], from_sun[4];
+    satellite_offsets(series, jd, from_earth, from_sun);
+    for (int k = 0; k < 4; ++k) {
+        const apparent_offset& e = from_earth[k];
+        const apparent_offset& s = from_sun[k];
+        views[k] = {e.x, e.y / POLAR_STRETCH, e.behind, s.x, s.y / POLAR_STRETCH,
+                    !s.behind && s.x * s.x + s.y * s.y < 1.0};
+    }
+}
+
+// With a site and -n, -w or -c: the nights of the window in the run's clock (the first is
+// the one its start falls in), where each reported contact's satellite is, and for -w the
+// satellites at the start of each night's hours to observe and at every listed event.
+void plan_nights(run_context& run) {
+    run.nights.clear();
+    run.contact_views.clear();
+    run.configurations.clear();
+    if (!run.options.site_given || !(run.options.nights || wants_output(run, 'w') || wants_output(run, 'c'))) return;
+    const report_clock& clock = run.options.clock;
+    const double first = std::fmin(run.start_jd, run.end_jd), last = std::fmax(run.start_jd, run.end_jd);
+    const double local_end = shown_time(clock, last);
+    for (double noon = std::floor(shown_time(clock, first)); noon < local_end; noon += 1.0) {
+        const double from = instant_shown_at(clock, noon), to = instant_shown_at(clock, noon + 1.0);
+        site_night_sky sky = night_sky(run.series_buffer, run.options.site, from, to);
+        run.nights.push_back({from, to, static_cast<int32_t>(noon), std::move(sky.dark), std::move(sky.jupiter_up),
+                              std::move(sky.observable)});
+    }
+    run.contact_views.assign(static_cast<size_t>(run.event_count), satellite_view{});
+    for (int32_t n = 0; n < run.event_count; ++n) {
+        if (!run.reported[n]) continue;
+        satellite_view views[4];
+        views_at(run.series_buffer, run.event_table[n].jd, views);
+        run.contact_views[static_cast<size_t>(n)] = views[run.event_table[n].satellite - 1];
+    }
+    if (!wants_output(run, 'w')) return;
+    std::vector<double> instants;
+    for (const site_night& night : run.nights)
+        if (!night.observable.empty()) instants.push_back(night.observable.front().from);
+    for (int32_t n = 0; n < run.event_count; ++n)
+        if (run.reported[n]) instants.push_back(run.event_table[n].jd);
+    for (const feature_crossing& c : run.crossings)
+        if (c.reported) instants.push_back(c.jd);
+    for (const mutual_event& e : run.mutual_events)
+        if (e.reported) instants.push_back(e.maximum);
+    std::sort(instants.begin(), instants.end());
+    for (const double jd : instants) {
+        sky_configuration c;
+        c.jd = jd;
+        views_at(run.series_buffer, jd, c.satellite);
+        run.configurations.push_back(c);
+    }
 }
 
 // Lays one search's records into the free part of the table as a search into it would
@@ -447,8 +511,8 @@ int run_satellites(run_context& run, ephemeris_session& session, output_streams&
     if (run.options.clock.zone.handle)
         run.zone_changes = zone_changes(run.options.clock.zone, universal_time_of(std::fmin(run.start_jd, run.end_jd)),
                                         universal_time_of(std::fmax(run.start_jd, run.end_jd)));
-    // -c: the tracks the chart draws.
-    if (std::any_of(run.options.files.begin(), run.options.files.end(), [](const file_option& f) { return f.letter == 'c'; })) {
+    // -c, and -w for a window of up to two months: the tracks the chart draws.
+    if (wants_output(run, 'c') || (wants_output(run, 'w') && std::fabs(run.end_jd - run.start_jd) <= PAGE_CHART_MAX_DAYS)) {
         try {
             run.chart = sample_chart_tracks(run.series_buffer, run.start_jd, run.end_jd);
             run.chart_sampled = true;
@@ -459,6 +523,7 @@ int run_satellites(run_context& run, ephemeris_session& session, output_streams&
     status passes = find_feature_crossings(run, session);
     if (passes.ok()) passes = find_mutual_events(run, session);
     if (passes.ok()) passes = find_light_curves(run, session);
+    if (passes.ok()) plan_nights(run);
     if (!may_go_on(passes, screen)) return 1;
 
     int status = 0;

@@ -309,11 +309,16 @@ int satphen_main(int argc, char** argv) {
     if ((options.precise || options.mutual.given) && !open_precise(run, &session))
         return EXIT_FAILED;
     if ((options.precise || options.mutual.given) &&
-        std::any_of(options.files.begin(), options.files.end(), [](const file_option& f) { return f.letter == 'e'; }))
+        std::any_of(options.files.begin(), options.files.end(),
+                    [](const file_option& f) { return f.letter == 'e' || f.letter == 'w'; }))
         run.ephemeris_files = digest_ephemeris_files(ephemeris_folder());
     if (!options.mutual.given &&
         std::any_of(options.files.begin(), options.files.end(), [](const file_option& f) { return f.letter == 'b'; })) {
         std::printf("%s", MSG_CURVES_NEED_MUTUAL);
+        return EXIT_FAILED;
+    }
+    if ((options.nights || wants_output(options, 'w')) && !options.site_given) {
+        std::printf("%s", MSG_NIGHTS_NEED_SITE);
         return EXIT_FAILED;
     }
     if (!outputs_apart(options, data_file)) return EXIT_FAILED;

@@ -13,6 +13,7 @@
 #include "event.h"
 #include "mutual_event.h"
 #include "named_zone.h"
+#include "night.h"
 #include "observer_site.h"
 
 // The clock in which contacts are shown. universal_time 0: the dynamical time of the
@@ -56,6 +57,7 @@ struct run_options {
     int16_t quiet = 0;                                // no contacts during the search and no final listing
     report_clock clock;                               // -u, -z
     int16_t precise = 0;                              // -p: contacts refined on the JPL-based ephemerides
+    int16_t nights = 0;                               // -n: the listing laid out by night (with -l)
     int16_t site_given = 0;                           // -l: leave out what the site cannot see
     observer_site site = {0.0, 0.0, 0.0, 0.0, -6.0};  // -l latitude, longitude, height; -a limits
     feature_option feature;                           // -g
@@ -139,6 +141,13 @@ struct run_results {
     // -c: the satellites' tracks over the window (false: no memory for them).
     chart_tracks chart;
     bool chart_sampled = false;
+
+    // With a site and -n, -w or -c: the nights of the window (local noon to noon), where each
+    // reported contact's satellite is then (by table entry; empty otherwise), and for -w the
+    // satellites at the start of each night's hours to observe and at each listed event.
+    std::vector<site_night> nights;
+    std::vector<satellite_view> contact_views;
+    std::vector<sky_configuration> configurations;
 
     // A named zone: its offset at the window's start, then each change inside the window.
     std::vector<zone_change_at> zone_changes;

@@ -4,6 +4,9 @@
 
 #include <cstdint>
 
+#include <vector>
+
+#include "night.h"
 #include "observer_site.h"
 
 // Geometric altitudes (no refraction), degrees, of Jupiter and of the Sun seen from the
@@ -12,3 +15,11 @@
 // sidereal time of UT = TT - Delta T. Good to a few hundredths of a degree.
 void site_altitudes(const uint8_t* series_buffer, const observer_site& site, double jd, double* jupiter_deg,
                     double* sun_deg);
+
+// The sky of one night at the site between noon and next_noon (TT): when the Sun is below
+// site.sun_max_deg, when Jupiter is above site.jupiter_min_deg, and when both, each change
+// found to about two seconds (samples every 10 minutes, then bisection).
+struct site_night_sky {
+    std::vector<time_span> dark, jupiter_up, observable;
+};
+site_night_sky night_sky(const uint8_t* series_buffer, const observer_site& site, double noon, double next_noon);

@@ -1,14 +1,18 @@
 #include "chart.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <cstdio>
 
 #include "date.h"
 #include "event_line.h"
+#include "mutual_event.h"
 #include "output_messages.h"
 #include "output_table.h"
 #include "satellite_table.h"
 #include "svg.h"
+#include "timeline.h"
 
 namespace {
 
@@ -24,14 +28,15 @@ constexpr double CENTRE = LEFT + (WIDTH - LEFT) / 2.0;
 }  // namespace
 
 void write_chart(FILE* out, const chart_tracks& tracks, double start_jd, double end_jd, int16_t satellite_mask,
-                 const report_clock& clock) {
+                 const report_clock& clock, const chart_notes& notes, bool in_page) {
     const double shown_start = shown_time(clock, start_jd);
     const double days = end_jd > start_jd ? end_jd - start_jd : 0.0;
     const double height = TOP + DAY_HEIGHT * days + 20.0;
     auto y_of = [&](double jd) { return TOP + (shown_time(clock, jd) - shown_start) * DAY_HEIGHT; };
     auto x_of = [](double east) { return CENTRE - east * RADIUS_PIXELS; };  // east to the left, as in the sky
 
-    svg_begin(out, WIDTH, height);
+    if (in_page) svg_begin_inline(out, WIDTH, height, "chart");
+    else svg_begin(out, WIDTH, height);
     svg_rect(out, 0, 0, WIDTH, height, "white");
     // One band a day, from the civil midnights of the clock shown.
     const double first_midnight = std::floor(shown_start + 0.5) - 0.5;
@@ -58,9 +63,25 @@ void write_chart(FILE* out, const chart_tracks& tracks, double start_jd, double 
             }
         }
     }
+    // The hours the site cannot see.
+    for (const time_span& s : notes.unseen) {
+        const double y0 = std::fmax(y_of(s.from), TOP), y1 = std::fmin(y_of(s.to), TOP + days * DAY_HEIGHT);
+        if (y1 > y0) svg_rect(out, LEFT, y0, WIDTH - LEFT, y1 - y0, "#d9dde6");
+    }
     // Jupiter's disk.
     svg_rect(out, x_of(1.0), TOP, 2 * RADIUS_PIXELS, days * DAY_HEIGHT, "#e8c9a0");
-    svg_text(out, CENTRE, 18, "Jupiter's satellites", 14, "#000000", "middle");
+    // The title: the years and the clock.
+    int16_t d = 0, month = 1;
+    int32_t first_year = 0, last_year = 0;
+    day_to_dmy(static_cast<int32_t>(std::floor(shown_start + 0.5)), &d, &month, &first_year, CALENDAR_GREGORIAN);
+    day_to_dmy(static_cast<int32_t>(std::floor(shown_start + days + 0.5)), &d, &month, &last_year, CALENDAR_GREGORIAN);
+    char title[160];
+    std::snprintf(title, sizeof title, first_year == last_year ? "Jupiter's satellites, %ld" : "Jupiter's satellites, %ld-%ld",
+                  static_cast<long>(first_year), static_cast<long>(last_year));
+    svg_text(out, CENTRE, 18, title, 14, "#000000", "middle");
+    std::string subtitle = clock_name(clock);
+    if (!notes.site.empty()) subtitle += "; seen from " + notes.site + ", shaded while it cannot see Jupiter";
+    svg_text(out, CENTRE, 31, subtitle.c_str(), 9, "#333333", "middle");
     svg_text(out, LEFT + 4, 18, "East", 12, "#000000", "start");
     svg_text(out, WIDTH - 6, 18, "West", 12, "#000000", "end");
     double legend_x = CENTRE - 180;
@@ -70,7 +91,8 @@ void write_chart(FILE* out, const chart_tracks& tracks, double start_jd, double 
         svg_text(out, legend_x + 22, 44, SATELLITE_NAMES[k + 1], 11, SATELLITE_COLOURS[k], "start");
         legend_x += 95;
     }
-    svg_text(out, CENTRE, 60, "dashed: behind Jupiter or in its shadow", 9, "#666666", "middle");
+    svg_text(out, CENTRE, 60, "dashed: behind Jupiter or in its shadow; dots: the listed events", 9, "#666666",
+             "middle");
 
     // The curves, broken where the satellite goes out of sight or comes back, one path after
     // another.
@@ -93,12 +115,64 @@ void write_chart(FILE* out, const chart_tracks& tracks, double start_jd, double 
         }
         svg_path_end(out);
     }
+    // The listed events, on the track of their satellite (the disk's centre for the others).
+    for (const chart_mark& m : notes.marks) {
+        double east = 0.0;
+        if (m.satellite >= 1 && m.satellite <= 4 && samples > 1) {
+            const double f = (m.jd - tracks.jd.front()) / (tracks.jd.back() - tracks.jd.front()) * (samples - 1);
+            const long n = std::clamp(static_cast<long>(std::floor(f)), 0L, samples - 2);
+            const double a = points[static_cast<size_t>(n) * 4 + m.satellite - 1].east;
+            const double b = points[static_cast<size_t>(n + 1) * 4 + m.satellite - 1].east;
+            east = a + (b - a) * std::clamp(f - n, 0.0, 1.0);
+        }
+        const double x = x_of(east), y = y_of(m.jd);
+        const char* colour = m.satellite >= 1 && m.satellite <= 4 ? SATELLITE_COLOURS[m.satellite - 1] : "#b03030";
+        std::fprintf(out, "<circle cx=\"%.1f\" cy=\"%.1f\" r=\"2.6\" fill=\"%s\"/>\n", x, y, colour);
+        svg_text(out, x + 4, y + 3, m.label.c_str(), 7, colour, "start");
+    }
     svg_end(out);
+}
+
+chart_notes chart_notes_of(const run_inputs& inputs, const run_results& results) {
+    chart_notes notes;
+    if (inputs.options.site_given) {
+        // The window less the hours to observe of its nights.
+        double from = std::fmin(inputs.start_jd, inputs.end_jd);
+        const double to = std::fmax(inputs.start_jd, inputs.end_jd);
+        for (const site_night& night : results.nights)
+            for (const time_span& s : night.observable) {
+                if (s.from > from) notes.unseen.push_back({from, std::fmin(s.from, to)});
+                from = std::fmax(from, s.to);
+            }
+        if (from < to) notes.unseen.push_back({from, to});
+        const observer_site& site = inputs.options.site;
+        char text[96];
+        std::snprintf(text, sizeof text, "%.2f %c %.2f %c", std::fabs(site.latitude_deg), site.latitude_deg < 0 ? 'S' : 'N',
+                      std::fabs(site.longitude_deg), site.longitude_deg < 0 ? 'W' : 'E');
+        notes.site = text;
+    }
+    static const char* const KIND_LETTERS[4] = {"Occ", "Tra", "Ecl", "Sha"};
+    timeline items(results);
+    for (timeline_item item; items.next(&item);) {
+        const size_t k = static_cast<size_t>(item.index);
+        if (item.source == ITEM_CONTACT) {
+            const event_record& r = results.event_table[k];
+            notes.marks.push_back({r.jd, r.satellite, std::string(KIND_LETTERS[event_kind(r)]) + (is_start(r) ? " start" : " end")});
+        } else if (item.source == ITEM_CROSSING) {
+            notes.marks.push_back({results.crossings[k].jd, 0, "GRS"});
+        } else {
+            char code[8];
+            mutual_code(results.mutual_events[k], code);
+            notes.marks.push_back({results.mutual_events[k].maximum, 0, code});
+        }
+    }
+    return notes;
 }
 
 int write_chart_output(FILE* out, const char*, const run_inputs& run, const run_results& results) {
     if (!results.chart_sampled) return OUTPUT_WRITE_FAILED;  // no memory for the samples
-    write_chart(out, results.chart, run.start_jd, run.end_jd, run.options.satellite_mask, run.options.clock);
+    write_chart(out, results.chart, run.start_jd, run.end_jd, run.options.satellite_mask, run.options.clock,
+                chart_notes_of(run, results));
     return OUTPUT_OK;
 }
 

@@ -1,6 +1,7 @@
 #include "event_line.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "constants.h"
@@ -32,6 +33,21 @@ double shown_time(const report_clock& clock, double jd) {
     if (!clock.universal_time) return jd;
     const double ut = universal_time_of(jd);
     return ut + (clock.zone.handle ? zone_offset_hours(clock.zone, ut) : clock.zone_hours) / HOURS_PER_DAY;
+}
+
+std::string clock_name(const report_clock& clock) {
+    if (clock.zone.handle) return "times in " + clock.zone.name;
+    if (!clock.universal_time) return "times in TT";
+    if (!clock.zone_given) return "times in UT";
+    char text[48];
+    std::snprintf(text, sizeof text, "times in UT%+.10g h", clock.zone_hours);
+    return text;
+}
+
+double instant_shown_at(const report_clock& clock, double shown) {
+    if (!clock.universal_time) return shown;
+    const double ut = clock.zone.handle ? zone_local_to_ut(clock.zone, shown) : shown - clock.zone_hours / HOURS_PER_DAY;
+    return ut + delta_t_days(ut);
 }
 
 char* format_event_time(char* text, double jd) {

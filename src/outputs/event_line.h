@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <cstdio>
 
 #include "event.h"
@@ -18,6 +19,13 @@ civil_instant rounded_instant(double jd, double steps_per_second);
 
 // An instant of dynamical time as the clock shows it.
 double shown_time(const report_clock& clock, double jd);
+// The clock in words, for a title: "times in TT", "times in UT", "times in UT+1 h",
+// "times in Europe/London".
+std::string clock_name(const report_clock& clock);
+
+// The instant (TT) at which the clock shows shown (for a named zone, the earlier of two
+// instants an hour of the change shows twice).
+double instant_shown_at(const report_clock& clock, double shown);
 
 // Writes the Gregorian date and time of day of jd into text as
 // "%2d %s %4ld %2d:%02d:%4.1lf" (day, month name, year, hour, minute, seconds) and

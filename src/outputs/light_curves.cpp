@@ -13,6 +13,7 @@
 #include "date.h"
 #include "delta_t.h"
 #include "event_line.h"
+#include "light_curves.h"
 #include "mutual_event.h"
 #include "output_messages.h"
 #include "output_table.h"
@@ -106,9 +107,11 @@ void write_json(FILE* out, const run_inputs& run, const run_results& results) {
     std::fputs(first ? "]\n}\n" : "\n  ]\n}\n", out);
 }
 
+}  // namespace
+
 // One plot: minutes from maximum across, relative flux up, the curve, the maximum and the
 // contacts marked, titled with the event's code, pair, date and drop.
-void plot(FILE* out, double left, double top, double width, double height, const mutual_event& e,
+void plot_light_curve(FILE* out, double left, double top, double width, double height, const mutual_event& e,
           const std::vector<light_sample>& samples, const report_clock& clock) {
     const double pad_l = 44, pad_r = 10, pad_t = 34, pad_b = 30;
     const double x0 = left + pad_l, x1 = left + width - pad_r, y0 = top + pad_t, y1 = top + height - pad_b;
@@ -159,6 +162,8 @@ void plot(FILE* out, double left, double top, double width, double height, const
     svg_path_end(out);
 }
 
+namespace {
+
 void write_svg(FILE* out, const run_inputs& run, const run_results& results) {
     const int columns = 3;
     const double width = 300, height = 210;
@@ -176,7 +181,7 @@ void write_svg(FILE* out, const run_inputs& run, const run_results& results) {
     for (size_t k = 0; k < n; ++k) {
         const auto& curve = results.light_curves[k];
         if (curve.samples.empty()) continue;
-        plot(out, static_cast<double>(k % columns) * width, header + static_cast<double>(k / columns) * height, width,
+        plot_light_curve(out, static_cast<double>(k % columns) * width, header + static_cast<double>(k / columns) * height, width,
              height, results.mutual_events[curve.event], curve.samples, run.options.clock);
     }
     svg_end(out);

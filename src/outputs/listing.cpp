@@ -5,6 +5,7 @@
 
 #include "date.h"
 #include "event_line.h"
+#include "night_plan.h"
 #include "output_messages.h"
 #include "output_table.h"
 #include "timeline.h"
@@ -60,6 +61,10 @@ void print_body(FILE* stream, const run_inputs& run, const run_results& results)
     if (run.options.precise) std::fprintf(stream, MSG_GRAZES, results.grazes);
     print_site(stream, run, results);
     if (run.options.mutual.given) std::fprintf(stream, MSG_MUTUAL_UNSEEN, results.mutual_unseen);
+    if (run.options.nights) {
+        print_nights(stream, run, results);
+        return;
+    }
     timeline items(results);
     for (timeline_item item; items.next(&item);) {
         if (item.source == ITEM_CONTACT)

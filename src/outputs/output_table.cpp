@@ -3,7 +3,7 @@
 #include <cctype>
 
 extern const output_writer LISTING_OUTPUT, REPORT_OUTPUT, RECORD_OUTPUT, CALENDAR_OUTPUT, CHART_OUTPUT, EXPORT_OUTPUT,
-    LIGHT_CURVE_OUTPUT;
+    LIGHT_CURVE_OUTPUT, PAGE_OUTPUT;
 
 const output_writer* const OUTPUT_TABLE[OUTPUT_ROOM] = {
     &LISTING_OUTPUT,   // the final listing, on standard output
@@ -13,6 +13,7 @@ const output_writer* const OUTPUT_TABLE[OUTPUT_ROOM] = {
     &CHART_OUTPUT,     // -c
     &EXPORT_OUTPUT,    // -e
     &LIGHT_CURVE_OUTPUT,  // -b
+    &PAGE_OUTPUT,         // -w
 };
 extern const int OUTPUT_COUNT = [] {
     int count = 0;

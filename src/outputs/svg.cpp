@@ -8,6 +8,13 @@ void svg_begin(FILE* out, double width, double height) {
                  width, height, width, height);
 }
 
+void svg_begin_inline(FILE* out, double width, double height, const char* css_class) {
+    std::fprintf(out,
+                 "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"%s\" viewBox=\"0 0 %.0f %.0f\" "
+                 "width=\"%.0f\" height=\"%.0f\" font-family=\"sans-serif\" role=\"img\">\n",
+                 css_class, width, height, width, height);
+}
+
 void svg_end(FILE* out) { std::fprintf(out, "</svg>\n"); }
 
 void svg_rect(FILE* out, double x, double y, double w, double h, const char* fill) {

@@ -5,6 +5,8 @@
 #include <cstdio>
 
 void svg_begin(FILE* out, double width, double height);
+// The same drawing inside an HTML page: no XML declaration, scaled to the page's width.
+void svg_begin_inline(FILE* out, double width, double height, const char* css_class);
 void svg_end(FILE* out);
 void svg_rect(FILE* out, double x, double y, double w, double h, const char* fill);
 void svg_line(FILE* out, double x1, double y1, double x2, double y2, const char* stroke, double width);

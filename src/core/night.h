@@ -1,0 +1,37 @@
+// The nights of a site, as the plan by night (-n) and the web page (-w) lay the run out: a
+// night runs from local noon to the next local noon in the clock of the run, and holds
+// when the sky is dark, when Jupiter is up and when both (the hours to observe).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+// A stretch of time, Julian Days (TT).
+struct time_span {
+    double from, to;
+};
+
+struct site_night {
+    double noon, next_noon;     // TT: the night's span
+    int32_t evening_day;        // the day number (date.h) of its evening's date, in the clock
+    std::vector<time_span> dark;        // the Sun below the site's limit
+    std::vector<time_span> jupiter_up;  // Jupiter above the site's limit
+    std::vector<time_span> observable;  // both
+};
+
+// Where a satellite and its shadow appear against Jupiter at an instant, seen from the
+// Earth: offsets from Jupiter's centre in equatorial radii, x toward increasing ecliptic
+// longitude (east), y toward ecliptic north; the shadow where the line from the Sun through
+// the satellite meets the disk's plane.
+struct satellite_view {
+    double x, y;
+    bool behind;          // farther than Jupiter's centre (hidden when on the disk)
+    double shadow_x, shadow_y;
+    bool shadow_on_disk;  // the shadow falls on the disk
+};
+
+// The four satellites at one instant.
+struct sky_configuration {
+    double jd;
+    satellite_view satellite[4];
+};

@@ -1,0 +1,223 @@
+// The plan as a web page (option -w, a name ending in .html): one self-contained HTML file,
+// read without a server and without scripts, on a phone or printed on A4. The run's header
+// (site, clock, window, mode, data files, the accuracy of the mode), then each night as a
+// section with its table (the texts of -n), a picture of the satellites at the start of its
+// hours to observe and at each event, the light curves of its mutual events; then the track
+// chart of the window with the hours the site cannot see shaded. Every text that does not
+// come from the program goes through html_text, the one place that escapes.
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "chart.h"
+#include "constants.h"
+#include "event_line.h"
+#include "light_curves.h"
+#include "mutual_event.h"
+#include "night_plan.h"
+#include "output_messages.h"
+#include "output_table.h"
+#include "satellite_table.h"
+#include "svg.h"
+
+namespace {
+
+// Text for HTML, in an element or a quoted attribute.
+std::string html_text(const std::string& s) {
+    std::string out;
+    for (const char c : s) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        case '\'': out += "&#39;"; break;
+        default:
+            // Control characters have no place in the page.
+            if (static_cast<unsigned char>(c) < 0x20 && c != '\n' && c != '\t') out += "?";
+            else out += c;
+        }
+    }
+    return out;
+}
+
+void put(FILE* out, const std::string& s) { std::fwrite(s.data(), 1, s.size(), out); }
+
+constexpr const char* STYLE =
+    "body{font-family:system-ui,sans-serif;margin:0 auto;max-width:60rem;padding:0.6rem;color:#111;"
+    "background:#fff}h1{font-size:1.4rem}h2{font-size:1.15rem;margin:1.4rem 0 0.3rem}"
+    "dl{display:grid;grid-template-columns:max-content 1fr;gap:0.15rem 0.8rem;font-size:0.9rem}"
+    "dt{font-weight:600}dd{margin:0;overflow-wrap:anywhere}"
+    "table{border-collapse:collapse;width:100%;font-size:0.92rem}"
+    "th,td{border-bottom:1px solid #ddd;padding:0.25rem 0.35rem;text-align:left;vertical-align:middle}"
+    "td.time{white-space:nowrap;font-variant-numeric:tabular-nums}td.sky svg{width:100%;max-width:16rem;height:auto}"
+    "p.sky{color:#444;font-size:0.9rem}figure{margin:0.4rem 0}figure svg{max-width:100%;height:auto}"
+    ".curves{display:flex;flex-wrap:wrap;gap:0.4rem}.curves svg{width:100%;max-width:19rem;height:auto}"
+    "svg.chart{width:100%;height:auto}section.night{break-inside:auto}"
+    "@media (max-width:36rem){td.sky{display:block;border-bottom:0}th.sky{display:none}}"
+    "@media print{@page{size:A4;margin:12mm}body{max-width:none;font-size:10pt}section.night{break-before:page}"
+    "section.night:first-of-type{break-before:auto}}";
+
+// The satellites at one instant as a small picture: Jupiter's disk, the four satellites
+// (hollow while behind the disk), their shadows on the disk; ecliptic north up, east left.
+void put_sky(FILE* out, const sky_configuration& c) {
+    const double width = 300, height = 64, scale = 5.2;  // pixels per Jupiter radius
+    const double cx = width / 2, cy = height / 2 - 4;
+    svg_begin_inline(out, width, height, "sky");
+    svg_rect(out, 0, 0, width, height, "#0d1526");
+    std::fprintf(out, "<ellipse cx=\"%.1f\" cy=\"%.1f\" rx=\"%.1f\" ry=\"%.1f\" fill=\"#e3c08d\"/>\n", cx, cy, scale,
+                 scale / POLAR_STRETCH);
+    static const char* const LETTERS[4] = {"I", "E", "G", "C"};
+    for (int k = 0; k < 4; ++k) {
+        const satellite_view& v = c.satellite[k];
+        if (v.shadow_on_disk)
+            std::fprintf(out, "<circle cx=\"%.1f\" cy=\"%.1f\" r=\"1.3\" fill=\"#000\"/>\n", cx - v.shadow_x * scale,
+                         cy - v.shadow_y * scale);
+        const double x = cx - v.x * scale, y = cy - v.y * scale;
+        const bool hidden = v.behind && v.x * v.x + v.y * v.y * POLAR_STRETCH * POLAR_STRETCH < 1.0;
+        std::fprintf(out, "<circle cx=\"%.1f\" cy=\"%.1f\" r=\"1.8\" fill=\"%s\" stroke=\"#fff\" stroke-width=\"0.6\"/>\n",
+                     x, y, hidden ? "none" : "#fff");
+        svg_text(out, x, height - 6, LETTERS[k], 8, "#c8d0e0", "middle");
+    }
+    svg_text(out, 4, 10, "N up, E left", 7, "#8090a8", "start");
+    svg_end(out);
+}
+
+const sky_configuration* configuration_at(const run_results& results, double jd) {
+    for (const sky_configuration& c : results.configurations)
+        if (c.jd == jd) return &c;
+    return nullptr;
+}
+
+// The instant an item's picture shows and the export's Julian Day for it (a mutual
+// event's maximum).
+double picture_instant(const night_item& n, const run_results& results) {
+    if (n.item.source == ITEM_MUTUAL) return results.mutual_events[static_cast<size_t>(n.item.index)].maximum;
+    return n.jd;
+}
+
+std::string number(const char* format, double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+void put_header(FILE* out, const run_inputs& run) {
+    const run_options& o = run.options;
+    const observer_site& s = o.site;
+    char site[160];
+    std::snprintf(site, sizeof site, "%.4f\u00b0 %c, %.4f\u00b0 %c, %.0f m; Jupiter above %g\u00b0, the Sun below %g\u00b0",
+                  std::fabs(s.latitude_deg), s.latitude_deg < 0 ? 'S' : 'N', std::fabs(s.longitude_deg),
+                  s.longitude_deg < 0 ? 'W' : 'E', s.height_m, s.jupiter_min_deg, s.sun_max_deg);
+    char start[80], end[80];
+    format_listed_time(start, run.start_jd, o.clock);
+    format_listed_time(end, run.end_jd, o.clock);
+    std::string command = "satphen";
+    for (const std::string& a : run.command_line) command += " " + a;
+    std::string files = run.series_path + " (vsop.bin)";
+    for (const data_file_digest& f : run.ephemeris_files) files += ", " + f.path;
+    const std::string accuracy = o.precise
+        ? "precise mode: contacts refined on the JPL-based files, to about a second"
+        : "the default mode: contacts to a minute or so (the satellite theory); mutual events and precise mode's "
+          "contacts to a second";
+    put(out, "<header><h1>Jupiter's satellites: the plan by night</h1><dl>\n");
+    const std::pair<const char*, std::string> rows[] = {
+        {"Site", site},
+        {"Clock", clock_name(o.clock)},
+        {"Window", std::string(start) + " to " + end},
+        {"Mode", std::string(o.precise ? "precise" : "default") + (o.mutual.given ? ", with mutual events" : "") +
+                     (o.feature.given ? ", with the Great Red Spot's transits" : "")},
+        {"Accuracy", accuracy},
+        {"Data files", files},
+        {"Command", command},
+    };
+    for (const auto& row : rows)
+        put(out, std::string("<dt>") + row.first + "</dt><dd>" + html_text(row.second) + "</dd>\n");
+    put(out, "</dl><p class=\"sky\">Pictures: Jupiter and its satellites (I Io, E Europa, G Ganymede, C Callisto) as "
+             "with the naked eye or binoculars, ecliptic north up and east left (a telescope may turn or mirror it); "
+             "hollow while behind the disk, dark dots their shadows on it.</p></header>\n");
+}
+
+void write_page(FILE* out, const run_inputs& run, const run_results& results) {
+    put(out, "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+             "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>");
+    put(out, html_text("Jupiter's satellites: the plan by night"));
+    put(out, std::string("</title>\n<style>") + STYLE + "</style>\n</head>\n<body>\n");
+    put_header(out, run);
+    put(out, "<main>\n");
+    const std::vector<std::vector<night_item>> nights = items_by_night(run, results);
+    for (size_t k = 0; k < nights.size(); ++k) {
+        const site_night& night = results.nights[k];
+        put(out, "<section class=\"night\" data-from=\"" + number("%.7f", night.noon) + "\" data-to=\"" +
+                     number("%.7f", night.next_noon) + "\">\n<h2>" + html_text(night_dates(night)) + "</h2>\n");
+        const std::string heading = night_heading(night, run);
+        put(out, "<p class=\"sky\">" + html_text(heading.substr(night_dates(night).size() + 2)) + "</p>\n");
+        if (!night.observable.empty()) {
+            if (const sky_configuration* c = configuration_at(results, night.observable.front().from)) {
+                put(out, "<figure>");
+                put_sky(out, *c);
+                char at[80];
+                format_listed_time(at, c->jd, run.options.clock);
+                put(out, "<figcaption>" + html_text(std::string("At the start of the hours to observe, ") + at) +
+                             "</figcaption></figure>\n");
+            }
+        }
+        if (nights[k].empty()) {
+            put(out, "<p>Nothing listed.</p>\n</section>\n");
+            continue;
+        }
+        put(out, "<table>\n<thead><tr><th>Time</th><th>Event</th><th>Jupiter</th><th class=\"sky\">Sky</th></tr>"
+                 "</thead>\n<tbody>\n");
+        for (const night_item& n : nights[k]) {
+            const double jd = picture_instant(n, results);
+            static const char* const SOURCES[3] = {"satellite", "grs", "mutual"};
+            put(out, "<tr data-type=\"" + std::string(SOURCES[n.item.source]) + "\" data-jd=\"" + number("%.7f", jd) +
+                         "\"><td class=\"time\">" + html_text(n.time) + "</td><td>" + html_text(n.words) +
+                         "</td><td>" + number("%.0f", n.jupiter_altitude_deg) + "\u00b0</td><td class=\"sky\">");
+            if (const sky_configuration* c = configuration_at(results, jd)) put_sky(out, *c);
+            put(out, "</td></tr>\n");
+        }
+        put(out, "</tbody>\n</table>\n");
+        // The light curves of the night's mutual events.
+        bool curves = false;
+        for (const night_item& n : nights[k]) {
+            if (n.item.source != ITEM_MUTUAL) continue;
+            for (const auto& curve : results.light_curves) {
+                if (curve.event != static_cast<size_t>(n.item.index) || curve.samples.empty()) continue;
+                if (!curves) put(out, "<h3>Predicted light curves</h3>\n<div class=\"curves\">\n");
+                curves = true;
+                svg_begin_inline(out, 300, 210, "curve");
+                plot_light_curve(out, 0, 0, 300, 210, results.mutual_events[curve.event], curve.samples,
+                                 run.options.clock);
+                svg_end(out);
+            }
+        }
+        if (curves) put(out, "</div>\n");
+        put(out, "</section>\n");
+    }
+    if (results.chart_sampled) {
+        put(out, "<section class=\"tracks\">\n<h2>The satellites' tracks</h2>\n<figure>");
+        write_chart(out, results.chart, run.start_jd, run.end_jd, run.options.satellite_mask, run.options.clock,
+                    chart_notes_of(run, results), true);
+        put(out, "<figcaption>East to the left; the shaded hours are those the site cannot see Jupiter.</figcaption>"
+                 "</figure>\n</section>\n");
+    }
+    put(out, "</main>\n<footer><p>Made by satphen " SATPHEN_VERSION ".</p></footer>\n</body>\n</html>\n");
+}
+
+bool ends_with(const char* name, const char* ending) {
+    const size_t n = std::strlen(name), e = std::strlen(ending);
+    return n >= e && std::strcmp(name + n - e, ending) == 0;
+}
+
+int write_page_output(FILE* out, const char*, const run_inputs& inputs, const run_results& results) {
+    write_page(out, inputs, results);
+    return OUTPUT_OK;
+}
+
+const char* check_page_name(const char* name) { return ends_with(name, ".html") ? nullptr : MSG_PAGE_NAME; }
+
+}  // namespace
+
+extern const output_writer PAGE_OUTPUT = {'w',     false,   nullptr,           MSG_PAGE_OPEN, MSG_PAGE_WRITE,
+                                          nullptr, nullptr, write_page_output, nullptr,       check_page_name};
