@@ -96,6 +96,28 @@ TEST(LightCurves, NeedTheMutualEventsAndAKnownForm) {
     EXPECT_EQ(count_of(read_file(dir + "/c.json"), "\"samples\""), count_of(report, " drop "));
 }
 
+// The plan: for a site only, -w to a name ending in .html; refused before the run, no file.
+TEST(NightPlan, NeedsASiteAndAPageName) {
+    const std::string dir = make_scratch("night_plan");
+    const std::string refusal =
+        "The plan by night (-n, -w) is made for a site: add -l latitude,longitude (degrees north and east)\n";
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"24", "12", "2026", "-d2", "-n"}, {"24", "12", "2026", "-d2", "-wp.html"}}) {
+        const program_result r = run_program(dir, args);
+        EXPECT_EQ(r.status, 1) << args.back();
+        EXPECT_EQ(r.output, refusal);
+    }
+    const program_result named = run_program(dir, {"24", "12", "2026", "-d2", "-l51.48,0", "-wp.htm"});
+    EXPECT_EQ(named.status, 1);
+    EXPECT_EQ(named.output, "A page file must end in .html: p.htm\n");
+    EXPECT_FALSE(std::filesystem::exists(dir + "/p.html") || std::filesystem::exists(dir + "/p.htm"));
+    // Without -n nothing of the listing changes; with it, the same listing's header.
+    const program_result plain = run_program(dir, {"24", "12", "2026", "-d2", "-l51.48,0"});
+    const program_result paged = run_program(dir, {"24", "12", "2026", "-d2", "-l51.48,0", "-wp.html"});
+    EXPECT_EQ(plain.output, paged.output);
+    EXPECT_EQ(read_file(dir + "/p.html").rfind("<!DOCTYPE html>\n", 0), 0u);
+}
+
 TEST(Calendar, RefusesYearsItCannotWrite) {
     const std::string dir = make_scratch("calendar_years");
     const program_result r = run_program(dir, {"1", "1", "-500", "-iold.ics"});

@@ -1,0 +1,128 @@
+#!/usr/bin/python3
+"""The plan by night (-n) of the built program against its plain listing and its export.
+
+    check_night_plan.py SATPHEN VSOP_BIN
+
+For a week at Greenwich in a named zone (with -m and -g), and a week across the change to
+summer time: the nights follow one another from local noon to noon, each once; every event
+of the same run's export is listed once, in the night that began the evening before it
+(an event at 00:30 belongs to the night that began the previous evening), at its local time,
+and nothing else is; the plain listing of the same run has the same events. A site near the
+south pole, where Jupiter never rises in December, gets one line per night that says so.
+Without -l, -n is refused in one line.
+"""
+import datetime
+import json
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+
+satphen, vsop = sys.argv[1], sys.argv[2]
+work = tempfile.mkdtemp()
+shutil.copy(vsop, os.path.join(work, "vsop.bin"))
+failures = []
+MONTHS = {m: k for k, m in enumerate("Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec".split(), 1)}
+HEADING = re.compile(r"^(Sun|Mon|Tue|Wed|Thu|Fri|Sat) (\d+) ?(\w{3})? ?(-?\d+)?/(\d+) (\w{3}) (-?\d+)(  .*)$")
+ITEM = re.compile(r"^  ( ?\d+:\d\d)  (.*)  \(Jupiter (-?\d+) deg up\)$")
+
+
+def check(condition, what):
+    if not condition:
+        failures.append(what)
+
+
+def run(*args, status=0):
+    out = subprocess.run([satphen, *args], cwd=work, capture_output=True, text=True, timeout=300)
+    check(out.returncode == status, f"satphen {' '.join(args)}: status {out.returncode}\n{out.stdout[-500:]}")
+    return out.stdout
+
+
+def precise_available():
+    out = subprocess.run([satphen, "1", "12", "2026", "-d1", "-m", "-q"], cwd=work, capture_output=True, text=True)
+    return out.returncode == 0
+
+
+def nights_of(report):
+    """The nights of a -n report: [(evening date, heading, [(time, words), ...])]."""
+    nights = []
+    for line in report.splitlines():
+        m = HEADING.match(line)
+        if m:
+            year1 = int(m.group(7))
+            month1 = MONTHS[m.group(6)]
+            month0 = MONTHS[m.group(3)] if m.group(3) else month1
+            year0 = int(m.group(4)) if m.group(4) else year1
+            evening = datetime.date(year0, month0, int(m.group(2)))
+            check(evening + datetime.timedelta(days=1) == datetime.date(year1, month1, int(m.group(5))), line)
+            check(m.group(1) == evening.strftime("%a"), f"{line}: the weekday")
+            nights.append((evening, line, []))
+        elif line.startswith("  ") and nights:
+            m = ITEM.match(line)
+            if m:
+                nights[-1][2].append((m.group(1).strip(), m.group(2)))
+            else:
+                check(line == "  nothing listed", f"an item not in the form: {line!r}")
+    return nights
+
+
+def listed_rows(name):
+    rows = json.load(open(os.path.join(work, name), encoding="utf-8"))["events"]
+    return [r for r in rows if r.get("left_out") is None]
+
+
+def check_week(args, label):
+    run(*args, "-q", "-fnights.txt", "-n", "-enights.json")
+    run(*args, "-q", "-fplain.txt")
+    nights = nights_of(open(os.path.join(work, "nights.txt"), encoding="utf-8").read())
+    check(len(nights) >= 7, f"{label}: {len(nights)} nights")
+    dates = [n[0] for n in nights]
+    check(all(b - a == datetime.timedelta(days=1) for a, b in zip(dates, dates[1:])), f"{label}: nights {dates}")
+    # Every listed event of the export once, in the night of (local time - 12 h), at its time.
+    expected = {}
+    for r in listed_rows("nights.json"):
+        local = r["local"] if r["type"] != "mutual" else None
+        if r["type"] == "mutual":
+            # A mutual event is listed at its start.
+            start = datetime.datetime.fromisoformat(r["start_utc"][:21])
+            offset = datetime.datetime.fromisoformat(r["local"][:21]) - datetime.datetime.fromisoformat(r["utc"][:21])
+            when = start + datetime.timedelta(seconds=round(offset.total_seconds() / 60) * 60)
+        else:
+            when = datetime.datetime.fromisoformat(local[:21])
+        when = (when + datetime.timedelta(seconds=30)).replace(second=0, microsecond=0)
+        night = (when - datetime.timedelta(hours=12)).date()
+        expected.setdefault(night, []).append(f"{when.hour}:{when.minute:02d}")
+    for evening, heading, items in nights:
+        times = [t for t, _ in items]
+        want = expected.pop(evening, [])
+        check(sorted(times) == sorted(want), f"{label}: {heading[:20]}: listed {times}, the export {want}")
+    check(not expected, f"{label}: events of nights not shown: {expected}")
+    # The plain listing: the same number of events.
+    plain = open(os.path.join(work, "plain.txt"), encoding="utf-8").read().splitlines()
+    events = [l for l in plain if l.startswith("sat ") or l.startswith("GRS transit: ") or re.match(r"^[1-4][OE][1-4]", l)]
+    check(len(events) == sum(len(n[2]) for n in nights), f"{label}: {len(events)} plain lines")
+    return nights
+
+
+mutual = ["-m", "-g100"] if precise_available() else ["-g100"]
+check_week(["24", "12", "2026", "-d7", "-zEurope/London", "-l51.48,0", *mutual], "December at Greenwich")
+spring = check_week(["24", "3", "2027", "-d7", "-zEurope/London", "-l51.48,0", "-g100"], "the change to summer time")
+check(any(n[0] == datetime.date(2027, 3, 27) for n in spring), "the night of the change")
+
+# Near the south pole in December Jupiter (north of the equator) never rises: one line a night.
+polar = run("24", "12", "2026", "-d5", "-u", "-l-89.9,0", "-n")
+lines = polar.split("Final results:\n")[1].splitlines()
+nights = [l for l in lines if HEADING.match(l)]
+check(len(nights) >= 5 and all(l.endswith("  Jupiter stays below 0 deg all night") for l in nights), "\n".join(nights))
+check(not any(l.startswith("  ") for l in lines), "an item under a night with Jupiter down")
+
+refused = run("24", "12", "2026", "-d5", "-n", status=1)
+check(refused == "The plan by night (-n, -w) is made for a site: add -l latitude,longitude (degrees north and east)\n",
+      refused)
+
+for f in failures:
+    print("FAILED:", f)
+print(f"night plan: {len(failures)} failures")
+sys.exit(1 if failures else 0)
