@@ -5,7 +5,9 @@
 // hours to observe and at each event, the light curves of its mutual events; then the track
 // chart of the window with the hours the site cannot see shaded. Every text that does not
 // come from the program goes through html_text, the one place that escapes.
+#include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -114,7 +116,8 @@ void put_header(FILE* out, const run_inputs& run) {
     format_listed_time(end, run.end_jd, o.clock);
     std::string command = "satphen";
     for (const std::string& a : run.command_line) command += " " + a;
-    std::string files = run.series_path + " (vsop.bin)";
+    char resolved[PATH_MAX];
+    std::string files = realpath(run.series_path.c_str(), resolved) ? resolved : run.series_path;
     for (const data_file_digest& f : run.ephemeris_files) files += ", " + f.path;
     const std::string accuracy = o.precise
         ? "precise mode: contacts refined on the JPL-based files, to about a second"
