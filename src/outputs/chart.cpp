@@ -63,11 +63,12 @@ void write_chart(FILE* out, const chart_tracks& tracks, double start_jd, double 
             }
         }
     }
-    // The hours the site cannot see.
-    for (const time_span& s : notes.unseen) {
-        const double y0 = std::fmax(y_of(s.from), TOP), y1 = std::fmin(y_of(s.to), TOP + days * DAY_HEIGHT);
-        if (y1 > y0) svg_rect(out, LEFT, y0, WIDTH - LEFT, y1 - y0, "#d9dde6");
-    }
+    // The hours the site cannot see: daylight, and Jupiter down in the dark.
+    for (const auto& [spans, fill] : {std::pair{&notes.daylight, "#f2e6c4"}, std::pair{&notes.jupiter_down, "#d9dde6"}})
+        for (const time_span& s : *spans) {
+            const double y0 = std::fmax(y_of(s.from), TOP), y1 = std::fmin(y_of(s.to), TOP + days * DAY_HEIGHT);
+            if (y1 > y0) svg_rect(out, LEFT, y0, WIDTH - LEFT, y1 - y0, fill);
+        }
     // Jupiter's disk.
     svg_rect(out, x_of(1.0), TOP, 2 * RADIUS_PIXELS, days * DAY_HEIGHT, "#e8c9a0");
     // The title: the years and the clock.
@@ -80,7 +81,7 @@ void write_chart(FILE* out, const chart_tracks& tracks, double start_jd, double 
                   static_cast<long>(first_year), static_cast<long>(last_year));
     svg_text(out, CENTRE, 18, title, 14, "#000000", "middle");
     std::string subtitle = clock_name(clock);
-    if (!notes.site.empty()) subtitle += "; seen from " + notes.site + ", shaded while it cannot see Jupiter";
+    if (!notes.site.empty()) subtitle += "; seen from " + notes.site + ": shaded in daylight (yellow) and while Jupiter is down (grey)";
     svg_text(out, CENTRE, 31, subtitle.c_str(), 9, "#333333", "middle");
     svg_text(out, LEFT + 4, 18, "East", 12, "#000000", "start");
     svg_text(out, WIDTH - 6, 18, "West", 12, "#000000", "end");
@@ -133,18 +134,37 @@ void write_chart(FILE* out, const chart_tracks& tracks, double start_jd, double 
     svg_end(out);
 }
 
+namespace {
+
+// The parts of the spans (in time order, apart) outside every span of taken (the same).
+std::vector<time_span> spans_without(const std::vector<time_span>& spans, const std::vector<time_span>& taken) {
+    std::vector<time_span> left;
+    for (const time_span& s : spans) {
+        double from = s.from;
+        for (const time_span& t : taken) {
+            if (t.to <= from || t.from >= s.to) continue;
+            if (t.from > from) left.push_back({from, t.from});
+            from = std::fmax(from, t.to);
+        }
+        if (from < s.to) left.push_back({from, s.to});
+    }
+    return left;
+}
+
+}  // namespace
+
 chart_notes chart_notes_of(const run_inputs& inputs, const run_results& results) {
     chart_notes notes;
     if (inputs.options.site_given) {
-        // The window less the hours to observe of its nights.
-        double from = std::fmin(inputs.start_jd, inputs.end_jd);
-        const double to = std::fmax(inputs.start_jd, inputs.end_jd);
-        for (const site_night& night : results.nights)
-            for (const time_span& s : night.observable) {
-                if (s.from > from) notes.unseen.push_back({from, std::fmin(s.from, to)});
-                from = std::fmax(from, s.to);
-            }
-        if (from < to) notes.unseen.push_back({from, to});
+        // Over the window: the hours that are not dark, and the dark ones without Jupiter.
+        const double from = std::fmin(inputs.start_jd, inputs.end_jd), to = std::fmax(inputs.start_jd, inputs.end_jd);
+        std::vector<time_span> dark, up;
+        for (const site_night& night : results.nights) {
+            dark.insert(dark.end(), night.dark.begin(), night.dark.end());
+            up.insert(up.end(), night.jupiter_up.begin(), night.jupiter_up.end());
+        }
+        notes.daylight = spans_without({{from, to}}, dark);
+        notes.jupiter_down = spans_without(dark, up);
         const observer_site& site = inputs.options.site;
         char text[96];
         std::snprintf(text, sizeof text, "%.2f %c %.2f %c", std::fabs(site.latitude_deg), site.latitude_deg < 0 ? 'S' : 'N',

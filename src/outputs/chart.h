@@ -13,7 +13,8 @@
 
 constexpr int CHART_MAX_DAYS = 366;  // a year: a drawing 44,000 pixels tall, about 4 MB
 
-// What a chart may add to the tracks: the stretches a site cannot see, shaded, and the
+// What a chart may add to the tracks: the stretches a site cannot see Jupiter (in daylight,
+// or with Jupiter down), shaded, and the
 // listed events, marked where they happen (on a satellite's track, or on the disk for
 // satellite 0) with a short label.
 struct chart_mark {
@@ -22,7 +23,7 @@ struct chart_mark {
     std::string label;
 };
 struct chart_notes {
-    std::vector<time_span> unseen;
+    std::vector<time_span> daylight, jupiter_down;  // the Sun up; dark, but Jupiter down
     std::vector<chart_mark> marks;
     std::string site;  // the site, for the title; empty without one
 };

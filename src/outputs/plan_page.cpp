@@ -202,7 +202,7 @@ void write_page(FILE* out, const run_inputs& run, const run_results& results) {
         put(out, "<section class=\"tracks\">\n<h2>The satellites' tracks</h2>\n<figure>");
         write_chart(out, results.chart, run.start_jd, run.end_jd, run.options.satellite_mask, run.options.clock,
                     chart_notes_of(run, results), true);
-        put(out, "<figcaption>East to the left; the shaded hours are those the site cannot see Jupiter.</figcaption>"
+        put(out, "<figcaption>East to the left; shaded: the site's daylight (yellow) and the dark hours with Jupiter below the horizon (grey).</figcaption>"
                  "</figure>\n</section>\n");
     }
     put(out, "</main>\n<footer><p>Made by satphen " SATPHEN_VERSION ".</p></footer>\n</body>\n</html>\n");
