@@ -150,13 +150,11 @@ mutual_refinement refine_mutual(ephemeris_session& state, const mutual_candidate
         return mutual_refinement{{}, false, status::failure(status_code::file_failed, state.error)};
     };
     auto separation = [&](double t) { return geometry_at(state, site, c, t).separation; };
-    // The smallest separation, by golden section; moved on while it sits at an end. The
-    // places come from tables of the bodies over the bracket (and the light times before it).
-    const int bodies[5] = {SE_EARTH, SE_SUN, JUPITER_CENTRE, satellite_body(c.active), satellite_body(c.passive)};
+    // The smallest separation, by golden section on the files themselves (tables would move
+    // a shallow minimum by hundredths of a second); moved on while it sits at an end.
     double low = c.jd - HALF_BRACKET_DAYS, high = c.jd + HALF_BRACKET_DAYS;
     double maximum = c.jd;
     for (int round = 0; round < 4; ++round) {
-        prepare_tables(state, bodies, 5, low - TABLE_LIGHT_MARGIN_DAYS, high + TABLE_LIGHT_MARGIN_DAYS);
         const minimum_result closest = golden_section_minimum(call_object<decltype(separation)>, &separation, low, high,
                                                               TOLERANCE_DAYS, c.jd, HUGE_VAL, -HUGE_VAL);
         maximum = 0.5 * (closest.low + closest.high);
@@ -165,7 +163,6 @@ mutual_refinement refine_mutual(ephemeris_session& state, const mutual_candidate
         else if (high - maximum < 0.01 * width) low += 0.8 * width, high += 0.8 * width;
         else break;
     }
-    drop_tables(state);
     const mutual_geometry at_max = geometry_at(state, site, c, maximum);
     check_places(state, c.active, maximum);
     check_places(state, c.passive, maximum);
@@ -175,6 +172,7 @@ mutual_refinement refine_mutual(ephemeris_session& state, const mutual_candidate
     if (reach >= 0.0) return {{}, false, {}};
     // The contacts lie within LONGEST_DAYS of the maximum, and light takes under an hour:
     // their places come from tables of the bodies over that stretch, dropped on return.
+    const int bodies[5] = {SE_EARTH, SE_SUN, JUPITER_CENTRE, satellite_body(c.active), satellite_body(c.passive)};
     prepare_tables(state, bodies, 5, maximum - LONGEST_DAYS - TABLE_LIGHT_MARGIN_DAYS,
                    maximum + LONGEST_DAYS + TABLE_LIGHT_MARGIN_DAYS);
     struct drop_on_return {
