@@ -9,10 +9,12 @@ of the same run's export is listed once, in the night that began the evening bef
 (an event at 00:30 belongs to the night that began the previous evening), at its local time,
 and nothing else is; the plain listing of the same run has the same events. A site near the
 south pole, where Jupiter never rises in December, gets one line per night that says so.
-Without -l, -n is refused in one line.
+The dark hours at Greenwich agree within a minute with the Sun's altitude computed here by
+the Astronomical Almanac's low-precision formulae. Without -l, -n is refused in one line.
 """
 import datetime
 import json
+import math
 import os
 import re
 import shutil
@@ -117,6 +119,49 @@ lines = polar.split("Final results:\n")[1].splitlines()
 nights = [l for l in lines if HEADING.match(l)]
 check(len(nights) >= 5 and all(l.endswith("  Jupiter stays below 0 deg all night") for l in nights), "\n".join(nights))
 check(not any(l.startswith("  ") for l in lines), "an item under a night with Jupiter down")
+
+# The dark hours against the Sun's altitude computed here (the Astronomical Almanac's
+# low-precision formulae, good to 0.01 degree): at Greenwich in December, in UT.
+def sun_altitude(jd_ut, latitude, longitude):
+    n = jd_ut - 2451545.0
+    g = math.radians(357.528 + 0.9856003 * n)
+    ecliptic = math.radians(280.460 + 0.9856474 * n + 1.915 * math.sin(g) + 0.020 * math.sin(2 * g))
+    obliquity = math.radians(23.439 - 0.0000004 * n)
+    ra = math.atan2(math.cos(obliquity) * math.sin(ecliptic), math.cos(ecliptic))
+    dec = math.asin(math.sin(obliquity) * math.sin(ecliptic))
+    hour = math.radians(280.46061837 + 360.98564736629 * n + longitude) - ra
+    lat = math.radians(latitude)
+    return math.degrees(math.asin(math.sin(lat) * math.sin(dec) + math.cos(lat) * math.cos(dec) * math.cos(hour)))
+
+
+def crossing(jd_from, jd_to, above):
+    """The first instant in the stretch where the Sun passes -6 degrees (going down when above)."""
+    step = 1 / 1440
+    t = jd_from
+    while t < jd_to:
+        a, b = sun_altitude(t, 51.48, 0) + 6, sun_altitude(t + step, 51.48, 0) + 6
+        if (a > 0 >= b) if above else (a < 0 <= b):
+            return t + step * a / (a - b)
+        t += step
+    return None
+
+
+greenwich = run("24", "12", "2026", "-d4", "-u", "-l51.48,0", "-n")
+compared = 0
+for line in greenwich.splitlines():
+    m = HEADING.match(line)
+    if not m:
+        continue
+    dark = re.search(r"dark (\d+):(\d\d)-(\d+):(\d\d)", line)
+    evening = datetime.date(int(m.group(7)), MONTHS[m.group(6)], int(m.group(2)))
+    noon = 2440587.5 + (evening - datetime.date(1970, 1, 1)).days + 0.5
+    falls, rises = crossing(noon, noon + 1, True), crossing(noon, noon + 1, False)
+    for listed, computed in ((dark.group(1, 2), falls), (dark.group(3, 4), rises)):
+        minutes = int(listed[0]) * 60 + int(listed[1])
+        day_minutes = ((computed - 0.5) % 1) * 1440
+        check(abs(minutes - day_minutes) < 1.5, f"{line[:18]}: dark at {listed}, the Sun at -6 deg at {day_minutes:.1f} min")
+        compared += 1
+check(compared >= 8, f"only {compared} ends of darkness compared")
 
 refused = run("24", "12", "2026", "-d5", "-n", status=1)
 check(refused == "The plan by night (-n, -w) is made for a site: add -l latitude,longitude (degrees north and east)\n",
