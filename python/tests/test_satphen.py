@@ -156,3 +156,15 @@ def test_the_readmes_example_runs(capsys):
     printed = capsys.readouterr().out.splitlines()
     assert len(printed) >= 2 and printed[-1].endswith("mutual events in December")
     assert all("Jupiter" in line for line in printed[:-1])
+
+
+@needs_precise
+def test_threads_that_come_and_go_leave_no_file_open():
+    """The library keeps its open files per thread: each call closes its own."""
+    import threading
+    before = len(os.listdir("/proc/self/fd"))
+    for _ in range(10):
+        t = threading.Thread(target=lambda: satphen.phenomena(datetime.date(2026, 12, 1), 3, precise=True))
+        t.start()
+        t.join()
+    assert len(os.listdir("/proc/self/fd")) == before

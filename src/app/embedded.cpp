@@ -84,12 +84,22 @@ embedded_result run_embedded(const std::vector<std::string>& args, const std::st
     run.options.files.clear();
 
     ephemeris_session session;
+    // The calling thread's files are closed when the call returns: a caller's threads come
+    // and go, and the library keeps open files per thread.
+    struct leave_on_return {
+        ephemeris_session& session;
+        bool opened = false;
+        ~leave_on_return() {
+            if (opened) precise_leave(&session);
+        }
+    } leave{session};
     if (run.options.precise || run.options.mutual.given) {
         if (!precise_built()) return refused(embedded_outcome::failed, last_line(MSG_PRECISE_MISSING));
         const double from = std::fmin(run.start_jd, run.end_jd) - 1.1, to = std::fmax(run.start_jd, run.end_jd) + 1.1;
         if (from < PRECISE_FIRST_JD || to > PRECISE_LAST_JD)
             return refused(embedded_outcome::bad_input, last_line(MSG_PRECISE_SPAN));
         const status opened = precise_open(ephemeris_folder, run.series_buffer, &session);
+        leave.opened = precise_built();
         if (!opened.ok()) {
             // The reason starts with the file's name; a file that is not there is missing.
             const std::string name = opened.reason.substr(0, opened.reason.find(':'));
