@@ -110,20 +110,19 @@ void refine_stretch(refinement_stretch& stretch, ephemeris_session& session) {
 
 // Runs count items of a run's work on as many threads as the run allows and the items can
 // use (in their order, each thread taking the next); on one thread, or when no thread can
-// be started, in order on this one. In precise mode each thread reads the files through a
-// session of its own, joined to the run's. Each item writes only its own results, which
-// the run then takes in order: the outputs are the same on one thread or many.
+// be started, in order on this one. With files (the run's opened session), each thread
+// reads them through a session of its own, joined to it. Each item writes only its own
+// results, which the run then takes in order: the outputs are the same on one thread or many.
 template <typename Item>
-void run_on_threads(const run_inputs& run, const ephemeris_session& opened, size_t count, Item item) {
+void run_on_threads(const run_inputs& run, const ephemeris_session* files, size_t count, Item item) {
     unsigned threads = run.threads > 0 ? static_cast<unsigned>(run.threads) : std::thread::hardware_concurrency();
     threads = static_cast<unsigned>(std::min<size_t>(std::max(threads, 1u), std::max<size_t>(count, 1)));
-    const bool precise = run.options.precise;
     std::atomic<size_t> next{0};
     auto work = [&](bool helper) {
         ephemeris_session mine;
-        if (precise) precise_join(opened, &mine);
+        if (files) precise_join(*files, &mine);
         for (size_t k; (k = next.fetch_add(1)) < count;) item(k, mine);
-        if (precise && helper) precise_leave(&mine);
+        if (files && helper) precise_leave(&mine);
     };
     std::vector<std::thread> helpers;
     try {
@@ -139,9 +138,7 @@ void run_on_threads(const run_inputs& run, const ephemeris_session& opened, size
 // their records: every job's records in place, kept at its start, with its own count of
 // grazes, or the first failure in its order.
 void do_searches(const run_inputs& run, const ephemeris_session& opened, std::vector<search_job>& jobs) {
-    run_inputs searches = run;
-    searches.options.precise = false;  // the searches read no file
-    run_on_threads(searches, opened, jobs.size(), [&](size_t k, ephemeris_session&) { do_search(run, jobs[k]); });
+    run_on_threads(run, nullptr, jobs.size(), [&](size_t k, ephemeris_session&) { do_search(run, jobs[k]); });
     if (!run.options.precise) return;
     std::vector<refinement_stretch> stretches;
     for (search_job& job : jobs) {
@@ -149,7 +146,7 @@ void do_searches(const run_inputs& run, const ephemeris_session& opened, std::ve
         for (int32_t first = 0; first < job.found.count; first += 2 * REFINED_PAIRS_PER_STRETCH)
             stretches.push_back({&job, first, std::min(2 * REFINED_PAIRS_PER_STRETCH, job.found.count - first)});
     }
-    run_on_threads(run, opened, stretches.size(),
+    run_on_threads(run, &opened, stretches.size(),
                    [&](size_t k, ephemeris_session& session) { refine_stretch(stretches[k], session); });
     // Each job's kept records gathered at its start, in order.
     for (size_t k = 0; k < stretches.size();) {
@@ -189,9 +186,7 @@ status find_mutual_events(run_context& run, ephemeris_session& session) {
         count_result got;
     };
     std::vector<screen_part> parts(static_cast<size_t>((samples + part_samples - 1) / part_samples));
-    run_inputs screens = run;
-    screens.options.precise = false;  // the first pass reads no file
-    run_on_threads(screens, session, parts.size(), [&](size_t k, ephemeris_session&) {
+    run_on_threads(run, nullptr, parts.size(), [&](size_t k, ephemeris_session&) {
         screen_part& part = parts[k];
         const long first = static_cast<long>(k) * part_samples;
         part.found.resize(static_cast<size_t>(mutual_candidate_bound(part_samples * MUTUAL_SCREEN_STEP_DAYS)));
@@ -209,9 +204,7 @@ status find_mutual_events(run_context& run, ephemeris_session& session) {
     // The candidates refined on threads, each through the thread's own session; then taken
     // in their order, the first failure stopping the run.
     std::vector<mutual_refinement> refined(static_cast<size_t>(screened.count));
-    run_inputs refinements = run;
-    refinements.options.precise = true;  // every thread reads the files
-    run_on_threads(refinements, session, refined.size(), [&](size_t k, ephemeris_session& mine) {
+    run_on_threads(run, &session, refined.size(), [&](size_t k, ephemeris_session& mine) {
         mine.error.clear();
         refined[k] = refine_mutual(mine, candidates[k], site);
     });
@@ -277,7 +270,8 @@ status find_feature_crossings(run_context& run, ephemeris_session& session) {
         parts.push_back({from, to, {}, {}, {}});
         from = to;
     }
-    run_on_threads(run, session, parts.size(), [&](size_t k, ephemeris_session& mine) {
+    const ephemeris_session* files = run.options.precise ? &session : nullptr;
+    run_on_threads(run, files, parts.size(), [&](size_t k, ephemeris_session& mine) {
         crossing_part& part = parts[k];
         part.found.resize(static_cast<size_t>(meridian_crossing_bound(part.to - part.from)));
         const int32_t room = static_cast<int32_t>(part.found.size());
@@ -316,18 +310,13 @@ status find_feature_crossings(run_context& run, ephemeris_session& session) {
 // own session. A failure of the files in the status: the first in time.
 status find_light_curves(run_context& run, ephemeris_session& session) {
     run.light_curves.clear();
-    if (!run.options.mutual.given ||
-        std::none_of(run.options.files.begin(), run.options.files.end(),
-                     [](const file_option& f) { return f.letter == 'b' || f.letter == 'w'; }))
-        return {};
+    if (!run.options.mutual.given || !(run.options.wants_file('b') || run.options.wants_file('w'))) return {};
     std::vector<size_t> listed;
     for (size_t k = 0; k < run.mutual_events.size(); ++k)
         if (run.mutual_events[k].reported) listed.push_back(k);
     std::vector<light_curve> curves(listed.size());
     const observer_site* site = run.options.site_given ? &run.options.site : nullptr;
-    run_inputs refinements = run;
-    refinements.options.precise = true;  // every thread reads the files
-    run_on_threads(refinements, session, listed.size(), [&](size_t k, ephemeris_session& mine) {
+    run_on_threads(run, &session, listed.size(), [&](size_t k, ephemeris_session& mine) {
         mine.error.clear();
         curves[k] = mutual_light_curve(mine, run.mutual_events[listed[k]], site);
     });
@@ -339,11 +328,6 @@ status find_light_curves(run_context& run, ephemeris_session& session) {
 }
 
 constexpr double PAGE_CHART_MAX_DAYS = 62.0;  // the page's chart: up to 7,500 pixels tall
-
-bool wants_output(const run_inputs& run, char letter) {
-    return std::any_of(run.options.files.begin(), run.options.files.end(),
-                       [letter](const file_option& f) { return f.letter == letter; });
-}
 
 // Where a satellite and its shadow appear at jd (the default model's places).
 void views_at(const uint8_t* series, double jd, satellite_view views[4]) {
@@ -358,13 +342,15 @@ void views_at(const uint8_t* series, double jd, satellite_view views[4]) {
 }
 
 // With a site and -n, -w or -c: the nights of the window in the run's clock (the first is
-// the one its start falls in), where each reported contact's satellite is, and for -w the
-// satellites at the start of each night's hours to observe and at every listed event.
+// the one its start falls in); for -n and -w where each reported eclipse contact's
+// satellite is, and for -w the satellites at the start of each night's hours to observe and
+// at every listed event.
 void plan_nights(run_context& run) {
     run.nights.clear();
     run.contact_views.clear();
     run.configurations.clear();
-    if (!run.options.site_given || !(run.options.nights || wants_output(run, 'w') || wants_output(run, 'c'))) return;
+    const bool in_words = run.options.nights || run.options.wants_file('w');
+    if (!run.options.site_given || !(in_words || run.options.wants_file('c'))) return;
     const report_clock& clock = run.options.clock;
     const double first = std::fmin(run.start_jd, run.end_jd), last = std::fmax(run.start_jd, run.end_jd);
     const double local_end = shown_time(clock, last);
@@ -374,14 +360,16 @@ void plan_nights(run_context& run) {
         run.nights.push_back({from, to, static_cast<int32_t>(noon), std::move(sky.dark), std::move(sky.jupiter_up),
                               std::move(sky.observable)});
     }
+    if (!in_words) return;
+    // The words say how far from the limb an eclipse's contact is seen.
     run.contact_views.assign(static_cast<size_t>(run.event_count), satellite_view{});
     for (int32_t n = 0; n < run.event_count; ++n) {
-        if (!run.reported[n]) continue;
+        if (!run.reported[n] || event_kind(run.event_table[n]) != EVENT_ECLIPSE) continue;
         satellite_view views[4];
         views_at(run.series_buffer, run.event_table[n].jd, views);
         run.contact_views[static_cast<size_t>(n)] = views[run.event_table[n].satellite - 1];
     }
-    if (!wants_output(run, 'w')) return;
+    if (!run.options.wants_file('w')) return;
     std::vector<double> instants;
     for (const site_night& night : run.nights)
         if (!night.observable.empty()) instants.push_back(night.observable.front().from);
@@ -512,7 +500,8 @@ int run_satellites(run_context& run, ephemeris_session& session, output_streams&
         run.zone_changes = zone_changes(run.options.clock.zone, universal_time_of(std::fmin(run.start_jd, run.end_jd)),
                                         universal_time_of(std::fmax(run.start_jd, run.end_jd)));
     // -c, and -w for a window of up to two months: the tracks the chart draws.
-    if (wants_output(run, 'c') || (wants_output(run, 'w') && std::fabs(run.end_jd - run.start_jd) <= PAGE_CHART_MAX_DAYS)) {
+    if (run.options.wants_file('c') ||
+        (run.options.wants_file('w') && std::fabs(run.end_jd - run.start_jd) <= PAGE_CHART_MAX_DAYS)) {
         try {
             run.chart = sample_chart_tracks(run.series_buffer, run.start_jd, run.end_jd);
             run.chart_sampled = true;

@@ -210,13 +210,6 @@ bool open_precise(const run_inputs& run, ephemeris_session* session) {
     return true;
 }
 
-// Whether an output of the letter is among the options.
-bool wants_output(const run_options& options, char letter) {
-    for (const file_option& f : options.files)
-        if (f.letter == letter) return true;
-    return false;
-}
-
 // With an export: the name, place, size and SHA-256 of each of precise mode's files (in the
 // folder, or its sat/ folder, as the library looks for them). A file that cannot be read is
 // left out: the run has read it already, so this does not happen but by a change meanwhile.
@@ -229,7 +222,8 @@ std::vector<data_file_digest> digest_ephemeris_files(const std::string& folder) 
             if (!file) continue;
             std::vector<uint8_t> bytes;
             uint8_t block[1 << 16];
-            for (size_t got; (got = std::fread(block, 1, sizeof block, file)) > 0;) bytes.insert(bytes.end(), block, block + got);
+            for (size_t got; (got = std::fread(block, 1, sizeof block, file)) > 0;)
+                bytes.insert(bytes.end(), block, block + got);
             const bool read = !std::ferror(file);
             std::fclose(file);
             if (!read) continue;
@@ -297,27 +291,24 @@ int satphen_main(int argc, char** argv) {
     // The calendar writes dates of the years 1 to 9999 (its writer refuses a contact that
     // falls outside them in UT, such as one in the first hours of 1 January 1 TT).
     const double first = std::fmin(run.start_jd, run.end_jd), last = std::fmax(run.start_jd, run.end_jd);
-    if (wants_output(options, 'i') && !(first >= CALENDAR_FIRST_JD && last <= CALENDAR_LAST_JD)) {
+    if (options.wants_file('i') && !(first >= CALENDAR_FIRST_JD && last <= CALENDAR_LAST_JD)) {
         std::printf("%s", MSG_CALENDAR_YEARS);
         return EXIT_FAILED;
     }
-    if (wants_output(options, 'c') && std::fabs(run.end_jd - run.start_jd) > CHART_MAX_DAYS) {
+    if (options.wants_file('c') && std::fabs(run.end_jd - run.start_jd) > CHART_MAX_DAYS) {
         std::printf(MSG_CHART_SPAN, CHART_MAX_DAYS);
         return EXIT_FAILED;
     }
     ephemeris_session session;
     if ((options.precise || options.mutual.given) && !open_precise(run, &session))
         return EXIT_FAILED;
-    if ((options.precise || options.mutual.given) &&
-        std::any_of(options.files.begin(), options.files.end(),
-                    [](const file_option& f) { return f.letter == 'e' || f.letter == 'w'; }))
+    if ((options.precise || options.mutual.given) && (options.wants_file('e') || options.wants_file('w')))
         run.ephemeris_files = digest_ephemeris_files(ephemeris_folder());
-    if (!options.mutual.given &&
-        std::any_of(options.files.begin(), options.files.end(), [](const file_option& f) { return f.letter == 'b'; })) {
+    if (!options.mutual.given && options.wants_file('b')) {
         std::printf("%s", MSG_CURVES_NEED_MUTUAL);
         return EXIT_FAILED;
     }
-    if ((options.nights || wants_output(options, 'w')) && !options.site_given) {
+    if ((options.nights || options.wants_file('w')) && !options.site_given) {
         std::printf("%s", MSG_NIGHTS_NEED_SITE);
         return EXIT_FAILED;
     }

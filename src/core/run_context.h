@@ -63,6 +63,13 @@ struct run_options {
     feature_option feature;                           // -g
     mutual_option mutual;                             // -m
     std::vector<file_option> files;                   // every output file option, in the order given
+
+    // Whether an output file of the letter is asked for.
+    bool wants_file(char letter) const {
+        for (const file_option& f : files)
+            if (f.letter == letter) return true;
+        return false;
+    }
 };
 
 // The altitudes at the site of an instant the run reports, degrees.
@@ -142,9 +149,10 @@ struct run_results {
     chart_tracks chart;
     bool chart_sampled = false;
 
-    // With a site and -n, -w or -c: the nights of the window (local noon to noon), where each
-    // reported contact's satellite is then (by table entry; empty otherwise), and for -w the
-    // satellites at the start of each night's hours to observe and at each listed event.
+    // With a site and -n, -w or -c: the nights of the window (local noon to noon); with -n or
+    // -w where each reported eclipse contact's satellite is then (by table entry; empty
+    // otherwise), and for -w the satellites at the start of each night's hours to observe
+    // and at each listed event.
     std::vector<site_night> nights;
     std::vector<satellite_view> contact_views;
     std::vector<sky_configuration> configurations;
