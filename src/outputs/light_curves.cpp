@@ -19,25 +19,15 @@
 #include "output_table.h"
 #include "satellite_table.h"
 #include "svg.h"
+#include "text_forms.h"
 #include "timeline.h"
 
 namespace {
 
-bool ends_with(const char* name, const char* ending) {
-    const size_t n = std::strlen(name), e = std::strlen(ending);
-    return n >= e && std::strcmp(name + n - e, ending) == 0;
+std::string date_of(double jd_tt) {
+    const std::string utc = utc_of(jd_tt);
+    return utc.substr(0, utc.find('T'));
 }
-
-// ISO 8601 to the tenth of a second of a Julian Day in its own scale, "2026-12-06T22:27:37.1".
-std::string iso_time(double jd) {
-    const civil_instant t = rounded_instant(jd, 10.0);
-    char text[48];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02ld:%02ld:%02ld.%ld", static_cast<int>(t.year), t.month, t.day,
-                  t.step / 36000, t.step / 600 % 60, t.step / 10 % 60, t.step % 10);
-    return text;
-}
-std::string utc_of(double jd_tt) { return iso_time(universal_time_of(jd_tt)) + "Z"; }
-std::string date_of(double jd_tt) { return utc_of(jd_tt).substr(0, 10); }
 
 double magnitude_change(double flux) { return flux > 0.0 ? -2.5 * std::log10(flux) : 99.0; }
 
@@ -45,17 +35,6 @@ std::string code_of(const mutual_event& e) {
     char code[8];
     mutual_code(e, code);
     return code;
-}
-
-// A JSON string of the program's own texts (names, codes, the event line): ASCII, with
-// quotes and backslashes escaped.
-std::string json_text(const std::string& s) {
-    std::string out = "\"";
-    for (const char c : s) {
-        if (c == '"' || c == '\\') out += '\\';
-        out += c;
-    }
-    return out + "\"";
 }
 
 void write_csv(FILE* out, const run_inputs&, const run_results& results) {
@@ -84,10 +63,10 @@ void write_json(FILE* out, const run_inputs& run, const run_results& results) {
                      "%s\n    {\"code\": %s, \"active\": %d, \"active_name\": %s, \"passive\": %d, \"passive_name\": %s, "
                      "\"kind\": %s, \"mutual_type\": %s, \"line\": %s,\n     \"start_utc\": \"%s\", \"max_utc\": \"%s\", "
                      "\"end_utc\": \"%s\", \"max_jd_tt\": %.7f, \"drop\": %.4f, \"drop_mag\": %.4f,",
-                     first ? "" : ",", json_text(code_of(e)).c_str(), e.active, json_text(SATELLITE_NAMES[e.active]).c_str(),
-                     e.passive, json_text(SATELLITE_NAMES[e.passive]).c_str(),
-                     e.kind == MUTUAL_ECLIPSE ? "\"eclipse\"" : "\"occultation\"", json_text(mutual_type_word(e)).c_str(),
-                     json_text(mutual_line(e, run.options.clock)).c_str(), utc_of(e.start).c_str(),
+                     first ? "" : ",", json_string(code_of(e)).c_str(), e.active, json_string(SATELLITE_NAMES[e.active]).c_str(),
+                     e.passive, json_string(SATELLITE_NAMES[e.passive]).c_str(),
+                     e.kind == MUTUAL_ECLIPSE ? "\"eclipse\"" : "\"occultation\"", json_string(mutual_type_word(e)).c_str(),
+                     json_string(mutual_line(e, run.options.clock)).c_str(), utc_of(e.start).c_str(),
                      utc_of(e.maximum).c_str(), utc_of(e.end).c_str(), e.maximum, e.drop, magnitude_drop(e.drop));
         if (e.kind == MUTUAL_ECLIPSE)
             std::fprintf(out, " \"penumbra_start_utc\": \"%s\", \"penumbra_end_utc\": \"%s\",",

@@ -21,6 +21,7 @@
 #include "output_table.h"
 #include "satellite_table.h"
 #include "svg.h"
+#include "text_forms.h"
 
 namespace {
 
@@ -96,12 +97,6 @@ const sky_configuration* configuration_at(const run_results& results, double jd)
 double picture_instant(const night_item& n, const run_results& results) {
     if (n.item.source == ITEM_MUTUAL) return results.mutual_events[static_cast<size_t>(n.item.index)].maximum;
     return n.jd;
-}
-
-std::string number(const char* format, double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, format, value);
-    return text;
 }
 
 void put_header(FILE* out, const run_inputs& run) {
@@ -206,11 +201,6 @@ void write_page(FILE* out, const run_inputs& run, const run_results& results) {
                  "</figure>\n</section>\n");
     }
     put(out, "</main>\n<footer><p>Made by satphen " SATPHEN_VERSION ".</p></footer>\n</body>\n</html>\n");
-}
-
-bool ends_with(const char* name, const char* ending) {
-    const size_t n = std::strlen(name), e = std::strlen(ending);
-    return n >= e && std::strcmp(name + n - e, ending) == 0;
 }
 
 int write_page_output(FILE* out, const char*, const run_inputs& inputs, const run_results& results) {

@@ -1,0 +1,27 @@
+// The forms in which the outputs write instants, numbers and strings, in one place: ISO 8601
+// times, numbers in the C locale, JSON strings that are always valid UTF-8, CSV fields.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+// Whether a file name ends so (".json").
+bool ends_with(const char* name, const char* ending);
+
+// An instant as ISO 8601 to the tenth of a second, "2016-01-01T15:40:12.3", from a Julian
+// Day of the same scale. Years outside 0..9999 get a sign and more digits (ISO's expanded
+// form, as the supported span needs).
+std::string iso_time(double jd);
+// An instant of dynamical time in UTC (TT less Delta T), "2016-01-01T15:39:01.2Z".
+std::string utc_of(double jd_tt);
+
+// A number in a printf format, with a point for decimals whatever the locale.
+std::string number(const char* format, double value);
+
+// A JSON string (RFC 8259): quotes, backslashes and control characters escaped; UTF-8 as
+// it is; every byte that is not part of well-formed UTF-8 (a name in Latin-1, say) written
+// as U+FFFD, the replacement character, so that the file is always valid UTF-8.
+std::string json_string(const std::string& s);
+
+// A CSV field: quoted when it holds a comma, a quote or a line break (RFC 4180).
+std::string csv_field(const std::string& s);
