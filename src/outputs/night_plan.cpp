@@ -11,15 +11,6 @@ namespace {
 
 constexpr const char* WEEKDAYS[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
 
-// The time of day of jd in the clock, " 2:13" or "22:13:05" with seconds.
-std::string clock_time(double jd, const report_clock& clock) {
-    const civil_instant t = rounded_instant(shown_time(clock, jd), clock.seconds ? 1.0 : 1.0 / 60.0);
-    char text[32];
-    if (clock.seconds) std::snprintf(text, sizeof text, "%2ld:%02ld:%02ld", t.step / 3600, t.step / 60 % 60, t.step % 60);
-    else std::snprintf(text, sizeof text, "%2ld:%02ld", t.step / 60, t.step % 60);
-    return text;
-}
-
 // A time of day to the minute without padding, "7:11".
 std::string short_time(double jd, const report_clock& clock) {
     const civil_instant t = rounded_instant(shown_time(clock, jd), 1.0 / 60.0);
@@ -136,7 +127,7 @@ std::vector<std::vector<night_item>> items_by_night(const run_inputs& run, const
             n.words = mutual_words(e, clock);
             n.jupiter_altitude_deg = e.jupiter_altitude_deg;
         }
-        n.time = clock_time(n.jd, clock);
+        n.time = time_of_day(n.jd, clock);
         while (night + 1 < nights.size() && n.jd >= results.nights[night].next_noon) ++night;
         if (!nights.empty()) nights[night].push_back(std::move(n));
     }

@@ -33,9 +33,6 @@ void print_crossing(FILE* stream, const feature_crossing& transit, const report_
     std::fprintf(stream, MSG_TRANSIT_LINE, text);
 }
 
-namespace {
-
-// The time of day of jd in the clock, "12:42:31", or to the minute "12:42".
 std::string time_of_day(double jd, const report_clock& clock) {
     const civil_instant t = rounded_instant(shown_time(clock, jd), clock.seconds ? 1.0 : 1.0 / 60.0);
     char text[64];
@@ -44,8 +41,6 @@ std::string time_of_day(double jd, const report_clock& clock) {
     else std::snprintf(text, sizeof text, "%2ld:%02ld", t.step / 60, t.step % 60);
     return text;
 }
-
-}  // namespace
 
 std::string mutual_line(const mutual_event& e, const report_clock& clock) {
     char start[80], code[8], text[400];

@@ -33,6 +33,10 @@ private:
     size_t transit_ = 0, mutual_ = 0;
 };
 
+// The time of day of jd in the clock, padded as the listing pads it: " 2:42", or with
+// clock.seconds " 2:42:31".
+std::string time_of_day(double jd, const report_clock& clock);
+
 // The line of a feature's crossing: "GRS transit: " and its listed time.
 void print_crossing(FILE* stream, const feature_crossing& transit, const report_clock& clock);
 
