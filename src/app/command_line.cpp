@@ -10,7 +10,7 @@
 
 #include "app_messages.h"
 #include "date.h"
-#include "delta_t.h"
+#include "event_line.h"
 #include "time_zone.h"
 #include "meridian_crossings.h"
 #include "output_table.h"
@@ -273,18 +273,14 @@ bool compute_window(const run_options& options, double* start_jd, double* end_jd
     }
     const int32_t day_number = dmy_to_day(0, options.month, options.year, options.calendar);
     const double as_read = (options.day + day_number) - 0.5;
-    double start = as_read;
     // A zone's rules are looked up only for dates the program can take at all.
     if (options.clock.zone.handle &&
         !(as_read >= year_start_jd(FIRST_SUPPORTED_YEAR) - 1.0 && as_read <= year_start_jd(LAST_SUPPORTED_YEAR + 1) + 1.0)) {
         std::fprintf(messages, "%s", MSG_YEARS_RANGE);
         return false;
     }
-    if (options.clock.universal_time) {
-        const double ut = options.clock.zone.handle ? zone_local_to_ut(options.clock.zone, as_read)
-                                                    : as_read - options.clock.zone_hours / 24.0;
-        start = ut + delta_t_days(ut);
-    }
+    // The date as read is in the listing's clock.
+    const double start = instant_shown_at(options.clock, as_read);
     const double end = start + options.span_days;
     const double low = year_start_jd(FIRST_SUPPORTED_YEAR);
     const double high = year_start_jd(LAST_SUPPORTED_YEAR + 1);
