@@ -14,6 +14,7 @@
 #include "precise.h"
 #include "run.h"
 #include "series_image.h"
+#include "startup.h"
 
 namespace {
 
@@ -95,8 +96,7 @@ embedded_result run_embedded(const std::vector<std::string>& args, const std::st
     } leave{session};
     if (run.options.precise || run.options.mutual.given) {
         if (!precise_built()) return refused(embedded_outcome::failed, last_line(MSG_PRECISE_MISSING));
-        const double from = std::fmin(run.start_jd, run.end_jd) - 1.1, to = std::fmax(run.start_jd, run.end_jd) + 1.1;
-        if (from < PRECISE_FIRST_JD || to > PRECISE_LAST_JD)
+        if (!precise_covers(run))
             return refused(embedded_outcome::bad_input, last_line(MSG_PRECISE_SPAN));
         const status opened = precise_open(ephemeris_folder, run.series_buffer, &session);
         leave.opened = precise_built();

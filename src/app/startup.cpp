@@ -184,7 +184,6 @@ void open_standard_descriptors() {
 
 // Readies precise mode for a window, or says in one line why it cannot.
 bool open_precise(const run_inputs& run, ephemeris_session* session) {
-    const double start = run.start_jd, end = run.end_jd;
     if (!precise_built()) {
         std::printf("%s", MSG_PRECISE_MISSING);
         advise("to build it, install the Swiss Ephemeris and its files (tools/install-deps does: "
@@ -201,9 +200,7 @@ bool open_precise(const run_inputs& run, ephemeris_session* session) {
                printable_name(folder.c_str()).c_str(), std::getenv("SE_EPHE_PATH") ? " (SE_EPHE_PATH)" : "");
         return false;
     }
-    // The searches reach a day beyond the window, and light time a little further.
-    const double from = std::fmin(start, end) - 1.1, to = std::fmax(start, end) + 1.1;
-    if (from < PRECISE_FIRST_JD || to > PRECISE_LAST_JD) {
+    if (!precise_covers(run)) {
         std::printf("%s", MSG_PRECISE_SPAN);
         return false;
     }
@@ -237,6 +234,11 @@ std::vector<data_file_digest> digest_ephemeris_files(const std::string& folder) 
 }
 
 }  // namespace
+
+bool precise_covers(const run_inputs& run) {
+    const double from = std::fmin(run.start_jd, run.end_jd) - 1.1, to = std::fmax(run.start_jd, run.end_jd) + 1.1;
+    return from >= PRECISE_FIRST_JD && to <= PRECISE_LAST_JD;
+}
 
 std::string ephemeris_folder() {
     const char* path = std::getenv("SE_EPHE_PATH");

@@ -9,3 +9,8 @@ int satphen_main(int argc, char** argv);
 // The ephemeris folder of precise mode: SE_EPHE_PATH when set, else the folder the build
 // found (the tests and the benchmarks take it from here too).
 std::string ephemeris_folder();
+
+struct run_inputs;
+// Whether precise mode's files cover the run's window: its searches reach a day beyond it,
+// and light time a little further.
+bool precise_covers(const run_inputs& run);
