@@ -199,11 +199,10 @@ status find_mutual_events(run_context& run, ephemeris_session& session) {
         if (!part.got.state.ok()) return part.got.state;
         candidates.insert(candidates.end(), part.found.begin(), part.found.begin() + part.got.count);
     }
-    const count_result screened = {static_cast<int32_t>(candidates.size()), {}};
     const observer_site* site = run.options.site_given ? &run.options.site : nullptr;
     // The candidates refined on threads, each through the thread's own session; then taken
     // in their order, the first failure stopping the run.
-    std::vector<mutual_refinement> refined(static_cast<size_t>(screened.count));
+    std::vector<mutual_refinement> refined(candidates.size());
     run_on_threads(run, &session, refined.size(), [&](size_t k, ephemeris_session& mine) {
         mine.error.clear();
         refined[k] = refine_mutual(mine, candidates[k], site);
