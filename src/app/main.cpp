@@ -8,6 +8,7 @@
 #include <new>
 
 #include "app_messages.h"
+#include "output_files.h"
 #include "startup.h"
 
 namespace {
@@ -20,9 +21,21 @@ bool reader_gone(int fd) {
     return poll(&p, 1, 0) == 1 && (p.revents & POLLERR);
 }
 
+// The errno of the first write or close on standard output that failed (0: none has).
+int standard_output_error = 0;
+
+// Standard output becomes a stream that keeps the reason of its first failed write: the
+// write that fails may be a flush in the middle of the run, long before the end, when
+// errno says something else. (glibc's stdout is a variable, and may be set.) Left as it
+// is when the stream cannot be made.
+void watch_standard_output() {
+    if (FILE* watched = open_watched_stream(STDOUT_FILENO, &standard_output_error)) stdout = watched;
+}
+
 // Everything meant for standard output must have reached it: a failed write there (a full
-// disk, a file size limit) is an error of the run. A reader that went away (a closed pipe)
-// ends the program quietly, as a broken pipe ends other programs.
+// disk, a file size limit) is an error of the run, said with the reason of the first write
+// that failed. A reader that went away (a closed pipe) ends the program quietly, as a
+// broken pipe ends other programs.
 int finish_standard_output(int status) {
     errno = 0;
     bool failed = std::fflush(stdout) != 0;
@@ -38,6 +51,7 @@ int finish_standard_output(int status) {
         error = errno;
     }
     if (!failed) return status;
+    if (standard_output_error) error = standard_output_error;
     std::fprintf(stderr, "satphen: error writing standard output: %s\n", std::strerror(error ? error : EIO));
     return 1;
 }
@@ -45,6 +59,7 @@ int finish_standard_output(int status) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    watch_standard_output();
     int status = 1;
     try {
         status = satphen_main(argc, argv);

@@ -7,8 +7,46 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <new>
 
 namespace {
+
+// A watched stream's descriptor and where the errno of its first failure goes.
+struct watch {
+    int fd;
+    int* first_error;
+};
+
+void keep_first(const watch* w, int error) {
+    if (*w->first_error == 0) *w->first_error = error ? error : EIO;
+}
+
+// Writes all of size bytes, again after an interruption. A short count tells the stream
+// that the write failed (it sets its error flag); the reason is kept.
+ssize_t watched_write(void* cookie, const char* bytes, size_t size) {
+    const watch* w = static_cast<const watch*>(cookie);
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t n = write(w->fd, bytes + done, size - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            keep_first(w, n < 0 ? errno : EIO);
+            break;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return static_cast<ssize_t>(done);
+}
+
+int watched_close(void* cookie) {
+    const watch* w = static_cast<const watch*>(cookie);
+    const int result = close(w->fd);
+    const int error = errno;
+    if (result != 0) keep_first(w, error);
+    delete w;
+    errno = error;
+    return result;
+}
 
 // The folder part of a path ("." when there is none) and its last part.
 struct path_parts {
@@ -63,7 +101,49 @@ bool write_held_in_place(const std::string& path, const char* bytes, size_t size
         return false;
     }
     ok = ok && write_all_at(fd, bytes, size, 0) && ftruncate(fd, static_cast<off_t>(size)) == 0 && fsync(fd) == 0;
-    return close(fd) == 0 && ok;
+    const int error = errno;  // the first failure's, not the close's after it
+    if (close(fd) != 0) return false;
+    errno = error;
+    return ok;
+}
+
+}  // namespace
+
+FILE* open_watched_stream(int fd, int* first_error) {
+    *first_error = 0;
+    watch* w = new (std::nothrow) watch{fd, first_error};
+    if (!w) {
+        errno = ENOMEM;
+        return nullptr;
+    }
+    cookie_io_functions_t functions = {};
+    functions.write = watched_write;
+    functions.close = watched_close;
+    FILE* stream = fopencookie(w, "w", functions);
+    if (!stream) {
+        const int error = errno;
+        delete w;
+        errno = error;
+        return nullptr;
+    }
+    if (isatty(fd)) setvbuf(stream, nullptr, _IOLBF, BUFSIZ);
+    return stream;
+}
+
+namespace {
+
+// Opens the stream of a replacement on descriptor fd, which it then owns; false (fd closed,
+// errno set) when it cannot.
+bool watch_descriptor(replacement* r, int fd) {
+    r->stream = open_watched_stream(fd, &r->error);
+    if (!r->stream) {
+        const int error = errno;
+        close(fd);
+        errno = error;
+        return false;
+    }
+    r->fd = fd;
+    return true;
 }
 
 }  // namespace
@@ -120,11 +200,7 @@ bool open_replacement(const char* name, replacement* r) {
     // leads to would lose what it held (output appended with >>, say).
     if (const int own = descriptor_named(name); own >= 0) {
         const int fd = fcntl(own, F_DUPFD_CLOEXEC, 3);
-        if (fd < 0) return false;
-        if (!(r->stream = fdopen(fd, "wb"))) {
-            close(fd);
-            return false;
-        }
+        if (fd < 0 || !watch_descriptor(r, fd)) return false;
         r->target = name;
         return true;
     }
@@ -135,9 +211,10 @@ bool open_replacement(const char* name, replacement* r) {
     const bool exists = ::stat(target.c_str(), &existing) == 0;
     if (exists && !S_ISREG(existing.st_mode)) {
         // A device or a pipe is not replaced but written, as it always was.
-        r->stream = std::fopen(name, "wb");
+        const int fd = open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (fd < 0 || !watch_descriptor(r, fd)) return false;
         r->target = name;
-        return r->stream != nullptr;
+        return true;
     }
     // Only a file this user may write is replaced.
     if (exists && faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return false;
@@ -164,9 +241,15 @@ bool open_replacement(const char* name, replacement* r) {
         return false;
     }
     // A replaced file keeps its permissions.
-    if ((exists && fchmod(fd, existing.st_mode & 07777) != 0) || !(r->stream = fdopen(fd, "wb"))) {
+    if (exists && fchmod(fd, existing.st_mode & 07777) != 0) {
         const int error = errno;
         close(fd);
+        unlink(pattern.c_str());
+        errno = error;
+        return false;
+    }
+    if (!watch_descriptor(r, fd)) {
+        const int error = errno;
         unlink(pattern.c_str());
         errno = error;
         return false;
@@ -178,21 +261,31 @@ bool open_replacement(const char* name, replacement* r) {
 
 bool commit_replacement(replacement* r) {
     if (!r->stream) return false;
-    bool ok = std::fflush(r->stream) == 0 && !std::ferror(r->stream);
+    // A step that fails keeps its reason unless an earlier failure did (the stream keeps
+    // those of its own writes and close in r->error as they happen).
+    const auto failed = [r] {
+        if (r->error == 0) r->error = errno ? errno : EIO;
+        return false;
+    };
+    errno = 0;
+    bool ok = (std::fflush(r->stream) == 0 && !std::ferror(r->stream)) || failed();
     if (r->held) {
-        ok = std::fclose(r->stream) == 0 && ok;
+        errno = 0;
+        ok = (std::fclose(r->stream) == 0 || failed()) && ok;
         r->stream = nullptr;
-        ok = ok && write_held_in_place(r->target, r->buffer, r->size);
+        ok = ok && (write_held_in_place(r->target, r->buffer, r->size) || failed());
         std::free(r->buffer);
         r->buffer = nullptr;
         r->held = false;
         return ok;
     }
-    if (ok && !r->temporary.empty()) ok = fsync(fileno(r->stream)) == 0;
-    ok = std::fclose(r->stream) == 0 && ok;
+    if (ok && !r->temporary.empty()) ok = fsync(r->fd) == 0 || failed();
+    errno = 0;
+    ok = (std::fclose(r->stream) == 0 || failed()) && ok;
     r->stream = nullptr;
+    r->fd = -1;
     if (r->temporary.empty()) return ok;
-    if (ok) ok = std::rename(r->temporary.c_str(), r->target.c_str()) == 0;
+    if (ok) ok = std::rename(r->temporary.c_str(), r->target.c_str()) == 0 || failed();
     if (!ok) unlink(r->temporary.c_str());
     r->temporary.clear();
     return ok;
@@ -201,6 +294,7 @@ bool commit_replacement(replacement* r) {
 void abandon_replacement(replacement* r) {
     if (r->stream) std::fclose(r->stream);
     r->stream = nullptr;
+    r->fd = -1;
     std::free(r->buffer);
     r->buffer = nullptr;
     r->held = false;

@@ -15,6 +15,8 @@
 // - a regular file in a folder where no file can be made: the new content is held in
 //   memory (buffer) and written over the old only once it is whole, so that a failed write
 //   leaves the old content (see commit_replacement).
+// The stream keeps the reasons of its failures in error, so a replacement stays where it
+// is while its stream is open.
 struct replacement {
     FILE* stream = nullptr;
     std::string target;
@@ -22,6 +24,8 @@ struct replacement {
     bool held = false;  // the content is held in memory for a write in place
     char* buffer = nullptr;
     size_t size = 0;
+    int fd = -1;    // the stream's descriptor while it is open (-1 when held in memory)
+    int error = 0;  // the errno of the first call that failed, 0 while none has
 };
 
 // Opens name for replacement. A link (or a chain of them, dangling or not) is followed to
@@ -31,14 +35,24 @@ struct replacement {
 bool open_replacement(const char* name, replacement* r);
 
 // Flushes, syncs and closes the stream and renames the new file into place. false when any
-// step fails; then the new file is removed and the target is as it was. A file written in
-// place from memory gets the new content past its old end first; only when that write is
-// whole is it copied to the start and the file cut to its length, so that a write that
-// fails (a full disk, a size limit) leaves the old content as it was.
+// step fails, with the reason of the first that did in r->error (a write onto a full disk
+// says ENOSPC, whatever a later call left in errno); then the new file is removed and the
+// target is as it was. A file written in place from memory gets the new content past its
+// old end first; only when that write is whole is it copied to the start and the file cut
+// to its length, so that a write that fails (a full disk, a size limit) leaves the old
+// content as it was.
 bool commit_replacement(replacement* r);
 
 // Closes the stream and removes the new file, leaving the target as it was.
 void abandon_replacement(replacement* r);
+
+// A stream that writes to descriptor fd and closes it when it is closed, and keeps in
+// *first_error the errno of its first write or close that failed (0 until one does): a
+// stream's error flag says only that a write failed, and errno, by the time anyone looks,
+// says whatever came after. Line-buffered on a terminal, else fully, as a file opened by
+// name is. *first_error must outlive the stream. Null, with errno set, when it cannot be
+// made (fd is then left open).
+FILE* open_watched_stream(int fd, int* first_error);
 
 // What a name stands for: the file it names (following links) when it exists, else the
 // path it would be created at (following links, dangling ones too, to their end).

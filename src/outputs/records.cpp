@@ -83,8 +83,10 @@ append_result append_records(FILE* file, const uint8_t* bytes, size_t size) {
     // unfinished ones); then the records fill them. A failure cuts back to this run's start.
     if (ftruncate(fd, start + static_cast<off_t>(size)) != 0) return result;
     if (!write_all_at(fd, bytes, size, start) || fdatasync(fd) != 0) {
+        const int error = errno;  // the reason said is the write's
         if (ftruncate(fd, start) != 0) {
         }  // nothing more can be done; the failure is reported
+        errno = error;
         return result;
     }
     result.written = true;
@@ -103,7 +105,9 @@ int write_records(FILE* out, const char*, const run_inputs&, const run_results& 
         size += PACKED_EVENT_BYTES;
     }
     const append_result r = append_records(out, bytes, size);
+    const int error = errno;  // on failure, its reason, for the message
     std::free(bytes);
+    errno = error;
     int status = r.written ? OUTPUT_OK : OUTPUT_WRITE_FAILED;
     if (r.removed_records > 0) status |= OUTPUT_NOTICE;
     return status;

@@ -28,10 +28,11 @@ struct append_result {
     int32_t removed_records;  // unfinished records of a stopped run removed first
 };
 
-// Appends size bytes (whole records) to the file under its lock, as described above.
+// Appends size bytes (whole records) to the file under its lock, as described above; when
+// not written, errno says why.
 append_result append_records(FILE* file, const uint8_t* bytes, size_t size);
 
-// The writer of the output table and its check on open: a file whose length is not a
-// whole number of records is refused.
+// The writer of the output table (which leaves the reason of a failed write in errno) and
+// its check on open: a file whose length is not a whole number of records is refused.
 int write_records(FILE* out, const char* name, const run_inputs& inputs, const run_results& results);
 const char* check_record_file(FILE* out);
