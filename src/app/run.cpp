@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <atomic>
+#include <cerrno>
 #include <cstdarg>
+#include <cstring>
 #include <new>
 #include <system_error>
 #include <thread>
@@ -421,23 +423,32 @@ bool may_go_on(const status& state, FILE* screen) {
 bool write_output(int k, output_streams& outputs, const run_context& run, FILE* screen) {
     const output_writer& row = *OUTPUT_TABLE[k];
     FILE* file = row.letter == 0 ? screen : outputs.file[k];
+    errno = 0;
     int failed = row.write(file, row.letter == 0 ? "" : outputs.name[k], run, run);
     if (row.letter == 0) return (failed & ~OUTPUT_NOTICE) == OUTPUT_OK;
+    // The reason of the first failure, said after the message: a replaced file's stream
+    // keeps it; the record file's writer, which writes the descriptor itself, leaves it in errno.
+    int error = errno;
     const std::string name = printable_name(outputs.name[k]);
     outputs.file[k] = nullptr;
     if (failed & OUTPUT_NOTICE) std::fprintf(screen, row.notice, name.c_str());
     if (outputs.replaced[k].stream) {
         if (failed & OUTPUT_WRITE_FAILED) abandon_replacement(&outputs.replaced[k]);
         else if (!commit_replacement(&outputs.replaced[k])) failed |= OUTPUT_WRITE_FAILED;
+        error = outputs.replaced[k].error;
     } else {
         if (std::ferror(file)) failed |= OUTPUT_WRITE_FAILED;
+        errno = 0;
         if (std::fclose(file) != 0) failed |= OUTPUT_CLOSE_FAILED;
+        if (!(failed & OUTPUT_WRITE_FAILED)) error = errno;
     }
     if (failed & OUTPUT_WRITE_FAILED) std::fprintf(screen, row.write_failure, name.c_str());
     if (failed & OUTPUT_CLOSE_FAILED) {
         if (row.close_failure) std::fprintf(screen, row.close_failure, name.c_str());
         else if (!(failed & OUTPUT_WRITE_FAILED)) std::fprintf(screen, row.write_failure, name.c_str());
     }
+    if ((failed & (OUTPUT_WRITE_FAILED | OUTPUT_CLOSE_FAILED)) && error)
+        advise("%s: %s", name.c_str(), std::strerror(error));
     return (failed & ~OUTPUT_NOTICE) == OUTPUT_OK;
 }
 
