@@ -1,63 +1,92 @@
 #include "time_zone.h"
 
-#include <date/tz.h>
+#include <absl/time/civil_time.h>
+#include <absl/time/time.h>
 
-#include <chrono>
+#include <bit>
+#include <cctype>
 #include <cmath>
-#include <exception>
+#include <cstdint>
+#include <type_traits>
 
 namespace {
 
-const date::time_zone* tz(const named_zone& zone) { return static_cast<const date::time_zone*>(zone.handle); }
+// The handle carries the library's zone itself: an absl::TimeZone is a small value, the
+// address of the rules the library read, which it keeps for the program's life (as the zones
+// of its database are). So a clock that carries the handle, copied anywhere, holds all its
+// zone needs; nothing is allocated, owned or cached here.
+static_assert(sizeof(absl::TimeZone) == sizeof(const void*) && std::is_trivially_copyable_v<absl::TimeZone>,
+              "the library's zone fits in the clock's handle");
+const void* handle_of(absl::TimeZone zone) { return std::bit_cast<const void*>(zone); }
+absl::TimeZone tz(const named_zone& zone) { return std::bit_cast<absl::TimeZone>(zone.handle); }
 
 constexpr double UNIX_EPOCH_JD = 2440587.5;  // 1970-01-01 0h UT
 
-// An instant as the library counts it; Julian Days far outside the program's years (or not
-// numbers) are held at the ends of a span it can count, some 270000 years each way.
-date::sys_seconds sys_of(double jd_ut) {
+// An instant in whole seconds from 1970 (the zones' offsets are whole seconds); Julian Days
+// far outside the program's years (or not numbers) are held some 270000 years each way.
+std::int64_t unix_seconds_of(double jd) {
     constexpr double LIMIT_DAYS = 1.0e8;
-    const double days = std::isfinite(jd_ut) ? std::fmax(-LIMIT_DAYS, std::fmin(LIMIT_DAYS, jd_ut - UNIX_EPOCH_JD)) : 0.0;
-    return date::sys_seconds{std::chrono::seconds{std::llround(days * 86400.0)}};
+    const double days = std::isfinite(jd) ? std::fmax(-LIMIT_DAYS, std::fmin(LIMIT_DAYS, jd - UNIX_EPOCH_JD)) : 0.0;
+    return std::llround(days * 86400.0);
 }
-double jd_of(date::sys_seconds t) { return UNIX_EPOCH_JD + static_cast<double>(t.time_since_epoch().count()) / 86400.0; }
+absl::Time time_of(double jd_ut) { return absl::FromUnixSeconds(unix_seconds_of(jd_ut)); }
+double jd_of(absl::Time t) { return UNIX_EPOCH_JD + static_cast<double>(absl::ToUnixSeconds(t)) / 86400.0; }
+double hours_of(int offset_seconds) { return static_cast<double>(offset_seconds) / 3600.0; }
+
+// Whether a name reads as one of the database's zones: names of letters, digits, "_", "-"
+// and "+" joined by single "/" (Europe/London, America/Argentina/Buenos_Aires, Etc/GMT+5).
+// The library would also take a "file:" path, an absolute one, one with "..", and
+// "localtime" (the zone of the environment's TZ), none of which is a zone of the database.
+bool database_name(const std::string& name) {
+    if (name == "localtime") return false;
+    char before = '/';
+    for (char c : name) {
+        if (c == '/' ? before == '/' : !(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '+'))
+            return false;
+        before = c;
+    }
+    return before != '/';
+}
 
 }  // namespace
 
 bool named_zones_built() { return true; }
 
 bool find_named_zone(const std::string& name, named_zone* zone) {
-    try {
-        zone->handle = date::locate_zone(name);  // the library's database keeps it
-        zone->name = name;
-        return true;
-    } catch (const std::exception&) {
-        return false;
-    }
+    absl::TimeZone loaded;
+    if (!database_name(name) || !absl::LoadTimeZone(name, &loaded)) return false;
+    const void* handle = handle_of(loaded);
+    if (handle == nullptr) return false;  // a null handle is the clock's "no named zone"
+    zone->handle = handle;
+    zone->name = name;
+    return true;
 }
 
-double zone_offset_hours(const named_zone& zone, double jd_ut) {
-    return static_cast<double>(tz(zone)->get_info(sys_of(jd_ut)).offset.count()) / 3600.0;
-}
+double zone_offset_hours(const named_zone& zone, double jd_ut) { return hours_of(tz(zone).At(time_of(jd_ut)).offset); }
 
 double zone_local_to_ut(const named_zone& zone, double jd_local) {
-    const date::local_seconds local{sys_of(jd_local).time_since_epoch()};
-    // In a gap first is the offset before it; in an overlap the earlier instant's.
-    const date::local_info info = tz(zone)->get_info(local);
-    return jd_of(date::sys_seconds{local.time_since_epoch() - info.first.offset});
+    // The local date and time as civil seconds (counted as if on UT's clock).
+    const absl::CivilSecond local = absl::ToCivilSecond(time_of(jd_local), absl::UTCTimeZone());
+    // In a gap pre is the time on the offset before it; in an overlap the earlier instant.
+    return jd_of(tz(zone).At(local).pre);
 }
 
 std::vector<zone_change> zone_changes(const named_zone& zone, double from_ut, double to_ut) {
-    std::vector<zone_change> changes;
-    date::sys_seconds t = sys_of(from_ut);
-    const date::sys_seconds end = sys_of(to_ut);
-    date::sys_info info = tz(zone)->get_info(t);
-    changes.push_back({from_ut, static_cast<double>(info.offset.count()) / 3600.0});
-    while (info.end < end) {
-        const date::sys_seconds at = info.end;
-        const date::sys_info next = tz(zone)->get_info(at);
-        if (next.offset != info.offset) changes.push_back({jd_of(at), static_cast<double>(next.offset.count()) / 3600.0});
-        if (next.end <= at) break;
-        info = next;
+    const absl::TimeZone z = tz(zone);
+    absl::Time t = time_of(from_ut);
+    const absl::Time end = time_of(to_ut);
+    int offset = z.At(t).offset;
+    std::vector<zone_change> changes{{from_ut, hours_of(offset)}};
+    // Every transition after t, the zone file's rule for the later years included; some
+    // change only the name or the daylight-saving flag, not the offset.
+    absl::TimeZone::CivilTransition transition;
+    while (z.NextTransition(t, &transition)) {
+        const absl::Time at = z.At(transition.to).trans;
+        if (at <= t || at >= end) break;
+        const int next = z.At(at).offset;
+        if (next != offset) changes.push_back({jd_of(at), hours_of(next)});
+        offset = next;
+        t = at;
     }
     return changes;
 }

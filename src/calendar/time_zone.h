@@ -1,7 +1,8 @@
 // Named time zones of the system's time-zone database (the IANA tz database, Debian's
-// tzdata), read through the date/tz library: the offset from UT in force at an instant,
-// daylight saving time included, and the changes of offset over a span. No rule is
-// written here.
+// tzdata), read through Abseil's time zones: the offset from UT in force at an instant,
+// daylight saving time included, and the changes of offset over a span, in every year (after
+// a zone file's last transition, by the rule the file gives for the later years). No rule
+// is written here.
 #pragma once
 
 #include <string>

@@ -1,4 +1,4 @@
-// A build without the date/tz library: numeric zones only.
+// A build without Abseil's time zones: numeric zones only.
 #include "time_zone.h"
 
 bool named_zones_built() { return false; }
