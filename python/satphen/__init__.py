@@ -51,8 +51,8 @@ class Site:
 
 def _utc(text: Optional[str]) -> Optional[_dt.datetime]:
     """An export's UTC text ("2026-12-24T22:13:05.1Z") as an aware datetime (None outside
-    the years 1 to 9999)."""
-    if text is None or len(text) != 22:
+    the years 1 to 9999: year 0, before them, has as many characters)."""
+    if text is None or len(text) != 22 or text.startswith("0000"):
         return None
     return _dt.datetime.fromisoformat(text[:21]).replace(tzinfo=_dt.timezone.utc)
 
@@ -181,9 +181,16 @@ def _start_arguments(start: Any) -> List[str]:
         if start.tzinfo is None or start.utcoffset() is None:
             raise ValueError("start must be a timezone-aware datetime (for example with tzinfo=datetime.timezone.utc), "
                              "a date or a Julian Day in TT")
-        t = start.astimezone(_dt.timezone.utc)
+        # The UTC fields are computed 400 years (a whole cycle of the Gregorian calendar, the
+        # same dates on the same days) away from the nearer end of datetime's years 1 to
+        # 9999, so that an instant just past either end is still one the program is given:
+        # 1 January of year 1 at 01:00 +05:00 is 31 December of year 0 in UTC, which the
+        # program takes; it says itself which years it does not.
+        cycles = 400 if start.year < 5000 else -400
+        t = _dt.datetime(start.year + cycles, start.month, start.day, start.hour, start.minute, start.second,
+                         start.microsecond) - start.utcoffset()
         day = t.day + (t.hour * 3600 + t.minute * 60 + t.second + t.microsecond / 1e6) / 86400.0
-        return [repr(day), str(t.month), str(t.year), "-u"]
+        return [repr(day), str(t.month), str(t.year - cycles), "-u"]
     if isinstance(start, _dt.date):
         return [str(start.day), str(start.month), str(start.year), "-u"]
     if isinstance(start, numbers.Real) and not isinstance(start, bool):

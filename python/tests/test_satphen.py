@@ -31,7 +31,8 @@ def export(tmp_path, *args):
 
 
 def same(objects, rows):
-    """Each object's fields equal the row's, UTC fields as the instants the text gives."""
+    """Each object's fields equal the row's, UTC fields as the instants the text gives (None
+    for year 0, which no datetime holds)."""
     assert len(objects) == len(rows) and rows
     for obj, row in zip(objects, rows):
         d = obj.as_dict()
@@ -39,7 +40,9 @@ def same(objects, rows):
         for name, value in d.items():
             if name == "utc" or name.endswith("_utc"):
                 expected = row[name]
-                assert (value.strftime("%Y-%m-%dT%H:%M:%S.%f")[:21] + "Z" if value else None) == expected, name
+                if expected is not None and expected.startswith("0000-"):
+                    expected = None
+                assert (value.isoformat(timespec="microseconds")[:21] + "Z" if value else None) == expected, name
             else:
                 assert value == row[name], (name, value, row[name])
 
@@ -100,6 +103,59 @@ def test_bad_input_raises_with_the_programs_message(call, exception, message):
     with pytest.raises(exception) as raised:
         call()
     assert message in str(raised.value)
+
+
+def hours(h):
+    return datetime.timezone(datetime.timedelta(hours=h))
+
+
+def ut(day, hour, minute=0, second=0):
+    """The program's day of the month with its fraction, at a time of day in UT."""
+    return repr(day + (hour * 3600 + minute * 60 + second) / 86400.0)
+
+
+# Starts at the ends of datetime's years 1 to 9999, whose instants in UTC lie past them or
+# near: the program's date of the same instant in UT, or None where the program refuses it
+# (it takes the years -2000 to 6000).
+EDGES = [
+    (datetime.datetime(1, 1, 1, 1, tzinfo=hours(5)), [ut(31, 20), "12", "0"]),
+    (datetime.datetime(1, 1, 1, 0, 0, 30, tzinfo=datetime.timezone(datetime.timedelta(hours=23, minutes=59))),
+     [ut(31, 0, 1, 30), "12", "0"]),
+    (datetime.datetime(1, 1, 1, 0, 30, tzinfo=hours(-6)), [ut(1, 6, 30), "1", "1"]),
+    (datetime.datetime(9999, 12, 31, 23, tzinfo=hours(-5)), None),  # 1 January 10000, 04:00 UT
+    (datetime.datetime(9999, 12, 31, 23, tzinfo=hours(5)), None),
+]
+
+EDGE_CALLS = [
+    # (the call, the program's arguments for it after the date, the rows of the export it gives)
+    (lambda start: satphen.phenomena(start, 2), ["-s15"], "satellite"),
+    (lambda start: satphen.grs_transits(start, 2, longitude=294), ["-g294.0,0.0", "-s1"], "grs"),
+]
+
+
+@pytest.mark.parametrize("start, date", EDGES)
+@pytest.mark.parametrize("call, args, kind", EDGE_CALLS, ids=["phenomena", "grs_transits"])
+def test_starts_at_the_ends_of_datetimes_years(tmp_path, start, date, call, args, kind):
+    if date is None:
+        with pytest.raises(ValueError) as raised:
+            call(start)
+        assert "Dates must lie within the years -2000 to 6000" in str(raised.value)
+        return
+    rows = [r for r in export(tmp_path, *date, "-d2", "-u", *args) if r["type"] == kind]
+    same(call(start), rows)
+
+
+@pytest.mark.parametrize("start, date", EDGES)
+def test_mutual_events_at_the_ends_of_datetimes_years_say_why_they_are_refused(start, date):
+    if date is None:
+        expected = ValueError, "Dates must lie within the years -2000 to 6000"
+    elif not PRECISE:
+        expected = RuntimeError, "Precise mode is not available"
+    else:
+        expected = ValueError, "1800 to 2199"
+    with pytest.raises(expected[0]) as raised:
+        satphen.mutual_events(start, 2)
+    assert expected[1] in str(raised.value)
 
 
 def test_a_missing_or_damaged_data_file_is_named(tmp_path, monkeypatch):
