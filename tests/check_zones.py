@@ -111,7 +111,8 @@ TABLE_YEARS = [1900, 1916, 1925, 1942, 1950, 1968, 1985, 2000, 2011, 2021, 2037,
                2150, 2200]
 UTC = datetime.timezone.utc
 CLOCK = re.compile(r"^Times are (\S+) \((.*)\)$")
-OFFSET = re.compile(r"^UTC?([+-][0-9.e+-]+) h(?: from (\d+) (\w+) (\d+) (\d+):(\d\d) UTC?)?$")
+# An offset on the clock's scale (UT, UTC or UT1, after the year) and when it begins.
+OFFSET = re.compile(r"^UT[C1]?([+-][0-9.e+-]+) h(?: from (\d+) (\w+) (\d+) (\d+):(\d\d) UT[C1]?)?$")
 
 
 def offset_seconds(zone, instant):
