@@ -26,7 +26,11 @@ py::str run(const std::vector<std::string>& args, const std::string& series_path
         r = run_embedded(args, series_path, folder);
     }
     switch (r.outcome) {
-    case embedded_outcome::ok: return py::str(r.json);
+    case embedded_outcome::ok:
+        // What the program says on standard error (an expired leap-second table) as a warning.
+        for (const std::string& warning : r.warnings)
+            if (PyErr_WarnEx(PyExc_RuntimeWarning, warning.c_str(), 2) != 0) throw py::error_already_set();
+        return py::str(r.json);
     case embedded_outcome::bad_input: throw py::value_error(r.message);
     case embedded_outcome::missing_file: {
         PyErr_SetObject(PyExc_FileNotFoundError,

@@ -33,8 +33,9 @@ shutil.copy(vsop, os.path.join(work, "vsop.bin"))
 
 KINDS = {"Occ": "occultation", "Tra": "transit", "Ecl": "eclipse", "Sha": "shadow transit"}
 NAMES = {1: "Io", 2: "Europa", 3: "Ganymede", 4: "Callisto"}
-# Delta T = TT - UT, seconds, from the IERS and USNO published values (not the program's).
-DELTA_T = {1993: 59.3, 2016: 68.1}
+# TT - UTC, seconds, in the windows checked: 32.184 s + TAI - UTC from IERS Bulletin C (27 s
+# from 1 July 1992, 36 s from 1 July 2015), not from the program's table.
+TT_MINUS_UTC = {1993: 59.184, 2016: 68.184}
 
 
 def run(args, env=None):
@@ -69,8 +70,8 @@ def check_rows(rows, lines, year, site):
         tt, tt_zulu = parse_time(row["tt"])
         utc, utc_zulu = parse_time(row["utc"])
         assert not tt_zulu and utc_zulu
-        delta_t = (tt - utc).total_seconds()
-        assert abs(delta_t - DELTA_T[year]) < 0.5, (delta_t, year)
+        difference = (tt - utc).total_seconds()
+        assert abs(difference - TT_MINUS_UTC[year]) < 0.11, (difference, year)
         jd = float(row["jd_tt"])
         j2000 = datetime.datetime(2000, 1, 1, 12)
         assert abs((tt - j2000).total_seconds() / 86400.0 + 2451545.0 - jd) * 86400.0 < 0.06, (row["tt"], jd)

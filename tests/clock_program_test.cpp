@@ -15,6 +15,122 @@
 
 namespace {
 
+// The Julian Day of an ISO 8601 time "2026-12-01T03:38:02.1" (proleptic Gregorian).
+double jd_of_iso(const std::string& text) {
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0;
+    double second = 0.0;
+    std::sscanf(text.c_str(), "%d-%d-%dT%d:%d:%lf", &year, &month, &day, &hour, &minute, &second);
+    const int a = (14 - month) / 12, y = year + 4800 - a, m = month + 12 * a - 3;
+    const long jdn = day + (153 * m + 2) / 5 + 365L * y + y / 4 - y / 100 + y / 400 - 32045;
+    return static_cast<double>(jdn) - 0.5 + (hour * 3600.0 + minute * 60.0 + second) / 86400.0;
+}
+
+// Every pair of a time in UTC and the same instant's Julian Day in TT in an export's
+// lines ("utc" and "jd_tt", "start_utc" and "start_jd_tt", ...): TT - UTC of each, seconds.
+std::vector<double> tt_minus_utc_of_export(const std::string& json) {
+    std::vector<double> differences;
+    for (const std::string& line : lines_of(json)) {
+        for (size_t at = line.find("utc\": \""); at != std::string::npos; at = line.find("utc\": \"", at + 1)) {
+            const size_t key_start = line.rfind('"', at) + 1;
+            const std::string prefix = line.substr(key_start, at - key_start);
+            const size_t jd_at = line.find("\"" + prefix + "jd_tt\": ");
+            if (jd_at == std::string::npos) continue;
+            const double jd_tt = std::stod(line.substr(jd_at + prefix.size() + 9));
+            const double utc = jd_of_iso(line.substr(at + 7, 21));
+            differences.push_back((jd_tt - utc) * 86400.0);
+        }
+    }
+    return differences;
+}
+
+// UTC from the leap-second table: TT - UTC is 32.184 s + TAI - UTC, a whole number of
+// seconds past 32.184, on both sides of the leap second of 1 July 1993 and in the mutual
+// events' season of 2026 (69.184 s), in the listing with -u and -z0 alike.
+TEST(Clock, UniversalTimeIsUtcByTheLeapSecondTable) {
+    const std::string dir = make_scratch("clock_utc");
+    const struct {
+        std::vector<std::string> args;
+        double before, after, change_jd;  // TT - UTC before and after change_jd (TT)
+    } cases[] = {
+        {{"20", "6", "1993", "-d20", "-u", "-q", "-eev.json"}, 59.184, 60.184, 2449169.5 + 60.184 / 86400.0},
+        {{"1", "12", "2026", "-d30", "-t", "-u", "-q", "-eev.json"}, 69.184, 69.184, 0.0},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(run_program(dir, c.args).status, 0);
+        const std::string json = read_file(dir + "/ev.json");
+        EXPECT_NE(json.find("\"scale\": \"UTC\""), std::string::npos);
+        const std::vector<double> differences = tt_minus_utc_of_export(json);
+        ASSERT_GT(differences.size(), 50u) << c.args[2];
+        size_t before = 0, after = 0;
+        for (const std::string& line : lines_of(json)) {
+            const size_t jd_at = line.find("\"jd_tt\": ");
+            if (jd_at == std::string::npos) continue;
+            const double jd_tt = std::stod(line.substr(jd_at + 9));
+            const double expected = jd_tt < c.change_jd ? c.before : c.after;
+            (jd_tt < c.change_jd ? before : after) += 1;
+            const double utc = jd_of_iso(line.substr(line.find("\"utc\": \"") + 8, 21));
+            EXPECT_NEAR((jd_tt - utc) * 86400.0, expected, 0.055) << line;  // UTC to 0.1 s, the JD to 0.0086 s
+        }
+        if (c.before != c.after) {
+            EXPECT_TRUE(before > 0 && after > 0);
+        }
+    }
+    // -z0 lists the same times as -u, under its own clock line.
+    std::vector<std::string> ut = final_listing(run_program(dir, {"1", "12", "2026", "-d10", "-t", "-u"}).output);
+    std::vector<std::string> zero = final_listing(run_program(dir, {"1", "12", "2026", "-d10", "-t", "-z0"}).output);
+    ASSERT_FALSE(ut.empty());
+    EXPECT_EQ(ut.front(), "Times are UTC");
+    EXPECT_EQ(zero.front(), "Times are UTC+0 h");
+    ut.erase(ut.begin());
+    zero.erase(zero.begin());
+    EXPECT_EQ(ut, zero);
+    // Before 1972 Universal Time is UT1, and the listing says so.
+    const std::vector<std::string> early = final_listing(run_program(dir, {"1", "1", "1950", "-d2", "-u"}).output);
+    ASSERT_FALSE(early.empty());
+    EXPECT_EQ(early.front(), "Times are UT1");
+}
+
+// Every mutual event's times in UTC: its contacts and maximum at TT - 69.184 s.
+TEST(Clock, MutualEventsInUtc) {
+    if (!SATPHEN_EXPECT_PRECISE) GTEST_SKIP() << "precise mode is not built";
+    const std::string dir = make_scratch("clock_mutual_utc");
+    ASSERT_EQ(run_program(dir, {"1", "12", "2026", "-d30", "-m", "-t", "-u", "-q", "-eev.json"}).status, 0);
+    const std::vector<double> differences = tt_minus_utc_of_export(read_file(dir + "/ev.json"));
+    ASSERT_GT(differences.size(), 100u);
+    for (double d : differences) EXPECT_NEAR(d, 69.184, 0.055);
+}
+
+// A leap-second table that cannot be read, or that expired before the window's end, is
+// said once on standard error; the run goes on (UT1 without a table) and succeeds.
+TEST(Clock, AMissingOrExpiredTableIsSaidOnce) {
+    const std::string dir = make_scratch("clock_leap_table");
+    std::string expired = read_file(std::string(SATPHEN_FIXTURES) + "/leap-seconds.list");
+    const size_t at = expired.find("#@\t");
+    ASSERT_NE(at, std::string::npos);
+    expired.replace(at, expired.find('\n', at) - at, "#@\t3786825600");  // 1 January 2020
+    write_file(dir + "/expired.list", expired);
+    auto count = [](const std::string& text, const std::string& part) {
+        size_t n = 0;
+        for (size_t k = text.find(part); k != std::string::npos; k = text.find(part, k + 1)) ++n;
+        return n;
+    };
+    const program_result missing =
+        run_program(dir, {"1", "12", "2026", "-d2", "-u", "-eev.csv"}, "SATPHEN_LEAP_SECONDS=none.list ");
+    EXPECT_EQ(missing.status, 0);
+    EXPECT_EQ(count(missing.errors, "satphen: the leap-second table none.list cannot be read ("), 1u) << missing.errors;
+    EXPECT_NE(missing.errors.find("install the tzdata package"), std::string::npos);
+    EXPECT_EQ(final_listing(missing.output).front(), "Times are UT1");
+    const program_result late =
+        run_program(dir, {"1", "12", "2026", "-d2", "-u", "-eev.csv"}, "SATPHEN_LEAP_SECONDS=expired.list ");
+    EXPECT_EQ(late.status, 0);
+    EXPECT_EQ(count(late.errors, "satphen: the leap-second table expired.list expired on 1 Jan 2020"), 1u)
+        << late.errors;
+    EXPECT_EQ(final_listing(late.output).front(), "Times are UTC");
+    // Nothing to say for a window before the expiry, or for a run that shows no UT.
+    EXPECT_EQ(run_program(dir, {"1", "12", "2019", "-d2", "-u"}, "SATPHEN_LEAP_SECONDS=expired.list ").errors, "");
+    EXPECT_EQ(run_program(dir, {"1", "12", "2026", "-d2"}, "SATPHEN_LEAP_SECONDS=none.list ").errors, "");
+}
+
 // Minutes since 0h of 1 January 2000 of a listed line's date and time ("18 Apr 1993 14:05").
 long line_minutes(const std::string& line) {
     static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
@@ -36,8 +152,8 @@ TEST(Clock, WithoutTheOptionsTheOutputIsUnchanged) {
     EXPECT_EQ(r.output, read_file(std::string(SATPHEN_FIXTURES) + "/run_18_4_1993.txt"));
 }
 
-// -u shows each contact at TT - Delta T (68.1 s in January 2016): one or two minutes
-// earlier once rounded; the listing says its clock.
+// -u shows each contact in UTC, TT - 68.184 s in January 2016: one or two minutes earlier
+// once rounded; the listing says its clock.
 TEST(Clock, UniversalTimeShiftsEveryContact) {
     const std::string dir = make_scratch("clock_ut");
     const program_result tt = run_program(dir, {"1", "1", "2016", "-d9", "-q", "-fboth.txt"});
@@ -47,7 +163,7 @@ TEST(Clock, UniversalTimeShiftsEveryContact) {
     EXPECT_EQ(first_line(ut.output), "JD 2457388.500000 to 2457397.500000\n");
     std::vector<std::string> ut_lines = final_listing(ut.output);
     ASSERT_FALSE(ut_lines.empty());
-    EXPECT_EQ(ut_lines.front(), "Times are UT");
+    EXPECT_EQ(ut_lines.front(), "Times are UTC");
     ut_lines.erase(ut_lines.begin());
     EXPECT_EQ(read_file(dir + "/both.txt").find("Times are"), std::string::npos);
     // The UT window starts 68 s later in TT: contacts in both lists are matched by kind.
@@ -73,8 +189,8 @@ TEST(Clock, ZoneShiftsByItsHours) {
     const program_result local = run_program(dir, {"31.791666666666667", "12", "2015", "-d3", "-z-5", "-fzone.txt"});
     ASSERT_EQ(local.status, 0);
     std::vector<std::string> ut_lines = final_listing(ut.output), local_lines = final_listing(local.output);
-    ASSERT_EQ(local_lines.front(), "Times are UT-5 h");
-    EXPECT_EQ(lines_of(read_file(dir + "/zone.txt")).front(), "Times are UT-5 h");
+    ASSERT_EQ(local_lines.front(), "Times are UTC-5 h");
+    EXPECT_EQ(lines_of(read_file(dir + "/zone.txt")).front(), "Times are UTC-5 h");
     ASSERT_EQ(ut_lines.size(), local_lines.size());
     bool crossed_midnight = false;
     for (size_t k = 1; k < ut_lines.size(); ++k) {

@@ -36,6 +36,6 @@ TEST(DeltaT, ContinuousAtTheJoins) {
         EXPECT_LT(std::fabs(delta_t_seconds(y + 0.25) - delta_t_seconds(y)), 2.0) << y;
 }
 
-TEST(DeltaT, DaysAtAJulianDay) { EXPECT_NEAR(delta_t_days(2451545.0) * 86400.0, 63.83, 0.05); }
+TEST(DeltaT, AtAJulianDay) { EXPECT_NEAR(delta_t_seconds_at(nullptr, 2451545.0), 63.83, 0.05); }
 
 }  // namespace

@@ -176,7 +176,7 @@ TEST(FeatureTransits, JoinTheListingInTimeOrderAndLeaveTheRestAlone) {
     EXPECT_EQ(transits, 7);  // three days of a 9 h 55.5 min return
     EXPECT_EQ(with.output.substr(0, with.output.find("Final results:\n")),
               plain.output.substr(0, plain.output.find("Final results:\n")));
-    std::string joined = "Final results:\nTimes are UT\n";
+    std::string joined = "Final results:\nTimes are UTC\n";
     for (const std::string& c : contacts) joined += c + "\n";
     EXPECT_EQ(joined, plain.output.substr(plain.output.find("Final results:\n")));
 }

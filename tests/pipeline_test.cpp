@@ -16,6 +16,7 @@
 #include "chart.h"
 #include "chart_tracks.h"
 #include "command_line.h"
+#include "leap_second_file.h"
 #include "output_table.h"
 #include "passes.h"
 #include "precise.h"
@@ -69,6 +70,7 @@ struct prepared_run {
         for (std::string& w : words) argv.push_back(w.data());
         run.series_buffer = real_series_image().data();
         EXPECT_TRUE(read_command_line(static_cast<int>(argv.size()), argv.data(), &run.options));
+        run.options.clock.leap_seconds = load_leap_second_file().table;
         EXPECT_TRUE(compute_window(run.options, &run.start_jd, &run.end_jd, &run.shown_start));
         run.size_table(event_table_size(run.options.satellite_mask, run.start_jd - 1.0, run.end_jd + 1.0));
     }
@@ -117,7 +119,8 @@ TEST(Pipeline, CalendarWriterGivesTheProgramsCalendar) {
     memory_stream screen, calendar;
     output_streams outputs;
     ASSERT_EQ(run_satellites(p.run, p.session, outputs, screen.file), 0);
-    write_calendar(calendar.file, p.run.event_table.data(), p.run.event_count, p.run.reported.data(), 0);
+    write_calendar(calendar.file, p.run.event_table.data(), p.run.event_count, p.run.reported.data(), 0, {}, {}, {},
+                   false, p.run.options.clock.leap_seconds.get());
     std::string text = calendar.take();
     // The golden file has its DTSTAMP masked, line end and all.
     for (size_t at; (at = text.find("DTSTAMP:19700101T000000Z\r")) != std::string::npos;)

@@ -22,7 +22,7 @@ TEST(Precise, OptionAsTheBuildAllows) {
     ASSERT_EQ(r.status, 0) << r.output.substr(0, 200);
     const std::vector<std::string> listing = final_listing(r.output);
     ASSERT_GT(listing.size(), 40u);
-    EXPECT_EQ(listing[0], "Times are UT");
+    EXPECT_EQ(listing[0], "Times are UTC");
     EXPECT_EQ(listing[1].rfind("Precise mode: ", 0), 0u);
     // The span of the ephemeris files: 1800 to 2199, margins included.
     for (const std::vector<std::string>& args : {std::vector<std::string>{"1", "1", "1799", "-p"},

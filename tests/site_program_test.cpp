@@ -32,7 +32,7 @@ TEST(Site, ListsWhatTheSiteCanSeeOfTheFullListing) {
     ASSERT_EQ(r.status, 0);
     std::vector<std::string> seen = final_listing(r.output);
     ASSERT_GE(seen.size(), 3u);
-    EXPECT_EQ(seen[0], "Times are UT");
+    EXPECT_EQ(seen[0], "Times are UTC");
     EXPECT_EQ(seen[1].substr(0, 83),
               "Seen from 51.4800 N 0.0000 E, 0 m: Jupiter above 0 deg, Sun below -6 deg; left out ");
     const auto [daylight, down] = left_out(seen[1]);

@@ -8,6 +8,7 @@
 
 #include "app_messages.h"
 #include "command_line.h"
+#include "leap_second_file.h"
 #include "output_messages.h"
 #include "output_table.h"
 #include "passes.h"
@@ -78,9 +79,14 @@ embedded_result run_embedded(const std::vector<std::string>& args, const std::st
     for (std::string& w : words) argv.push_back(w.data());
     if (argv.size() < 4) return refused(embedded_outcome::bad_input, "A date needs a day, a month and a year");
     memory_stream said;
-    if (!read_command_line(static_cast<int>(argv.size()), argv.data(), &run.options, said.file) ||
-        !compute_window(run.options, &run.start_jd, &run.end_jd, &run.shown_start, said.file))
+    if (!read_command_line(static_cast<int>(argv.size()), argv.data(), &run.options, said.file))
         return refused(embedded_outcome::bad_input, last_line(said.take()));
+    const leap_second_file leap_seconds = load_leap_second_file();
+    run.options.clock.leap_seconds = leap_seconds.table;
+    if (!compute_window(run.options, &run.start_jd, &run.end_jd, &run.shown_start, said.file))
+        return refused(embedded_outcome::bad_input, last_line(said.take()));
+    // The export gives UTC: what is wrong with the table is said beside the result.
+    const std::string warning = leap_second_warning(leap_seconds, std::fmax(run.start_jd, run.end_jd));
     run.options.quiet = 1;
     run.options.files.clear();
 
@@ -126,5 +132,6 @@ embedded_result run_embedded(const std::vector<std::string>& args, const std::st
     output_for_letter('e')->write(json.file, "results.json", run, run);
     embedded_result r;
     r.json = json.take();
+    if (!warning.empty()) r.warnings.push_back(warning);
     return r;
 }

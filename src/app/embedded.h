@@ -19,6 +19,7 @@ struct embedded_result {
     std::string message;  // the program's own message, without its end of line
     std::string file;     // with missing_file and damaged_file
     std::string json;     // with ok: the export (-e name.json) of the run
+    std::vector<std::string> warnings;  // with ok: what the program would say on standard error
 };
 
 // Runs the program on args (the arguments after the program's name, no output file among

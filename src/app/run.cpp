@@ -14,6 +14,7 @@
 #include "app_messages.h"
 #include "chart_tracks.h"
 #include "delta_t.h"
+#include "universal_time.h"
 #include "time_zone.h"
 #include "event_line.h"
 #include "meridian.h"
@@ -35,7 +36,7 @@ bool inside_window(const run_inputs& run, const event_record& r) { return run.st
 bool site_sees(const run_inputs& run, double jd, site_counts* counts, site_altitude* altitude) {
     const observer_site& site = run.options.site;
     double jupiter = 0.0, sun = 0.0;
-    site_altitudes(run.series_buffer, site, jd, &jupiter, &sun);
+    site_altitudes(run.series_buffer, site, run.options.clock.leap_seconds.get(), jd, &jupiter, &sun);
     if (altitude) *altitude = {jupiter, sun};
     if (sun >= site.sun_max_deg) {
         if (counts) ++counts->daylight;
@@ -207,7 +208,7 @@ status find_mutual_events(run_context& run, ephemeris_session& session) {
     std::vector<mutual_refinement> refined(candidates.size());
     run_on_threads(run, &session, refined.size(), [&](size_t k, ephemeris_session& mine) {
         mine.error.clear();
-        refined[k] = refine_mutual(mine, candidates[k], site);
+        refined[k] = refine_mutual(mine, candidates[k], site, run.options.clock.leap_seconds.get());
     });
     std::vector<mutual_event> found;
     for (const mutual_refinement& got : refined) {
@@ -319,7 +320,7 @@ status find_light_curves(run_context& run, ephemeris_session& session) {
     const observer_site* site = run.options.site_given ? &run.options.site : nullptr;
     run_on_threads(run, &session, listed.size(), [&](size_t k, ephemeris_session& mine) {
         mine.error.clear();
-        curves[k] = mutual_light_curve(mine, run.mutual_events[listed[k]], site);
+        curves[k] = mutual_light_curve(mine, run.mutual_events[listed[k]], site, run.options.clock.leap_seconds.get());
     });
     for (size_t k = 0; k < listed.size(); ++k) {
         if (!curves[k].state.ok()) return curves[k].state;
@@ -357,7 +358,7 @@ void plan_nights(run_context& run) {
     const double local_end = shown_time(clock, last);
     for (double noon = std::floor(shown_time(clock, first)); noon < local_end; noon += 1.0) {
         const double from = instant_shown_at(clock, noon), to = instant_shown_at(clock, noon + 1.0);
-        site_night_sky sky = night_sky(run.series_buffer, run.options.site, from, to);
+        site_night_sky sky = night_sky(run.series_buffer, run.options.site, clock.leap_seconds.get(), from, to);
         run.nights.push_back({from, to, static_cast<int32_t>(noon), std::move(sky.dark), std::move(sky.jupiter_up),
                               std::move(sky.observable)});
     }
@@ -507,8 +508,9 @@ int run_satellites(run_context& run, ephemeris_session& session, output_streams&
     // A named zone: its offsets over the window, for the clock line.
     run.zone_changes.clear();
     if (run.options.clock.zone.handle)
-        run.zone_changes = zone_changes(run.options.clock.zone, universal_time_of(std::fmin(run.start_jd, run.end_jd)),
-                                        universal_time_of(std::fmax(run.start_jd, run.end_jd)));
+        run.zone_changes = zone_changes(
+            run.options.clock.zone, universal_time_of(run.options.clock.leap_seconds.get(), std::fmin(run.start_jd, run.end_jd)),
+            universal_time_of(run.options.clock.leap_seconds.get(), std::fmax(run.start_jd, run.end_jd)));
     // -c, and -w for a window of up to two months: the tracks the chart draws.
     if (run.options.wants_file('c') ||
         (run.options.wants_file('w') && std::fabs(run.end_jd - run.start_jd) <= PAGE_CHART_MAX_DAYS)) {

@@ -22,6 +22,7 @@
 #include "calendar.h"
 #include "chart.h"
 #include "command_line.h"
+#include "leap_second_file.h"
 #include "output_files.h"
 #include "output_table.h"
 #include "passes.h"
@@ -233,6 +234,15 @@ std::vector<data_file_digest> digest_ephemeris_files(const std::string& folder) 
     return digests;
 }
 
+// Whether the run writes Universal Time anywhere: the listing's clock, or an output that
+// gives UTC beside TT (the export, the calendar, the light curves, the page).
+bool shows_universal_time(const run_options& options) {
+    if (options.clock.universal_time) return true;
+    for (const file_option& f : options.files)
+        if (f.letter == 'e' || f.letter == 'i' || f.letter == 'b' || f.letter == 'w') return true;
+    return false;
+}
+
 }  // namespace
 
 bool precise_covers(const run_inputs& run) {
@@ -287,9 +297,15 @@ int satphen_main(int argc, char** argv) {
     }
     run_options& options = run.options;
     if (!read_command_line(argc, argv, &options)) return EXIT_FAILED;
+    const leap_second_file leap_seconds = load_leap_second_file();
+    options.clock.leap_seconds = leap_seconds.table;
     if (!compute_window(options, &run.start_jd, &run.end_jd, &run.shown_start)) return EXIT_FAILED;
     for (const std::string& warning : command_line_warnings(argc, argv, options))
         advise("%s", printable_name(warning.c_str()).c_str());
+    if (shows_universal_time(options)) {
+        const std::string warning = leap_second_warning(leap_seconds, std::fmax(run.start_jd, run.end_jd));
+        if (!warning.empty()) advise("%s", warning.c_str());
+    }
     // The calendar writes dates of the years 1 to 9999 (its writer refuses a contact that
     // falls outside them in UT, such as one in the first hours of 1 January 1 TT).
     const double first = std::fmin(run.start_jd, run.end_jd), last = std::fmax(run.start_jd, run.end_jd);

@@ -1,7 +1,10 @@
 #include "delta_t.h"
 
+#include <cmath>
+
 #include "constants.h"
 #include "delta_t_table.h"
+#include "universal_time.h"
 
 namespace {
 
@@ -66,8 +69,36 @@ double delta_t_seconds(double y) {
     return long_term(y);
 }
 
-double delta_t_days(double jd) {
-    return delta_t_seconds(2000.0 + (jd - J2000) / DAYS_PER_JULIAN_YEAR) / SECONDS_PER_DAY;
+namespace {
+
+double year_of(double jd) { return 2000.0 + (jd - J2000) / DAYS_PER_JULIAN_YEAR; }
+double jd_of_year(double year) { return J2000 + (year - 2000.0) * DAYS_PER_JULIAN_YEAR; }
+
+// The expressions after the measured years, without the blend from the table.
+double predicted(double y) {
+    if (y < 2050.0) return from_2005(y);
+    if (y < 2150.0) return from_2050(y);
+    return long_term(y);
+}
+
+}  // namespace
+
+double delta_t_seconds_at(const leap_second_table* leaps, double jd) {
+    const double y = year_of(jd);
+    if (!leaps || leaps->steps.empty() || y <= DELTA_T_LAST_YEAR) return delta_t_seconds(y);
+    // UT1 = UTC from a year after the last measured value up to the table's expiry.
+    const double utc_from = DELTA_T_LAST_YEAR + 1.0;
+    const double last_measured = DELTA_T_TABLE[DELTA_T_COUNT - 1];
+    if (y < utc_from) {
+        const double reached = tt_minus_utc_seconds(*leaps, jd_of_year(utc_from));
+        return last_measured + (y - DELTA_T_LAST_YEAR) * (reached - last_measured);
+    }
+    const double until = std::fmax(utc_from, std::fmax(year_of(leaps->expires_jd_utc), year_of(leaps->steps.back().jd_utc)));
+    if (y <= until) return tt_minus_utc_seconds(*leaps, jd);
+    const double blended_by = std::fmax(2050.0, until + 10.0);
+    if (y >= blended_by) return predicted(y);
+    const double at_join = tt_minus_utc_seconds(*leaps, jd_of_year(until)) - predicted(until);
+    return predicted(y) + at_join * (blended_by - y) / (blended_by - until);
 }
 
 double mean_sidereal_time_deg(double jd_ut) {

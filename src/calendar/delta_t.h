@@ -9,17 +9,24 @@
 //              Morrison and Stephenson (2004) before the telescopic era.
 // The expressions are joined to the table without a jump: between 1600 and 1657, and between
 // the last measured year and 2050, the difference at the join is blended out linearly.
+//
+// With the leap-second table (leap_seconds.h), the years after the last measured one follow
+// UTC, which is kept within 0.9 s of UT1: from the last measured value the table's TT - UTC
+// is reached a year later (linearly), Delta T = TT - UTC (UT1 - UTC taken as 0) up to the
+// table's expiry, and from there the expressions, the difference at the expiry blended out
+// linearly by 2050 (or ten years on, if later).
 #pragma once
 
-// Delta T in seconds at a decimal year (2000.0 is J2000.0, a year of 365.25 days).
+#include "leap_seconds.h"
+
+// Delta T in seconds at a decimal year (2000.0 is J2000.0, a year of 365.25 days), from the
+// measured values and the expressions alone.
 double delta_t_seconds(double year);
 
-// Delta T in days at a Julian Day (the difference of TT and UT is far below what would
-// make it matter which of the two the day is given in).
-double delta_t_days(double jd);
-
-// The Universal Time of an instant of dynamical time: jd - Delta T, as a Julian Day.
-inline double universal_time_of(double jd) { return jd - delta_t_days(jd); }
+// Delta T in seconds at a Julian Day, with the leap-second table when there is one (null:
+// as delta_t_seconds). The difference of TT and UT is far below what would make it matter
+// which of the two the day is given in.
+double delta_t_seconds_at(const leap_second_table* leaps, double jd);
 
 // Greenwich mean sidereal time (IAU 1982) at a Julian Day of UT, degrees, not reduced.
 double mean_sidereal_time_deg(double jd_ut);

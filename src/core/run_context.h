@@ -6,21 +6,26 @@
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "chart_track.h"
 #include "event.h"
+#include "leap_seconds.h"
 #include "mutual_event.h"
 #include "named_zone.h"
 #include "night.h"
 #include "observer_site.h"
 
 // The clock in which contacts are shown. universal_time 0: the dynamical time of the
-// search (TT). 1: Universal Time plus the zone's offset, that is TT - Delta T + zone: a fixed
-// zone_hours, or, with a named zone, the offset that zone has at each instant.
+// search (TT). 1: Universal Time plus the zone's offset: a fixed zone_hours, or, with a named
+// zone, the offset that zone has at each instant. Universal Time is UTC from 1972 by the
+// leap-second table, UT1 = TT - Delta T before (universal_time.h); every output that writes
+// Universal Time, in this clock or beside it, takes it from the table here.
 struct report_clock {
     int16_t universal_time = 0;
+    std::shared_ptr<const leap_second_table> leap_seconds;  // null: none read, UT1 throughout
     double zone_hours = 0.0;  // -z: the observer's zone, hours east of Greenwich
     named_zone zone;          // -zEurope/London: a zone of the system's database
     int16_t zone_given = 0;   // the listing and the report say their clock

@@ -6,12 +6,12 @@
 
 #include "constants.h"
 #include "date.h"
-#include "delta_t.h"
 #include "event_line.h"
 #include "jupiter_rotation.h"
 #include "mutual_event.h"
 #include "output_messages.h"
 #include "satellite_table.h"
+#include "universal_time.h"
 
 namespace {
 
@@ -44,25 +44,31 @@ std::string utc_text(double jd_ut) {
     return text;
 }
 
+// What every VEVENT shares: the stamp of the run, and the table its UTC comes from.
+struct calendar_stamp {
+    std::string text;
+    const leap_second_table* leaps;
+};
+
 bool same_event_kind(const event_record& a, const event_record& b) {
     return a.satellite == b.satellite && event_kind(a) == event_kind(b);
 }
 
 // One VEVENT: from start to end (TT), or an instant when end is not finite.
-void put_vevent(FILE* out, const std::string& uid, const std::string& stamp, double start, double end,
+void put_vevent(FILE* out, const std::string& uid, const calendar_stamp& stamp, double start, double end,
                 const std::string& summary, const std::string& description = "") {
     put_line(out, "BEGIN:VEVENT");
     put_line(out, "UID:" + uid + "@satphen");
-    put_line(out, "DTSTAMP:" + stamp);
-    put_line(out, "DTSTART:" + utc_text(universal_time_of(start)));
-    if (std::isfinite(end)) put_line(out, "DTEND:" + utc_text(universal_time_of(end)));
+    put_line(out, "DTSTAMP:" + stamp.text);
+    put_line(out, "DTSTART:" + utc_text(universal_time_of(stamp.leaps, start)));
+    if (std::isfinite(end)) put_line(out, "DTEND:" + utc_text(universal_time_of(stamp.leaps, end)));
     put_line(out, "SUMMARY:" + summary);
     if (!description.empty()) put_line(out, "DESCRIPTION:" + description);
     put_line(out, "TRANSP:TRANSPARENT");
     put_line(out, "END:VEVENT");
 }
 
-void put_event(FILE* out, const std::string& stamp, const event_record* start, const event_record* end,
+void put_event(FILE* out, const calendar_stamp& stamp, const event_record* start, const event_record* end,
                bool start_known, bool end_known) {
     const event_record& any = start ? *start : *end;
     const int kind = event_kind(any);
@@ -78,7 +84,7 @@ void put_event(FILE* out, const std::string& stamp, const event_record* start, c
 
 // A crossing of the -g feature (its transit, to observers). Its number is the turn of
 // System II it falls in (meridian_turn_number), the same however the longitude was given.
-void put_crossing(FILE* out, const std::string& stamp, const feature_crossing& transit, const std::string& used) {
+void put_crossing(FILE* out, const calendar_stamp& stamp, const feature_crossing& transit, const std::string& used) {
     const long number = meridian_turn_number(transit.jd, transit.longitude_deg);
     char shown[32];
     std::snprintf(shown, sizeof shown, "%g", std::round(transit.longitude_deg * 10.0) / 10.0);
@@ -87,8 +93,8 @@ void put_crossing(FILE* out, const std::string& stamp, const feature_crossing& t
 }
 
 // "22:27:37 UTC" of an instant (TT).
-std::string utc_clock(double jd) {
-    const civil_instant t = rounded_instant(universal_time_of(jd), 1.0);
+std::string utc_clock(const leap_second_table* leaps, double jd) {
+    const civil_instant t = rounded_instant(universal_time_of(leaps, jd), 1.0);
     char text[32];
     std::snprintf(text, sizeof text, "%02ld:%02ld:%02ld UTC", t.step / 3600, t.step / 60 % 60, t.step % 60);
     return text;
@@ -98,7 +104,7 @@ std::string utc_clock(double jd) {
 // description the facts an observer sets up for (RFC 5545 escapes commas and semicolons).
 // Its number is the hour of its maximum from J2000.0, which runs with other windows find
 // the same; the kind and the pair make it unique.
-void put_mutual(FILE* out, const std::string& stamp, const mutual_event& e, bool site_given) {
+void put_mutual(FILE* out, const calendar_stamp& stamp, const mutual_event& e, bool site_given) {
     const long hour = std::lround((e.maximum - J2000) * HOURS_PER_DAY);
     char code[8], text[320];
     mutual_code(e, code);
@@ -106,11 +112,11 @@ void put_mutual(FILE* out, const std::string& stamp, const mutual_event& e, bool
                   SATELLITE_NAMES[e.passive], e.drop);
     const std::string summary = text;
     std::snprintf(text, sizeof text, "%s (%s)\\; maximum %s\\; drop %.2f (%.2f mag)\\, %s %.2f", code,
-                  mutual_type_word(e), utc_clock(e.maximum).c_str(), e.drop, magnitude_drop(e.drop),
+                  mutual_type_word(e), utc_clock(stamp.leaps, e.maximum).c_str(), e.drop, magnitude_drop(e.drop),
                   e.kind == MUTUAL_ECLIPSE ? "umbra" : "covered", e.fraction);
     std::string description = text;
     if (e.kind == MUTUAL_ECLIPSE)
-        description += "\\; penumbra " + utc_clock(e.penumbra_start) + " to " + utc_clock(e.penumbra_end);
+        description += "\\; penumbra " + utc_clock(stamp.leaps, e.penumbra_start) + " to " + utc_clock(stamp.leaps, e.penumbra_end);
     if (site_given) {
         std::snprintf(text, sizeof text, "\\; at maximum Jupiter %.0f\u00b0 high\\, the Sun %.0f\u00b0",
                       e.jupiter_altitude_deg, e.sun_altitude_deg);
@@ -126,7 +132,7 @@ void put_mutual(FILE* out, const std::string& stamp, const mutual_event& e, bool
 
 void write_calendar(FILE* out, const event_record* table, int32_t count, const uint8_t* reported, std::time_t now,
                     const std::vector<feature_crossing>& crossings, const std::vector<mutual_event>& mutual,
-                    const feature_option& feature, bool site_given) {
+                    const feature_option& feature, bool site_given, const leap_second_table* leaps) {
     // The longitude and drift the crossings were computed with (RFC 5545 escapes the comma).
     char used[160];
     std::snprintf(used, sizeof used, "System II longitude %.10g\u00b0 at the window's start\\, drift %.10g\u00b0 per 30 days (-g%.10g\\,%.10g)",
@@ -139,8 +145,9 @@ void write_calendar(FILE* out, const event_record* table, int32_t count, const u
     put_line(out, "X-WR-CALNAME:Jupiter's satellites");
     std::tm utc = {};
     gmtime_r(&now, &utc);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
+    char stamp_text[32];
+    std::strftime(stamp_text, sizeof stamp_text, "%Y%m%dT%H%M%SZ", &utc);
+    const calendar_stamp stamp = {stamp_text, leaps};
     for (int32_t n = 0; n < count; ++n) {
         const event_record& r = table[n];
         if (is_start(r)) {
@@ -165,18 +172,19 @@ void write_calendar(FILE* out, const event_record* table, int32_t count, const u
 }
 
 int write_calendar_output(FILE* out, const char*, const run_inputs& inputs, const run_results& run) {
+    const leap_second_table* leaps = inputs.options.clock.leap_seconds.get();
     for (int32_t n = 0; n < run.event_count; ++n) {
-        const double ut = universal_time_of(run.event_table[static_cast<size_t>(n)].jd);
+        const double ut = universal_time_of(leaps, run.event_table[static_cast<size_t>(n)].jd);
         if (run.reported[n] && !(ut >= CALENDAR_FIRST_JD && ut < CALENDAR_LAST_JD))
             return OUTPUT_WRITE_FAILED | OUTPUT_NOTICE;
     }
     for (const feature_crossing& transit : run.crossings) {
-        const double ut = universal_time_of(transit.jd);
+        const double ut = universal_time_of(leaps, transit.jd);
         if (transit.reported && !(ut >= CALENDAR_FIRST_JD && ut < CALENDAR_LAST_JD))
             return OUTPUT_WRITE_FAILED | OUTPUT_NOTICE;
     }
     write_calendar(out, run.event_table.data(), run.event_count, run.reported.data(), inputs.now, run.crossings,
-                   run.mutual_events, inputs.options.feature, inputs.options.site_given != 0);
+                   run.mutual_events, inputs.options.feature, inputs.options.site_given != 0, leaps);
     return OUTPUT_OK;
 }
 

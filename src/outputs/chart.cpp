@@ -80,7 +80,7 @@ void write_chart(FILE* out, const chart_tracks& tracks, double start_jd, double 
     std::snprintf(title, sizeof title, first_year == last_year ? "Jupiter's satellites, %ld" : "Jupiter's satellites, %ld-%ld",
                   static_cast<long>(first_year), static_cast<long>(last_year));
     svg_text(out, CENTRE, 18, title, 14, "#000000", "middle");
-    std::string subtitle = clock_name(clock);
+    std::string subtitle = clock_name(clock, std::fmin(start_jd, end_jd));
     if (!notes.site.empty()) subtitle += "; seen from " + notes.site + ": shaded in daylight (yellow) and while Jupiter is down (grey)";
     svg_text(out, CENTRE, 31, subtitle.c_str(), 9, "#333333", "middle");
     svg_text(out, LEFT + 4, 18, "East", 12, "#000000", "start");

@@ -6,7 +6,7 @@
 
 #include "constants.h"
 #include "date.h"
-#include "delta_t.h"
+#include "universal_time.h"
 #include "time_zone.h"
 
 namespace {
@@ -31,23 +31,24 @@ civil_instant rounded_instant(double jd, double steps_per_second) {
 
 double shown_time(const report_clock& clock, double jd) {
     if (!clock.universal_time) return jd;
-    const double ut = universal_time_of(jd);
+    const double ut = universal_time_of(clock.leap_seconds.get(), jd);
     return ut + (clock.zone.handle ? zone_offset_hours(clock.zone, ut) : clock.zone_hours) / HOURS_PER_DAY;
 }
 
-std::string clock_name(const report_clock& clock) {
+std::string clock_name(const report_clock& clock, double jd) {
     if (clock.zone.handle) return "times in " + clock.zone.name;
     if (!clock.universal_time) return "times in TT";
-    if (!clock.zone_given) return "times in UT";
+    const std::string scale = universal_scale_name(clock.leap_seconds.get(), jd);
+    if (!clock.zone_given) return "times in " + scale;
     char text[48];
-    std::snprintf(text, sizeof text, "times in UT%+.10g h", clock.zone_hours);
-    return text;
+    std::snprintf(text, sizeof text, "%+.10g h", clock.zone_hours);
+    return "times in " + scale + text;
 }
 
 double instant_shown_at(const report_clock& clock, double shown) {
     if (!clock.universal_time) return shown;
     const double ut = clock.zone.handle ? zone_local_to_ut(clock.zone, shown) : shown - clock.zone_hours / HOURS_PER_DAY;
-    return ut + delta_t_days(ut);
+    return instant_of_universal_time(clock.leap_seconds.get(), ut);
 }
 
 char* format_event_time(char* text, double jd) {

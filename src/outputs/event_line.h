@@ -19,9 +19,9 @@ civil_instant rounded_instant(double jd, double steps_per_second);
 
 // An instant of dynamical time as the clock shows it.
 double shown_time(const report_clock& clock, double jd);
-// The clock in words, for a title: "times in TT", "times in UT", "times in UT+1 h",
-// "times in Europe/London".
-std::string clock_name(const report_clock& clock);
+// The clock in words at the instant jd (TT), for a title: "times in TT", "times in UTC",
+// "times in UTC+1 h" ("UT1" before 1972), "times in Europe/London".
+std::string clock_name(const report_clock& clock, double jd);
 
 // The instant (TT) at which the clock shows shown (for a named zone, the earlier of two
 // instants an hour of the change shows twice).

@@ -11,7 +11,7 @@
 #include "constants.h"
 #include "mutual_event.h"
 #include "date.h"
-#include "delta_t.h"
+#include "universal_time.h"
 #include "event_line.h"
 #include "output_messages.h"
 #include "output_table.h"
@@ -48,7 +48,7 @@ int column_count(const run_inputs& run) { return run.options.clock.zone_given ? 
 // With -z: the instant in the zone's clock with the offset then, ISO 8601 to the tenth of a
 // second ("2027-03-28T02:10:00.0+01:00").
 std::string local_of(double jd, const report_clock& clock) {
-    const double ut = universal_time_of(jd);
+    const double ut = universal_time_of(clock.leap_seconds.get(), jd);
     const double hours = clock.zone.handle ? zone_offset_hours(clock.zone, ut) : clock.zone_hours;
     const long minutes = std::lround(hours * 60.0);
     char offset[32];
@@ -62,7 +62,7 @@ std::string local_of(double jd, const report_clock& clock) {
 contact_fields instant_fields(double jd, const site_altitude& altitude, const run_inputs& run) {
     contact_fields f;
     f.values[5] = iso_time(jd);
-    f.values[6] = utc_of(jd);
+    f.values[6] = utc_of(run.options.clock.leap_seconds.get(), jd);
     f.values[7] = number("%.7f", jd);
     f.values[8] = listed_text(jd, run.options.clock);
     f.values[9] = run.options.precise ? "true" : "false";
@@ -116,6 +116,7 @@ struct mutual_fields {
 };
 
 mutual_fields fields_of(const mutual_event& e, const run_inputs& run) {
+    const leap_second_table* leaps = run.options.clock.leap_seconds.get();
     mutual_fields f;
     f.common = instant_fields(e.maximum, {e.jupiter_altitude_deg, e.sun_altitude_deg}, run);
     f.common.values[0] = "mutual";
@@ -137,7 +138,7 @@ mutual_fields fields_of(const mutual_event& e, const run_inputs& run) {
     for (int k = 0; k < 5; ++k) {
         if (k >= 3 && e.kind != MUTUAL_ECLIPSE) continue;
         v[6 + 3 * k] = iso_time(instants[k]);
-        v[7 + 3 * k] = utc_of(instants[k]);
+        v[7 + 3 * k] = utc_of(leaps, instants[k]);
         v[8 + 3 * k] = number("%.7f", instants[k]);
     }
     v[21] = number("%.4f", e.drop);
@@ -200,15 +201,17 @@ void write_csv(FILE* out, const run_inputs& run, const run_results& results) {
 
 std::string json_meta(const run_inputs& run) {
     const run_options& o = run.options;
+    const leap_second_table* leaps = o.clock.leap_seconds.get();
     std::string m =
         "{\n    \"program\": \"satphen\",\n    \"version\": \"" SATPHEN_VERSION "\",\n    \"command_line\": [";
     for (size_t k = 0; k < run.command_line.size(); ++k) m += (k ? ", " : "") + json_string(run.command_line[k]);
     m += "],\n";
     m += "    \"window\": {\"start_tt\": \"" + iso_time(run.start_jd) + "\", \"end_tt\": \"" + iso_time(run.end_jd) +
-        "\", \"start_utc\": \"" + utc_of(run.start_jd) + "\", \"end_utc\": \"" + utc_of(run.end_jd) +
+        "\", \"start_utc\": \"" + utc_of(leaps, run.start_jd) + "\", \"end_utc\": \"" + utc_of(leaps, run.end_jd) +
         "\", \"start_jd_tt\": " + number("%.6f", run.start_jd) + ", \"end_jd_tt\": " + number("%.6f", run.end_jd) +
         "},\n";
-    m += std::string("    \"clock\": {\"scale\": \"") + (o.clock.universal_time ? "UT" : "TT") +
+    m += std::string("    \"clock\": {\"scale\": \"") +
+        (o.clock.universal_time ? universal_scale_name(leaps, std::fmin(run.start_jd, run.end_jd)) : "TT") +
         "\", \"zone_hours\": " + number("%.10g", o.clock.zone_hours) +
          (o.clock.zone.handle ? ", \"zone\": " + json_string(o.clock.zone.name) : std::string()) +
         ", \"seconds\": " + (o.clock.seconds ? "true" : "false") + "},\n";

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "date.h"
+#include "universal_time.h"
 #include "event_line.h"
 #include "night_plan.h"
 #include "output_messages.h"
@@ -27,37 +28,38 @@ void print_site(FILE* stream, const run_inputs& run, const run_results& results)
 }
 
 // "UT+1 h", "UT-6 h", "UT+5.5 h".
-std::string offset_text(double hours) {
+std::string offset_text(const char* scale, double hours) {
     char text[32];
-    std::snprintf(text, sizeof text, "UT%+.10g h", hours);
+    std::snprintf(text, sizeof text, "%s%+.10g h", scale, hours);
     return text;
 }
 
 // The line that says the clock of the listing, when it is not dynamical time. A named
 // zone says its offsets over the window and when each change comes (in UT).
-void print_clock(FILE* stream, const report_clock& clock, const run_results& results) {
+void print_clock(FILE* stream, const report_clock& clock, double first_jd, const run_results& results) {
+    const char* scale = universal_scale_name(clock.leap_seconds.get(), first_jd);
     if (clock.zone.handle) {
         std::string line = "Times are " + clock.zone.name + " (";
         for (size_t k = 0; k < results.zone_changes.size(); ++k) {
             const zone_change_at& c = results.zone_changes[k];
-            line += (k ? ", " : "") + offset_text(c.offset_hours);
+            line += (k ? ", " : "") + offset_text(scale, c.offset_hours);
             if (k == 0) continue;
             const civil_instant t = rounded_instant(c.jd_ut, 1.0 / 60.0);
             char when[64];
-            std::snprintf(when, sizeof when, " from %d %s %ld %ld:%02ld UT", t.day, MONTH_NAMES[t.month],
-                          static_cast<long>(t.year), t.step / 60, t.step % 60);
+            std::snprintf(when, sizeof when, " from %d %s %ld %ld:%02ld %s", t.day, MONTH_NAMES[t.month],
+                          static_cast<long>(t.year), t.step / 60, t.step % 60, scale);
             line += when;
         }
         std::fprintf(stream, "%s)\n", line.c_str());
     } else if (clock.zone_given) {
-        std::fprintf(stream, MSG_CLOCK_ZONE, clock.zone_hours);
+        std::fprintf(stream, MSG_CLOCK_ZONE, scale, clock.zone_hours);
     } else if (clock.universal_time) {
-        std::fprintf(stream, "%s", MSG_CLOCK_UT);
+        std::fprintf(stream, MSG_CLOCK_UT, scale);
     }
 }
 
 void print_body(FILE* stream, const run_inputs& run, const run_results& results) {
-    print_clock(stream, run.options.clock, results);
+    print_clock(stream, run.options.clock, std::fmin(run.start_jd, run.end_jd), results);
     if (run.options.precise) std::fprintf(stream, MSG_GRAZES, results.grazes);
     print_site(stream, run, results);
     if (run.options.mutual.given) std::fprintf(stream, MSG_MUTUAL_UNSEEN, results.mutual_unseen);

@@ -4,8 +4,9 @@
 
 constexpr const char* MSG_APPENDING = "Appending data to %s\n";
 constexpr const char* MSG_FINAL = "Final results:\n";
-constexpr const char* MSG_CLOCK_UT = "Times are UT\n";
-constexpr const char* MSG_CLOCK_ZONE = "Times are UT%+.10g h\n";
+// The scale: "UTC" from 1972, "UT1" before.
+constexpr const char* MSG_CLOCK_UT = "Times are %s\n";
+constexpr const char* MSG_CLOCK_ZONE = "Times are %s%+.10g h\n";
 constexpr const char* MSG_GRAZES = "Precise mode: %d grazing events dropped\n";
 constexpr const char* MSG_SITE =
     "Seen from %.4f %c %.4f %c, %.0f m: Jupiter above %g deg, Sun below %g deg; "

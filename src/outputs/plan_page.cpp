@@ -121,7 +121,7 @@ void put_header(FILE* out, const run_inputs& run) {
     put(out, "<header><h1>Jupiter's satellites: the plan by night</h1><dl>\n");
     const std::pair<const char*, std::string> rows[] = {
         {"Site", site},
-        {"Clock", clock_name(o.clock)},
+        {"Clock", clock_name(o.clock, std::fmin(run.start_jd, run.end_jd))},
         {"Window", std::string(start) + " to " + end},
         {"Mode", std::string(o.precise ? "precise" : "default") + (o.mutual.given ? ", with mutual events" : "") +
                      (o.feature.given ? ", with the Great Red Spot's transits" : "")},

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "delta_t.h"
+#include "universal_time.h"
 #include "event_line.h"
 
 bool ends_with(const char* name, const char* ending) {
@@ -21,7 +21,9 @@ std::string iso_time(double jd) {
     return text;
 }
 
-std::string utc_of(double jd_tt) { return iso_time(universal_time_of(jd_tt)) + "Z"; }
+std::string utc_of(const leap_second_table* leaps, double jd_tt) {
+    return iso_time(universal_time_of(leaps, jd_tt)) + "Z";
+}
 
 std::string number(const char* format, double value) {
     char text[48];

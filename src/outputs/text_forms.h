@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <string>
 
+#include "leap_seconds.h"
+
 // Whether a file name ends so (".json").
 bool ends_with(const char* name, const char* ending);
 
@@ -12,8 +14,9 @@ bool ends_with(const char* name, const char* ending);
 // Day of the same scale. Years outside 0..9999 get a sign and more digits (ISO's expanded
 // form, as the supported span needs).
 std::string iso_time(double jd);
-// An instant of dynamical time in UTC (TT less Delta T), "2016-01-01T15:39:01.2Z".
-std::string utc_of(double jd_tt);
+// An instant of dynamical time in Universal Time, "2016-01-01T15:39:01.2Z": UTC by the
+// leap-second table leaps from 1972, UT1 before or without a table (universal_time.h).
+std::string utc_of(const leap_second_table* leaps, double jd_tt);
 
 // A number in a printf format, with a point for decimals whatever the locale.
 std::string number(const char* format, double value);

@@ -6,6 +6,7 @@
 
 #include "constants.h"
 #include "delta_t.h"
+#include "universal_time.h"
 #include "ephemeris.h"
 #include "event.h"
 #include "mutual_light.h"
@@ -29,17 +30,26 @@ constexpr double EARTH_FLATTENING = 1.0 / 298.257223563;
 
 double angle_between(vec3 a, vec3 b) { return std::atan2(length(cross(a, b)), dot(a, b)); }
 
+// Where the event is seen from: the Earth's centre (place null) or a site, turned by the
+// Earth's rotation of UT1 from the leap-second table leaps.
+struct viewer {
+    const observer_site* place;
+    const leap_second_table* leaps;
+    explicit operator bool() const { return place != nullptr; }
+    const observer_site* operator->() const { return place; }
+};
+
 // The observer at jd (TT): the Earth's centre, or a site on its surface (turned by the
-// mean sidereal time of UT; the precession since J2000.0 moves the site by under 40 km, a
+// mean sidereal time of UT1; the precession since J2000.0 moves the site by under 40 km, a
 // change of well under a kilometre in the satellites' separation).
-vec3 observer_at(session& state, const observer_site* site, double jd) {
+vec3 observer_at(session& state, viewer site, double jd) {
     const vec3 earth = position(state, SE_EARTH, jd);
     if (!site) return earth;
     const double lat = site->latitude_deg * RADIANS_PER_DEGREE;
     const double e2 = EARTH_FLATTENING * (2.0 - EARTH_FLATTENING);
     const double n = EARTH_EQUATORIAL_KM / std::sqrt(1.0 - e2 * std::sin(lat) * std::sin(lat));
     const double h = site->height_m / 1000.0;
-    const double turn = (mean_sidereal_time_deg(universal_time_of(jd)) + site->longitude_deg) * RADIANS_PER_DEGREE;
+    const double turn = (mean_sidereal_time_deg(ut1_of(site.leaps, jd)) + site->longitude_deg) * RADIANS_PER_DEGREE;
     const vec3 offset = {(n + h) * std::cos(lat) * std::cos(turn), (n + h) * std::cos(lat) * std::sin(turn),
                          (n * (1.0 - e2) + h) * std::sin(lat)};
     return earth + offset * (1.0 / KM_PER_AU);
@@ -55,7 +65,7 @@ struct mutual_geometry {
     double passive_km;  // the passive's distance from the observer
 };
 
-mutual_geometry occultation_at(session& state, const observer_site* site, int16_t active, int16_t passive, double t) {
+mutual_geometry occultation_at(session& state, viewer site, int16_t active, int16_t passive, double t) {
     const vec3 o = observer_at(state, site, t);
     const vec3 front = retarded(state, satellite_body(active), t, o) - o;
     const vec3 back = retarded(state, satellite_body(passive), t, o) - o;
@@ -73,7 +83,7 @@ mutual_geometry occultation_at(session& state, const observer_site* site, int16_
 
 // The shadow that reaches the passive when it sends the light observed at t left the active
 // earlier by the light time between them along the Sun's direction.
-mutual_geometry eclipse_at(session& state, const observer_site* site, int16_t active, int16_t passive, double t) {
+mutual_geometry eclipse_at(session& state, viewer site, int16_t active, int16_t passive, double t) {
     const vec3 o = observer_at(state, site, t);
     const vec3 m = retarded(state, satellite_body(passive), t, o);
     const double emitted = t - length(m - o) / LIGHT_AU_PER_DAY;
@@ -101,13 +111,13 @@ mutual_geometry eclipse_at(session& state, const observer_site* site, int16_t ac
     return g;
 }
 
-mutual_geometry geometry_at(session& state, const observer_site* site, const mutual_candidate& c, double t) {
+mutual_geometry geometry_at(session& state, viewer site, const mutual_candidate& c, double t) {
     return c.kind == MUTUAL_OCCULTATION ? occultation_at(state, site, c.active, c.passive, t)
                                         : eclipse_at(state, site, c.active, c.passive, t);
 }
 
 // How far from Jupiter's centre a satellite appears at t, in equatorial radii at Jupiter.
-double apparent_jupiter_distance(session& state, const observer_site* site, int16_t satellite, double t) {
+double apparent_jupiter_distance(session& state, viewer site, int16_t satellite, double t) {
     const vec3 o = observer_at(state, site, t);
     const vec3 s = retarded(state, satellite_body(satellite), t, o) - o;
     const vec3 j = retarded(state, JUPITER_CENTRE, t, o) - o;
@@ -145,7 +155,9 @@ double contact_on(F f, double maximum, int direction) {
 
 }  // namespace
 
-mutual_refinement refine_mutual(ephemeris_session& state, const mutual_candidate& c, const observer_site* site) {
+mutual_refinement refine_mutual(ephemeris_session& state, const mutual_candidate& c, const observer_site* place,
+                                const leap_second_table* leaps) {
+    const viewer site = {place, leaps};
     const auto failed = [&] {
         return mutual_refinement{{}, false, status::failure(status_code::file_failed, state.error)};
     };
@@ -232,7 +244,9 @@ mutual_refinement refine_mutual(ephemeris_session& state, const mutual_candidate
     return {e, true, {}};
 }
 
-light_curve mutual_light_curve(ephemeris_session& state, const mutual_event& e, const observer_site* site) {
+light_curve mutual_light_curve(ephemeris_session& state, const mutual_event& e, const observer_site* place,
+                               const leap_second_table* leaps) {
+    const viewer site = {place, leaps};
     const bool eclipse = e.kind == MUTUAL_ECLIPSE;
     const double first = eclipse ? e.penumbra_start : e.start, last = eclipse ? e.penumbra_end : e.end;
     std::vector<double> instants = {first, e.maximum, last};
@@ -276,9 +290,9 @@ light_curve mutual_light_curve(ephemeris_session& state, const mutual_event& e, 
     return curve;
 }
 
-double mutual_contact_value(ephemeris_session& state, const mutual_candidate& c, const observer_site* site, double t,
-                            mutual_value which) {
-    const mutual_geometry g = geometry_at(state, site, c, t);
+double mutual_contact_value(ephemeris_session& state, const mutual_candidate& c, const observer_site* place, double t,
+                            mutual_value which, const leap_second_table* leaps) {
+    const mutual_geometry g = geometry_at(state, {place, leaps}, c, t);
     switch (which) {
     case mutual_value::separation: return g.separation;
     case mutual_value::contact: return g.contact;

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "event.h"
+#include "leap_seconds.h"
 #include "mutual_event.h"
 #include "observer_site.h"
 #include "status.h"
@@ -138,7 +139,7 @@ struct mutual_refinement {
 // Mutual events: a candidate of the first pass refined on the files, seen from the Earth's
 // centre (site null) or from a site. Contacts and maximum to a millisecond.
 mutual_refinement refine_mutual(ephemeris_session& session, const mutual_candidate& candidate,
-                                const observer_site* site);
+                                const observer_site* site, const leap_second_table* leaps = nullptr);
 
 // The predicted light curve of a refined event, seen from the Earth's centre (site null) or
 // a site: from the first contact (an eclipse's penumbral one) to the last, every
@@ -152,7 +153,8 @@ struct light_curve {
     std::vector<light_sample> samples;
     status state;
 };
-light_curve mutual_light_curve(ephemeris_session& session, const mutual_event& event, const observer_site* site);
+light_curve mutual_light_curve(ephemeris_session& session, const mutual_event& event, const observer_site* site,
+                               const leap_second_table* leaps = nullptr);
 
 // The values of a mutual event's geometry, km at the passive.
 enum class mutual_value {
@@ -163,4 +165,4 @@ enum class mutual_value {
 
 // For tests: one value of the geometry at the observed instant t.
 double mutual_contact_value(ephemeris_session& session, const mutual_candidate& candidate, const observer_site* site,
-                            double t, mutual_value which);
+                            double t, mutual_value which, const leap_second_table* leaps = nullptr);

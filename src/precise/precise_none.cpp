@@ -22,16 +22,16 @@ double contact_function(ephemeris_session&, int, int16_t, double) { return 0.0; 
 
 double precise_central_meridian(ephemeris_session&, double) { return 0.0; }
 
-mutual_refinement refine_mutual(ephemeris_session&, const mutual_candidate&, const observer_site*) {
+mutual_refinement refine_mutual(ephemeris_session&, const mutual_candidate&, const observer_site*, const leap_second_table*) {
     return {{}, false, status::failure(status_code::file_failed, "not available in this build")};
 }
 
-double mutual_contact_value(ephemeris_session&, const mutual_candidate&, const observer_site*, double, mutual_value) {
+double mutual_contact_value(ephemeris_session&, const mutual_candidate&, const observer_site*, double, mutual_value, const leap_second_table*) {
     return 0.0;
 }
 
 void check_places(ephemeris_session&, int16_t, double) {}
 
-light_curve mutual_light_curve(ephemeris_session&, const mutual_event&, const observer_site*) {
+light_curve mutual_light_curve(ephemeris_session&, const mutual_event&, const observer_site*, const leap_second_table*) {
     return {{}, status::failure(status_code::file_failed, "not available in this build")};
 }

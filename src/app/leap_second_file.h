@@ -1,0 +1,23 @@
+// The leap-second table the program reads: the file SATPHEN_LEAP_SECONDS names, else
+// leap-seconds.list in the system's time-zone database (the folder TZDIR names, else
+// /usr/share/zoneinfo, as for the zones).
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "leap_seconds.h"
+#include "status.h"
+
+struct leap_second_file {
+    std::shared_ptr<const leap_second_table> table;  // null when it could not be read
+    std::string path;
+    status state;
+};
+
+// Reads the table (reads the environment: the application's to call).
+leap_second_file load_leap_second_file();
+
+// What to say once on standard error for a run whose Universal Time reaches last_jd (TT):
+// the table missing or unusable, or expired before last_jd; "" when all is well.
+std::string leap_second_warning(const leap_second_file& file, double last_jd);

@@ -1,0 +1,140 @@
+#include "universal_time.h"
+
+#include <cerrno>
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "constants.h"
+#include "delta_t.h"
+
+namespace {
+
+// The NTP era's origin, 1 January 1900 0h UTC, as a Julian Day.
+constexpr double NTP_ORIGIN_JD = 2415020.5;
+// What a leap-second table may hold: its first value (1 January 1972) and a sane length.
+constexpr int32_t FIRST_TAI_MINUS_UTC = 10;
+constexpr size_t MOST_STEPS = 1000;
+
+double jd_of_ntp(int64_t seconds) { return NTP_ORIGIN_JD + static_cast<double>(seconds) / SECONDS_PER_DAY; }
+
+// A whole number that is all of text (leading blanks allowed), into value.
+bool read_integer(const std::string& text, int64_t* value) {
+    const char* begin = text.c_str();
+    char* end = nullptr;
+    errno = 0;
+    const long long v = std::strtoll(begin, &end, 10);
+    if (end == begin || errno == ERANGE) return false;
+    while (*end == ' ' || *end == '\t' || *end == '\r') ++end;
+    if (*end != '\0') return false;
+    *value = v;
+    return true;
+}
+
+leap_second_read unusable(int line, const char* why) {
+    char text[96];
+    std::snprintf(text, sizeof text, "line %d %s", line, why);
+    return {{}, status::failure(status_code::file_failed, text)};
+}
+
+// The TAI instant (a Julian Day) from which step k holds.
+double tai_start(const leap_second_step& step) { return step.jd_utc + step.tai_minus_utc / SECONDS_PER_DAY; }
+
+// The last step in force at the TAI instant tai (the first when tai is before it).
+size_t step_at_tai(const leap_second_table& leaps, double tai) {
+    size_t lo = 0, hi = leaps.steps.size();
+    while (hi - lo > 1) {
+        const size_t mid = (lo + hi) / 2;
+        (tai_start(leaps.steps[mid]) <= tai ? lo : hi) = mid;
+    }
+    return lo;
+}
+
+double tai_of(double jd_tt) { return jd_tt - TT_MINUS_TAI_SECONDS / SECONDS_PER_DAY; }
+
+}  // namespace
+
+leap_second_read parse_leap_seconds(const std::string& text) {
+    leap_second_read read;
+    std::istringstream lines(text);
+    std::string line;
+    int number = 0;
+    while (std::getline(lines, line)) {
+        ++number;
+        if (line.rfind("#@", 0) == 0) {
+            int64_t expiry = 0;
+            if (!read_integer(line.substr(2), &expiry) || expiry <= 0) return unusable(number, "has no expiry date");
+            read.table.expires_jd_utc = jd_of_ntp(expiry);
+            continue;
+        }
+        const std::string data = line.substr(0, line.find('#'));
+        if (data.find_first_not_of(" \t\r") == std::string::npos) continue;
+        // "NTP-seconds TAI-UTC": two numbers.
+        const size_t gap = data.find_first_of(" \t", data.find_first_not_of(" \t"));
+        int64_t when = 0, value = 0;
+        if (gap == std::string::npos || !read_integer(data.substr(0, gap), &when) ||
+            !read_integer(data.substr(gap), &value))
+            return unusable(number, "is not two numbers, a time and TAI - UTC");
+        if (when <= 0 || when % static_cast<int64_t>(SECONDS_PER_DAY) != 0)
+            return unusable(number, "does not fall at 0h of a day");
+        const leap_second_step step = {jd_of_ntp(when), static_cast<int32_t>(value)};
+        if (read.table.steps.empty() ? value != FIRST_TAI_MINUS_UTC
+                                     : step.jd_utc <= read.table.steps.back().jd_utc ||
+                                           (value != read.table.steps.back().tai_minus_utc + 1 &&
+                                            value != read.table.steps.back().tai_minus_utc - 1))
+            return unusable(number, "does not follow the line before it by one leap second");
+        if (read.table.steps.size() == MOST_STEPS) return unusable(number, "is one leap second too many");
+        read.table.steps.push_back(step);
+    }
+    if (read.table.steps.empty()) return unusable(number, "ends the file without a leap second");
+    return read;
+}
+
+leap_second_read read_leap_seconds(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return {{}, status::failure(status_code::file_missing, std::strerror(errno))};
+    std::ostringstream text;
+    text << file.rdbuf();
+    if (file.bad()) return {{}, status::failure(status_code::file_failed, "it cannot be read")};
+    return parse_leap_seconds(text.str());
+}
+
+bool shown_in_utc(const leap_second_table* leaps, double jd_tt) {
+    return leaps && !leaps->steps.empty() && tai_of(jd_tt) >= tai_start(leaps->steps.front());
+}
+
+const char* universal_scale_name(const leap_second_table* leaps, double jd_tt) {
+    return shown_in_utc(leaps, jd_tt) ? "UTC" : "UT1";
+}
+
+double tt_minus_utc_seconds(const leap_second_table& leaps, double jd_tt) {
+    if (leaps.steps.empty()) return TT_MINUS_TAI_SECONDS;
+    return TT_MINUS_TAI_SECONDS + leaps.steps[step_at_tai(leaps, tai_of(jd_tt))].tai_minus_utc;
+}
+
+double universal_time_of(const leap_second_table* leaps, double jd_tt) {
+    if (!shown_in_utc(leaps, jd_tt)) return ut1_of(leaps, jd_tt);
+    const size_t k = step_at_tai(*leaps, tai_of(jd_tt));
+    // TT - UTC in one step, as instant_of_universal_time adds it back.
+    const double utc = jd_tt - (TT_MINUS_TAI_SECONDS + leaps->steps[k].tai_minus_utc) / SECONDS_PER_DAY;
+    // Inside an inserted second the old count has reached the next day: hold it at 0h.
+    return k + 1 < leaps->steps.size() && utc > leaps->steps[k + 1].jd_utc ? leaps->steps[k + 1].jd_utc : utc;
+}
+
+double instant_of_universal_time(const leap_second_table* leaps, double jd_ut) {
+    if (!leaps || leaps->steps.empty() || jd_ut < leaps->steps.front().jd_utc)
+        return jd_ut + delta_t_seconds_at(leaps, jd_ut) / SECONDS_PER_DAY;
+    size_t lo = 0, hi = leaps->steps.size();
+    while (hi - lo > 1) {
+        const size_t mid = (lo + hi) / 2;
+        (leaps->steps[mid].jd_utc <= jd_ut ? lo : hi) = mid;
+    }
+    return jd_ut + (TT_MINUS_TAI_SECONDS + leaps->steps[lo].tai_minus_utc) / SECONDS_PER_DAY;
+}
+
+double ut1_of(const leap_second_table* leaps, double jd_tt) {
+    return jd_tt - delta_t_seconds_at(leaps, jd_tt) / SECONDS_PER_DAY;
+}
