@@ -100,6 +100,29 @@ TEST(Clock, MutualEventsInUtc) {
     for (double d : differences) EXPECT_NEAR(d, 69.184, 0.055);
 }
 
+// An offset that is not a whole number of minutes (Paris kept UT+0:09:21 until 1911; -z
+// with hours that are not whole minutes): the export's local time still names the instant
+// of its utc field.
+TEST(Clock, LocalTimesNameTheInstantOfTheirUtc) {
+    const std::string dir = make_scratch("clock_local_offsets");
+    for (const char* zone : {"-zEurope/Paris", "-z-0.01", "-z0.999", "-z5.5", "-zAmerica/Denver"}) {
+        ASSERT_EQ(run_program(dir, {"1", "1", "1900", "-d3", "-s1", zone, "-q", "-el.json"}).status, 0) << zone;
+        size_t checked = 0;
+        for (const std::string& line : lines_of(read_file(dir + "/l.json"))) {
+            const size_t utc_at = line.find("\"utc\": \""), local_at = line.find("\"local\": \"");
+            if (utc_at == std::string::npos || local_at == std::string::npos) continue;
+            const std::string local = line.substr(local_at + 10, 27);  // 1900-01-01T01:42:29.3+00:09
+            int hours = 0, minutes = 0;
+            ASSERT_EQ(std::sscanf(local.c_str() + 22, "%2d:%2d", &hours, &minutes), 2) << local;
+            const double offset_days = (local[21] == '-' ? -1.0 : 1.0) * (hours * 60 + minutes) / 1440.0;
+            const double utc = jd_of_iso(line.substr(utc_at + 8, 21));
+            EXPECT_NEAR((jd_of_iso(local) - offset_days - utc) * 86400.0, 0.0, 0.01) << zone << " " << line;
+            ++checked;
+        }
+        EXPECT_GT(checked, 5u) << zone;
+    }
+}
+
 // A leap-second table that cannot be read, or that expired before the window's end, is
 // said once on standard error; the run goes on (UT1 without a table) and succeeds.
 TEST(Clock, AMissingOrExpiredTableIsSaidOnce) {

@@ -126,4 +126,33 @@ TEST(Calendar, RefusesYearsItCannotWrite) {
     EXPECT_FALSE(std::filesystem::exists(dir + "/old.ics"));
 }
 
+// Text from outside (a folder's name, an argument) in Latin-1, with C0, DEL and C1 controls,
+// reaches the page, the export and the chart as valid UTF-8 with no control character:
+// checked by Python's own decoder, not the program's.
+TEST(TextOutputs, AreValidUtf8WhateverTheArguments) {
+    const std::string dir = make_scratch("text_caf\xe9\x7f\xc2\x85\xff\x01");
+    const program_result r = run_program(
+        dir, {"1", "12", "2026", "-d2", "-l51.48,0", "-q", "-wplan\xff\xfe.html", "-eev\xe9\x7f.json",
+              "-csky\xc2\x85.svg"});
+    ASSERT_EQ(r.status, 0) << r.output << r.errors;
+    write_file(dir + "/check.py",
+               "import sys, unicodedata\n"
+               "for name in sys.argv[1:]:\n"
+               "    text = open(name, 'rb').read().decode('utf-8')\n"
+               "    bad = [c for c in text if unicodedata.category(c) == 'Cc' and c not in '\\n\\t\\r']\n"
+               "    print(name.encode('utf-8', 'surrogateescape').hex(), len(text), 'controls' if bad else 'clean')\n");
+    const program_result check = run_shell(dir, "for f in *.html *.json *.svg; do python3 -X utf8 check.py \"$f\" || echo failed; done");
+    EXPECT_EQ(check.errors, "");
+    EXPECT_EQ(count_of(check.output, " clean\n"), 3u) << check.output;
+    EXPECT_EQ(check.output.find("failed"), std::string::npos) << check.output;
+    // The export's command line keeps what it can: the replacement character for the bytes
+    // that are not UTF-8, escapes for the controls.
+    const std::string json = read_file(dir + "/ev\xe9\x7f.json");
+    EXPECT_NE(json.find("\"-eev\xef\xbf\xbd\\u007f.json\""), std::string::npos);
+    EXPECT_NE(json.find("\"-csky\\u0085.svg\""), std::string::npos);
+    const std::string page = read_file(dir + "/plan\xff\xfe.html");
+    EXPECT_NE(page.find("-wplan\xef\xbf\xbd\xef\xbf\xbd.html"), std::string::npos);
+    EXPECT_NE(page.find("text_caf\xef\xbf\xbd\\x7f\\u0085\xef\xbf\xbd\\x01/vsop.bin"), std::string::npos);
+}
+
 }  // namespace

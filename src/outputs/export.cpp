@@ -46,15 +46,22 @@ constexpr const char* CSV_COLUMNS[13] = {"type",   "satellite", "name",         
 int column_count(const run_inputs& run) { return run.options.clock.zone_given ? 13 : 12; }
 
 // With -z: the instant in the zone's clock with the offset then, ISO 8601 to the tenth of a
-// second ("2027-03-28T02:10:00.0+01:00").
+// second ("2027-03-28T02:10:00.0+01:00"). ISO 8601 writes offsets to the minute: one that is
+// not a whole number of minutes (a local mean time such as Paris's +0:09:21 before 1911,
+// -z0.999) is written rounded, and the time shown at that offset, so that the field names
+// the same instant as the utc field.
 std::string local_of(double jd, const report_clock& clock) {
     const double ut = universal_time_of(clock.leap_seconds.get(), jd);
     const double hours = clock.zone.handle ? zone_offset_hours(clock.zone, ut) : clock.zone_hours;
-    const long minutes = std::lround(hours * 60.0);
+    const long minutes = std::lround(hours * MINUTES_PER_DAY / HOURS_PER_DAY);
     char offset[32];
     std::snprintf(offset, sizeof offset, "%c%02ld:%02ld", minutes < 0 ? '-' : '+', std::labs(minutes) / 60,
                   std::labs(minutes) % 60);
-    return iso_time(ut + hours / HOURS_PER_DAY) + offset;
+    // From the UT to the tenth of a second that the utc field shows, so that both name the
+    // same tenth.
+    const double tenths_per_day = SECONDS_PER_DAY * 10.0;
+    const double shown_ut = std::floor(ut * tenths_per_day + 0.5) / tenths_per_day;
+    return iso_time(shown_ut + static_cast<double>(minutes) / MINUTES_PER_DAY) + offset;
 }
 
 // The fields of an instant: its times, the mode, and the altitudes at the site (as the run

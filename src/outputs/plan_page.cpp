@@ -25,20 +25,18 @@
 
 namespace {
 
-// Text for HTML, in an element or a quoted attribute.
+// Text for HTML, in an element or a quoted attribute: valid UTF-8 without control
+// characters (clean_text), the characters HTML reserves escaped.
 std::string html_text(const std::string& s) {
     std::string out;
-    for (const char c : s) {
+    for (const char c : clean_text(s, true)) {
         switch (c) {
         case '&': out += "&amp;"; break;
         case '<': out += "&lt;"; break;
         case '>': out += "&gt;"; break;
         case '"': out += "&quot;"; break;
         case '\'': out += "&#39;"; break;
-        default:
-            // Control characters have no place in the page.
-            if (static_cast<unsigned char>(c) < 0x20 && c != '\n' && c != '\t') out += "?";
-            else out += c;
+        default: out += c;
         }
     }
     return out;

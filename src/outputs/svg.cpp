@@ -1,5 +1,7 @@
 #include "svg.h"
 
+#include "text_forms.h"
+
 void svg_begin(FILE* out, double width, double height) {
     std::fprintf(out,
                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -29,11 +31,13 @@ void svg_line(FILE* out, double x1, double y1, double x2, double y2, const char*
 void svg_text(FILE* out, double x, double y, const char* text, double size, const char* fill, const char* anchor) {
     std::fprintf(out, "<text x=\"%.1f\" y=\"%.1f\" font-size=\"%g\" fill=\"%s\" text-anchor=\"%s\">", x, y, size, fill,
                  anchor);
-    for (const char* c = text; *c; ++c) {  // the few characters XML reserves
-        if (*c == '<') std::fputs("&lt;", out);
-        else if (*c == '>') std::fputs("&gt;", out);
-        else if (*c == '&') std::fputs("&amp;", out);
-        else std::fputc(*c, out);
+    // Valid UTF-8 without control characters (clean_text), the few characters XML reserves
+    // escaped.
+    for (const char c : clean_text(text)) {
+        if (c == '<') std::fputs("&lt;", out);
+        else if (c == '>') std::fputs("&gt;", out);
+        else if (c == '&') std::fputs("&amp;", out);
+        else std::fputc(c, out);
     }
     std::fprintf(out, "</text>\n");
 }

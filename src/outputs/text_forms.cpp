@@ -55,7 +55,38 @@ size_t utf8_sequence(const std::string& s, size_t at) {
     return n;
 }
 
+// Whether the well-formed sequence of n bytes at s[at] is a C1 control (U+0080 to U+009F).
+bool is_c1(const std::string& s, size_t at, size_t n) {
+    return n == 2 && static_cast<unsigned char>(s[at]) == 0xc2 && static_cast<unsigned char>(s[at + 1]) <= 0x9f;
+}
+
 }  // namespace
+
+std::string clean_text(const std::string& s, bool keep_lines) {
+    std::string out;
+    out.reserve(s.size());
+    for (size_t at = 0; at < s.size();) {
+        const unsigned char u = static_cast<unsigned char>(s[at]);
+        const size_t n = utf8_sequence(s, at);
+        char escape[8];
+        if (n == 0) {
+            out += "\xef\xbf\xbd";
+            ++at;
+            continue;
+        }
+        if ((u < 0x20 && !(keep_lines && (u == '\n' || u == '\t'))) || u == 0x7f) {
+            std::snprintf(escape, sizeof escape, "\\x%02x", u);
+            out += escape;
+        } else if (is_c1(s, at, n)) {
+            std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned char>(s[at + 1]));
+            out += escape;
+        } else {
+            out.append(s, at, n);
+        }
+        at += n;
+    }
+    return out;
+}
 
 std::string json_string(const std::string& s) {
     std::string out = "\"";
@@ -71,9 +102,9 @@ std::string json_string(const std::string& s) {
         if (c == '"' || c == '\\') {
             out += '\\';
             out += c;
-        } else if (u < 0x20 || u == 0x7f) {
+        } else if (u < 0x20 || u == 0x7f || is_c1(s, at, n)) {
             char escape[8];
-            std::snprintf(escape, sizeof escape, "\\u%04x", u);
+            std::snprintf(escape, sizeof escape, "\\u%04x", n == 2 ? static_cast<unsigned char>(s[at + 1]) : u);
             out += escape;
         } else {
             out.append(s, at, n);

@@ -21,9 +21,16 @@ std::string utc_of(const leap_second_table* leaps, double jd_tt);
 // A number in a printf format, with a point for decimals whatever the locale.
 std::string number(const char* format, double value);
 
-// A JSON string (RFC 8259): quotes, backslashes and control characters escaped; UTF-8 as
-// it is; every byte that is not part of well-formed UTF-8 (a name in Latin-1, say) written
-// as U+FFFD, the replacement character, so that the file is always valid UTF-8.
+// Text from outside the program (an argument, a folder's name) as every text output writes
+// it: well-formed UTF-8 as it is, every byte that is not part of well-formed UTF-8 (a name
+// in Latin-1, say) as U+FFFD, the replacement character, and each control character (C0
+// but the line break and the tab when keep_lines, DEL, C1) as a visible escape, "\x7f" or
+// "\u0085", so that the file is always valid UTF-8 with no control character in its text.
+std::string clean_text(const std::string& s, bool keep_lines = false);
+
+// A JSON string (RFC 8259): quotes, backslashes and control characters (C0, DEL, C1)
+// escaped; UTF-8 as it is; every byte that is not part of well-formed UTF-8 written as
+// U+FFFD, so that the file is always valid UTF-8.
 std::string json_string(const std::string& s);
 
 // A CSV field: quoted when it holds a comma, a quote or a line break (RFC 4180).
