@@ -1,0 +1,236 @@
+// satphen, the library: the phenomena of Jupiter's four Galilean satellites (eclipses,
+// occultations, transits and shadow transits), the feature crossings of the central
+// meridian, the satellites' places at an instant, time scales and a site's sky.
+//
+// Conventions of every routine here, as ERFA states its own:
+// - Instants are Julian Days. A name ending in _tt is Terrestrial Time, the time scale of
+//   the theories; _utc is Universal Time as the program shows it: UTC from 1972 by the
+//   system's leap-second table, UT1 = TT - Delta T before (time_scales below).
+// - Angles are degrees; longitudes east positive, latitudes north positive.
+// - Satellites are numbered 1 Io, 2 Europa, 3 Ganymede, 4 Callisto.
+// - Nothing is printed and nothing is read from the environment: every routine returns its
+//   result with a status (ok, or a code a program can test and a reason a person can read).
+// - An ephemeris, once opened, is read only: any number of threads may use one at once.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace satphen {
+
+// ---- Status ---------------------------------------------------------------------------
+
+enum class code {
+    ok = 0,
+    bad_argument,    // a value given is outside what the routine takes: reason says which
+    file_missing,    // a data file is not there: reason names it
+    file_damaged,    // a data file is there but unusable: reason names it and says how
+    not_available,   // the build lacks what is asked (precise mode, named zones)
+    out_of_range,    // an instant outside what the data cover
+    room_exhausted,  // more results than the routine keeps room for
+    failed,          // a data file gave no answer, or a wrong one, during a computation
+};
+
+struct status {
+    enum code code = code::ok;
+    std::string reason;  // empty when ok
+    bool ok() const { return code == code::ok; }
+};
+
+// ---- Time scales ----------------------------------------------------------------------
+
+// A Gregorian calendar date and time of day (proleptic before 1582).
+struct civil_time {
+    int32_t year = 0;
+    int month = 1, day = 1, hour = 0, minute = 0;
+    double second = 0.0;
+};
+
+// The Julian Day of a Gregorian date, the day with its fraction (1.5 is noon of the 1st).
+double julian_day(int32_t year, int month, double day);
+// The Gregorian date and time of a Julian Day, in the same time scale.
+civil_time calendar_of(double jd);
+
+// The conversions between TT and Universal Time, by a leap-second table.
+class time_scales {
+public:
+    // Reads a leap-second table in the form of the tz database's leap-seconds.list
+    // (path "": /usr/share/zoneinfo/leap-seconds.list). Without a usable table the status
+    // says why, and the scales still work, with UT1 throughout.
+    static time_scales load(const std::string& path, status* state);
+    time_scales();  // no table: UT1 throughout
+
+    // Universal Time of an instant of TT: UTC from 1 January 1972 (with a table), else UT1.
+    double universal_time(double jd_tt) const;
+    // The instant (TT) of a Julian Day of Universal Time, the inverse of universal_time.
+    double terrestrial_time(double jd_utc) const;
+    // UT1 = TT - Delta T.
+    double ut1(double jd_tt) const;
+    // Delta T = TT - UT1, seconds.
+    double delta_t_seconds(double jd_tt) const;
+    // "UTC" or "UT1": the scale universal_time gives at jd_tt.
+    const char* scale(double jd_tt) const;
+    // The table's expiry (a Julian Day of UTC; 0 without a table or an expiry).
+    double table_expires_utc() const;
+
+private:
+    std::shared_ptr<const void> table_;
+    friend class ephemeris;
+};
+
+// ---- The ephemeris --------------------------------------------------------------------
+
+// What an ephemeris reads: the planetary series vsop.bin (series_path "": the installed
+// one), precise mode's files (the Swiss Ephemeris folder: "" the one the build found), the
+// leap-second table ("" the system's).
+struct ephemeris_options {
+    std::string series_path;
+    bool precise = false;
+    std::string precise_folder;
+    std::string leap_seconds_path;
+};
+
+class ephemeris {
+public:
+    // Opens and checks the files once. Null, with the status saying why, when they cannot
+    // be read (file_missing, file_damaged) or precise mode is not built (not_available).
+    // A leap-second table that cannot be read is not a failure: see scales().
+    static std::shared_ptr<const ephemeris> open(const ephemeris_options& options, status* state);
+    ~ephemeris();
+    ephemeris(const ephemeris&) = delete;
+    ephemeris& operator=(const ephemeris&) = delete;
+
+    bool precise() const;
+    const std::string& series_path() const;
+    const time_scales& scales() const;
+    // What was said of the leap-second table when it was read (ok when all is well).
+    const status& leap_seconds_state() const;
+    // The span the ephemeris covers (TT): the series' span, narrowed to precise mode's
+    // files when precise.
+    double first_jd_tt() const;
+    double last_jd_tt() const;
+
+    struct impl;
+    const impl& internals() const { return *impl_; }
+
+private:
+    explicit ephemeris(std::unique_ptr<impl> impl);
+    std::unique_ptr<impl> impl_;
+};
+
+// ---- A site ---------------------------------------------------------------------------
+
+struct site {
+    double latitude_deg = 0.0;      // -90 to 90
+    double longitude_deg = 0.0;     // -180 to 180
+    double height_m = 0.0;          // -1000 to 10000
+    double jupiter_min_deg = 0.0;   // Jupiter counts as up above this altitude
+    double sun_max_deg = -6.0;      // the sky counts as dark with the Sun below this altitude
+};
+// ok, or bad_argument saying which value is out of its range.
+status check_site(const site& where);
+
+struct sky {
+    double jupiter_altitude_deg = 0.0, sun_altitude_deg = 0.0;  // geometric, no refraction
+    status state;
+};
+// The altitudes of Jupiter and the Sun at the site at jd_tt (sidereal time of UT1).
+sky altitudes(const ephemeris& eph, const site& where, double jd_tt);
+
+// ---- Phenomena ------------------------------------------------------------------------
+
+enum class kind { occultation = 0, transit = 1, eclipse = 2, shadow_transit = 3 };
+// "occultation", "transit", "eclipse", "shadow transit".
+const char* kind_name(kind k);
+
+// Why a contact inside the span is not one an observer sees.
+enum class left_out { no = 0, hidden, daylight, jupiter_down };
+
+struct contact {
+    double jd_tt = 0.0;
+    int satellite = 0;
+    enum kind kind = kind::occultation;
+    bool start = false;       // the start of the event, else its end
+    bool precise = false;     // refined on precise mode's files
+    enum left_out left_out = left_out::no;
+    double jupiter_altitude_deg = 0.0, sun_altitude_deg = 0.0;  // with a site only
+};
+
+struct span_request {
+    double start_jd_tt = 0.0;
+    double days = 30.0;          // negative: the span runs back from start_jd_tt
+    unsigned satellites = 0xf;   // bit n - 1 selects satellite n
+    bool precise = false;        // contacts refined on the ephemeris's precise files
+    bool with_site = false;      // leave out what the site cannot see
+    site where;
+};
+
+struct phenomena_result {
+    // Every contact strictly inside the span, in time order; left_out says why one is
+    // not seen (hidden behind the disk or in the shadow; with a site, in daylight or with
+    // Jupiter down).
+    std::vector<contact> contacts;
+    status state;
+};
+phenomena_result phenomena(const ephemeris& eph, const span_request& request);
+
+// A feature's crossings of the central meridian (System II), seen from the Earth.
+struct crossing {
+    double jd_tt = 0.0;
+    double longitude_deg = 0.0;  // the feature's System II longitude then
+    enum left_out left_out = left_out::no;
+};
+struct crossings_result {
+    std::vector<crossing> crossings;
+    status state;
+};
+// The feature at System II longitude longitude_deg at the span's start, drifting by
+// drift_deg_per_30_days (positive: toward increasing longitude).
+crossings_result meridian_crossings(const ephemeris& eph, const span_request& request, double longitude_deg,
+                                    double drift_deg_per_30_days);
+
+// A mutual event of two satellites (precise mode's files).
+struct mutual_event {
+    int active = 0, passive = 0;   // the occulting or eclipsing satellite, and the other
+    bool eclipse = false;          // its shadow on the passive, else it occults the passive
+    std::string code;              // the campaigns' code, "2O1P"
+    double start_jd_tt = 0.0, maximum_jd_tt = 0.0, end_jd_tt = 0.0;
+    double drop = 0.0;             // the fall of the flux at maximum, 0 to 1
+    double separation_km = 0.0;    // at maximum, at the passive
+    bool listed = false;           // deep enough and seen (with a site, from it)
+};
+struct mutual_result {
+    std::vector<mutual_event> events;
+    status state;
+};
+// Every mutual event with its maximum in the span and a drop of at least min_drop.
+mutual_result mutual_events(const ephemeris& eph, const span_request& request, double min_drop = 0.03);
+
+// ---- The satellites at an instant -----------------------------------------------------
+
+struct satellite_place {
+    int satellite = 0;
+    // Offset from Jupiter's centre seen from the Earth, Jupiter equatorial radii: x toward
+    // increasing ecliptic longitude (east), y toward the ecliptic's north; and the same in
+    // arcseconds.
+    double x_radii = 0.0, y_radii = 0.0, x_arcsec = 0.0, y_arcsec = 0.0;
+    bool in_front = false;      // nearer the Earth than Jupiter's centre
+    bool on_disk = false;       // in front and inside the disk: in transit
+    bool occulted = false;      // behind and inside the disk
+    bool eclipsed = false;      // in Jupiter's shadow
+    bool shadow_on_disk = false;
+    // With shadow_on_disk: the shadow's place on the disk, as the satellite's offset seen
+    // from the Sun (the phase angle's shift, under 12 degrees, is not applied).
+    double shadow_x_radii = 0.0, shadow_y_radii = 0.0;
+};
+struct satellites_result {
+    std::array<satellite_place, 4> satellites;
+    double jupiter_radius_arcsec = 0.0;  // Jupiter's apparent equatorial radius
+    status state;
+};
+satellites_result satellites_at(const ephemeris& eph, double jd_tt);
+
+}  // namespace satphen

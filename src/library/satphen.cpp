@@ -1,0 +1,460 @@
+// The library's routines over the program's engine: the ephemeris opened once, each call
+// a run of its own on it.
+#include "satphen/satphen.h"
+
+#include <dlfcn.h>
+#include <sys/stat.h>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+#include "command_line.h"
+#include "constants.h"
+#include "date.h"
+#include "delta_t.h"
+#include "output_table.h"
+#include "passes.h"
+#include "planets.h"
+#include "precise.h"
+#include "run.h"
+#include "run_context.h"
+#include "series_image.h"
+#include "site.h"
+#include "universal_time.h"
+
+namespace satphen {
+
+namespace {
+
+constexpr const char* SYSTEM_LEAP_SECONDS = "/usr/share/zoneinfo/leap-seconds.list";
+
+status failure(enum code c, std::string reason) { return {c, std::move(reason)}; }
+
+// The first and last instants (TT) the series may be asked for: the program's years.
+double first_supported_jd() { return dmy_to_day(1, 1, FIRST_SUPPORTED_YEAR, CALENDAR_GREGORIAN) - 0.5; }
+double last_supported_jd() { return dmy_to_day(1, 1, LAST_SUPPORTED_YEAR + 1, CALENDAR_GREGORIAN) - 0.5; }
+
+// Where an ephemeris finds vsop.bin when the caller names none: the data folder of the
+// installation the library was loaded from (lib/../share/satphen, wherever it was
+// installed), then the configured one, then beside the library (a build folder).
+std::string default_series_path() {
+    Dl_info info;
+    std::string folder;
+    if (dladdr(reinterpret_cast<void*>(&default_series_path), &info) && info.dli_fname) {
+        const std::string library = info.dli_fname;
+        folder = library.substr(0, library.rfind('/') + 1);
+    }
+    std::vector<std::string> places;
+    if (!folder.empty()) places.push_back(folder + SATPHEN_LIBRARY_RELATIVE_DATA_DIR "/vsop.bin");
+    places.push_back(SATPHEN_LIBRARY_SERIES);
+    if (!folder.empty()) places.push_back(folder + "vsop.bin");
+    for (const std::string& place : places) {
+        struct stat st;
+        if (::stat(place.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return place;
+    }
+    return SATPHEN_LIBRARY_SERIES;
+}
+
+const leap_second_table* table_of(const std::shared_ptr<const void>& table) {
+    return static_cast<const leap_second_table*>(table.get());
+}
+
+// A stream into memory for what the engine says while it runs (its progress lines and,
+// when it stops, the reason).
+struct said_text {
+    char* text = nullptr;
+    size_t size = 0;
+    FILE* file = open_memstream(&text, &size);
+    said_text() = default;
+    said_text(const said_text&) = delete;
+    said_text& operator=(const said_text&) = delete;
+    std::string last_line() {
+        if (!file) return "";
+        std::fflush(file);
+        std::string all(text, size);
+        while (!all.empty() && all.back() == '\n') all.pop_back();
+        const size_t at = all.rfind('\n');
+        return at == std::string::npos ? all : all.substr(at + 1);
+    }
+    ~said_text() {
+        if (file) std::fclose(file);
+        std::free(text);
+    }
+};
+
+}  // namespace
+
+// ---- Time scales ----------------------------------------------------------------------
+
+double julian_day(int32_t year, int month, double day) {
+    return dmy_to_day(0, static_cast<int16_t>(month), year, CALENDAR_GREGORIAN) + day - 0.5;
+}
+
+civil_time calendar_of(double jd) {
+    civil_time t;
+    const double x = jd + 0.5;
+    const double day_number = std::floor(x);
+    int16_t d = 0, m = 1;
+    int32_t y = 0;
+    day_to_dmy(static_cast<int32_t>(day_number), &d, &m, &y, CALENDAR_GREGORIAN);
+    double seconds = (x - day_number) * SECONDS_PER_DAY;
+    t.year = y;
+    t.month = m;
+    t.day = d;
+    t.hour = static_cast<int>(seconds / 3600.0);
+    seconds -= t.hour * 3600.0;
+    t.minute = static_cast<int>(seconds / 60.0);
+    t.second = seconds - t.minute * 60.0;
+    return t;
+}
+
+time_scales::time_scales() = default;
+
+time_scales time_scales::load(const std::string& path, status* state) {
+    time_scales scales;
+    const std::string file = path.empty() ? SYSTEM_LEAP_SECONDS : path;
+    leap_second_read read = read_leap_seconds(file);
+    if (read.state.ok()) {
+        scales.table_ = std::make_shared<const leap_second_table>(std::move(read.table));
+        if (state) *state = {};
+    } else if (state) {
+        *state = failure(read.state.code == status_code::file_missing ? code::file_missing : code::file_damaged,
+                         "the leap-second table " + file + " cannot be read (" + read.state.reason + ")");
+    }
+    return scales;
+}
+
+double time_scales::universal_time(double jd_tt) const { return universal_time_of(table_of(table_), jd_tt); }
+double time_scales::terrestrial_time(double jd_utc) const {
+    return instant_of_universal_time(table_of(table_), jd_utc);
+}
+double time_scales::ut1(double jd_tt) const { return ut1_of(table_of(table_), jd_tt); }
+double time_scales::delta_t_seconds(double jd_tt) const { return delta_t_seconds_at(table_of(table_), jd_tt); }
+const char* time_scales::scale(double jd_tt) const { return universal_scale_name(table_of(table_), jd_tt); }
+double time_scales::table_expires_utc() const { return table_ ? table_of(table_)->expires_jd_utc : 0.0; }
+
+// ---- The ephemeris --------------------------------------------------------------------
+
+struct ephemeris::impl {
+    series_image image;
+    std::string series_path;
+    bool precise = false;
+    ephemeris_session session;  // precise mode's files, opened by the thread that opened this
+    time_scales scales;
+    std::shared_ptr<const leap_second_table> leaps;
+    status leap_state;
+};
+
+ephemeris::ephemeris(std::unique_ptr<impl> impl) : impl_(std::move(impl)) {}
+
+ephemeris::~ephemeris() {
+    if (impl_ && impl_->precise) precise_leave(&impl_->session);
+}
+
+std::shared_ptr<const ephemeris> ephemeris::open(const ephemeris_options& options, status* state) {
+    status ignored;
+    status& said = state ? *state : ignored;
+    said = {};
+    auto inside = std::make_unique<impl>();
+    inside->series_path = options.series_path.empty() ? default_series_path() : options.series_path;
+    series_load loaded = load_series(inside->series_path.c_str());
+    if (loaded.state.code == status_code::file_missing) {
+        said = failure(code::file_missing, inside->series_path + ": no such file");
+        return nullptr;
+    }
+    if (!loaded.state.ok()) {
+        said = failure(code::file_damaged, inside->series_path + ": " + loaded.state.reason);
+        return nullptr;
+    }
+    inside->image = std::move(loaded.image);
+    if (options.precise) {
+        if (!precise_built()) {
+            said = failure(code::not_available, "precise mode is not built (it needs the Swiss Ephemeris)");
+            return nullptr;
+        }
+        const std::string folder = options.precise_folder.empty() ? precise_built_folder() : options.precise_folder;
+        const ::status opened = precise_open(folder, inside->image.data(), &inside->session);
+        if (!opened.ok()) {
+            precise_leave(&inside->session);
+            said = failure(code::file_damaged, "precise mode cannot read its ephemeris files in " + folder + ": " +
+                                                   opened.reason);
+            return nullptr;
+        }
+        inside->precise = true;
+    }
+    inside->scales = time_scales::load(options.leap_seconds_path, &inside->leap_state);
+    inside->leaps = std::static_pointer_cast<const leap_second_table>(inside->scales.table_);
+    return std::shared_ptr<const ephemeris>(new ephemeris(std::move(inside)));
+}
+
+bool ephemeris::precise() const { return impl_->precise; }
+const std::string& ephemeris::series_path() const { return impl_->series_path; }
+const time_scales& ephemeris::scales() const { return impl_->scales; }
+const status& ephemeris::leap_seconds_state() const { return impl_->leap_state; }
+double ephemeris::first_jd_tt() const { return impl_->precise ? PRECISE_FIRST_JD + 1.1 : first_supported_jd(); }
+double ephemeris::last_jd_tt() const { return impl_->precise ? PRECISE_LAST_JD - 1.1 : last_supported_jd(); }
+
+// ---- A site ---------------------------------------------------------------------------
+
+status check_site(const site& where) {
+    char text[160];
+    auto out_of = [&](const char* what, double value, double low, double high) {
+        std::snprintf(text, sizeof text, "%s must be within %g to %g, got %g", what, low, high, value);
+        return failure(code::bad_argument, text);
+    };
+    if (!(std::fabs(where.latitude_deg) <= 90.0)) return out_of("latitude_deg", where.latitude_deg, -90, 90);
+    if (!(std::fabs(where.longitude_deg) <= 180.0)) return out_of("longitude_deg", where.longitude_deg, -180, 180);
+    if (!(where.height_m >= -1000.0 && where.height_m <= 10000.0))
+        return out_of("height_m", where.height_m, -1000, 10000);
+    if (!(std::fabs(where.jupiter_min_deg) <= 90.0))
+        return out_of("jupiter_min_deg", where.jupiter_min_deg, -90, 90);
+    if (!(std::fabs(where.sun_max_deg) <= 90.0)) return out_of("sun_max_deg", where.sun_max_deg, -90, 90);
+    return {};
+}
+
+namespace {
+
+observer_site observer_of(const site& where) {
+    return {where.latitude_deg, where.longitude_deg, where.height_m, where.jupiter_min_deg, where.sun_max_deg};
+}
+
+status check_instant(const ephemeris& eph, double jd_tt) {
+    if (!std::isfinite(jd_tt)) return failure(code::bad_argument, "the instant must be a finite Julian Day");
+    if (jd_tt < eph.first_jd_tt() || jd_tt > eph.last_jd_tt()) {
+        char text[160];
+        std::snprintf(text, sizeof text, "the instant %.6f is outside the ephemeris's span, %.1f to %.1f", jd_tt,
+                      eph.first_jd_tt(), eph.last_jd_tt());
+        return failure(code::out_of_range, text);
+    }
+    return {};
+}
+
+enum left_out reason_at(const ephemeris& eph, const site& where, double jd_tt, double* jupiter, double* sun) {
+    site_altitudes(eph.internals().image.data(), observer_of(where), eph.internals().leaps.get(), jd_tt, jupiter, sun);
+    if (*sun >= where.sun_max_deg) return left_out::daylight;
+    if (*jupiter <= where.jupiter_min_deg) return left_out::jupiter_down;
+    return left_out::no;
+}
+
+// One run of the engine over the request's span, with what it asks: the contacts, and
+// the feature's crossings or the mutual events when given.
+struct engine_run {
+    run_context run;
+    status state;
+};
+
+std::unique_ptr<engine_run> run_engine(const ephemeris& eph, const span_request& request, const feature_option* feature,
+                                       const mutual_option* mutual) {
+    auto out = std::make_unique<engine_run>();
+    run_context& run = out->run;
+    const ephemeris::impl& inside = eph.internals();
+    if (!std::isfinite(request.start_jd_tt) || !std::isfinite(request.days)) {
+        out->state = failure(code::bad_argument, "the span's start and length must be finite");
+        return out;
+    }
+    if (std::fabs(request.days) > 32767.0) {
+        out->state = failure(code::bad_argument, "the span may be at most 32767 days long");
+        return out;
+    }
+    if ((request.satellites & 0xfu) == 0 && !feature && !mutual) {
+        out->state = failure(code::bad_argument, "no satellite selected: satellites holds bit n - 1 for satellite n");
+        return out;
+    }
+    const bool precise = request.precise || mutual;
+    if (precise && !inside.precise) {
+        out->state = failure(code::not_available, "the ephemeris was opened without precise mode's files");
+        return out;
+    }
+    if (request.with_site) {
+        out->state = check_site(request.where);
+        if (!out->state.ok()) return out;
+    }
+    const double from = std::fmin(request.start_jd_tt, request.start_jd_tt + request.days);
+    const double to = std::fmax(request.start_jd_tt, request.start_jd_tt + request.days);
+    for (double jd : {from, to}) {
+        out->state = check_instant(eph, jd);
+        if (!out->state.ok()) return out;
+    }
+    run.series_buffer = inside.image.data();
+    run.series_bytes = inside.image.size;
+    run.series_path = inside.series_path;
+    run_options& o = run.options;
+    o.quiet = 1;
+    o.satellite_mask = static_cast<int16_t>(request.satellites & 0xfu);
+    o.precise = request.precise ? 1 : 0;
+    o.site_given = request.with_site ? 1 : 0;
+    if (request.with_site) o.site = observer_of(request.where);
+    if (feature) o.feature = *feature;
+    if (mutual) o.mutual = *mutual;
+    o.clock.leap_seconds = inside.leaps;
+    run.start_jd = from;
+    run.end_jd = to;
+    run.shown_start = from;
+    try {
+        run.size_table(event_table_size(o.satellite_mask, from - 1.0, to + 1.0));
+    } catch (const std::bad_alloc&) {
+        out->state = failure(code::room_exhausted, "no memory for the contacts of the span");
+        return out;
+    }
+    ephemeris_session joined;
+    if (precise) precise_join(inside.session, &joined);
+    output_streams none;
+    said_text said;
+    const int ended = run_satellites(run, joined, none, said.file);
+    if (precise) precise_leave(&joined);
+    if (ended != 0) {
+        const std::string why = said.last_line();
+        out->state = failure(why.find("full") != std::string::npos ? code::room_exhausted : code::failed, why);
+    }
+    return out;
+}
+
+}  // namespace
+
+sky altitudes(const ephemeris& eph, const site& where, double jd_tt) {
+    sky s;
+    s.state = check_site(where);
+    if (s.state.ok()) s.state = check_instant(eph, jd_tt);
+    if (!s.state.ok()) return s;
+    site_altitudes(eph.internals().image.data(), observer_of(where), eph.internals().leaps.get(), jd_tt,
+                   &s.jupiter_altitude_deg, &s.sun_altitude_deg);
+    return s;
+}
+
+// ---- Phenomena ------------------------------------------------------------------------
+
+const char* kind_name(kind k) {
+    static const char* const names[4] = {"occultation", "transit", "eclipse", "shadow transit"};
+    const int n = static_cast<int>(k);
+    return n >= 0 && n < 4 ? names[n] : "";
+}
+
+phenomena_result phenomena(const ephemeris& eph, const span_request& request) {
+    phenomena_result result;
+    const std::unique_ptr<engine_run> engine = run_engine(eph, request, nullptr, nullptr);
+    result.state = engine->state;
+    if (!result.state.ok()) return result;
+    const run_context& run = engine->run;
+    for (int32_t n = 0; n < run.event_count; ++n) {
+        const event_record& r = run.event_table[static_cast<size_t>(n)];
+        if (!(run.start_jd < r.jd && r.jd < run.end_jd)) continue;
+        contact c;
+        c.jd_tt = r.jd;
+        c.satellite = r.satellite;
+        c.kind = static_cast<kind>(event_kind(r));
+        c.start = is_start(r);
+        c.precise = request.precise;
+        if (is_hidden(r)) {
+            c.left_out = left_out::hidden;
+        } else if (request.with_site) {
+            if (run.reported[static_cast<size_t>(n)] && static_cast<size_t>(n) < run.altitudes.size()) {
+                c.jupiter_altitude_deg = run.altitudes[static_cast<size_t>(n)].jupiter_deg;
+                c.sun_altitude_deg = run.altitudes[static_cast<size_t>(n)].sun_deg;
+            } else {
+                c.left_out = reason_at(eph, request.where, r.jd, &c.jupiter_altitude_deg, &c.sun_altitude_deg);
+            }
+        }
+        result.contacts.push_back(c);
+    }
+    return result;
+}
+
+crossings_result meridian_crossings(const ephemeris& eph, const span_request& request, double longitude_deg,
+                                    double drift_deg_per_30_days) {
+    crossings_result result;
+    if (!std::isfinite(longitude_deg) || !std::isfinite(drift_deg_per_30_days)) {
+        result.state = failure(code::bad_argument, "the feature's longitude and drift must be finite");
+        return result;
+    }
+    feature_option feature;
+    feature.given = 1;
+    feature.longitude_deg = longitude_deg;
+    feature.drift_deg_per_30_days = drift_deg_per_30_days;
+    span_request without_satellites = request;
+    without_satellites.satellites = 0;
+    const std::unique_ptr<engine_run> engine = run_engine(eph, without_satellites, &feature, nullptr);
+    result.state = engine->state;
+    if (!result.state.ok()) return result;
+    for (const feature_crossing& f : engine->run.crossings) {
+        if (!(engine->run.start_jd < f.jd && f.jd < engine->run.end_jd)) continue;
+        crossing c;
+        c.jd_tt = f.jd;
+        c.longitude_deg = f.longitude_deg;
+        if (request.with_site && !f.reported) {
+            double jupiter = 0.0, sun = 0.0;
+            c.left_out = reason_at(eph, request.where, f.jd, &jupiter, &sun);
+        }
+        result.crossings.push_back(c);
+    }
+    return result;
+}
+
+mutual_result mutual_events(const ephemeris& eph, const span_request& request, double min_drop) {
+    mutual_result result;
+    if (!(min_drop >= 0.0 && min_drop <= 1.0)) {
+        result.state = failure(code::bad_argument, "min_drop must be within 0 to 1");
+        return result;
+    }
+    mutual_option mutual;
+    mutual.given = 1;
+    mutual.min_drop = min_drop;
+    span_request without_satellites = request;
+    without_satellites.satellites = 0;
+    const std::unique_ptr<engine_run> engine = run_engine(eph, without_satellites, nullptr, &mutual);
+    result.state = engine->state;
+    if (!result.state.ok()) return result;
+    for (const ::mutual_event& m : engine->run.mutual_events) {
+        mutual_event e;
+        e.active = m.active;
+        e.passive = m.passive;
+        e.eclipse = m.kind == MUTUAL_ECLIPSE;
+        char code_text[8];
+        mutual_code(m, code_text);
+        e.code = code_text;
+        e.start_jd_tt = m.start;
+        e.maximum_jd_tt = m.maximum;
+        e.end_jd_tt = m.end;
+        e.drop = m.drop;
+        e.separation_km = m.separation_km;
+        e.listed = m.reported;
+        result.events.push_back(e);
+    }
+    return result;
+}
+
+// ---- The satellites at an instant -----------------------------------------------------
+
+satellites_result satellites_at(const ephemeris& eph, double jd_tt) {
+    satellites_result result;
+    result.state = check_instant(eph, jd_tt);
+    if (!result.state.ok()) return result;
+    apparent_offset from_earth[4], from_sun[4];
+    satellite_offsets(eph.internals().image.data(), jd_tt, from_earth, from_sun);
+    const double distance_km = from_earth[0].distance * KM_PER_AU;
+    result.jupiter_radius_arcsec = std::atan(JUPITER_EQUATORIAL_RADIUS_KM / distance_km) / RADIANS_PER_DEGREE * 3600.0;
+    for (int k = 0; k < 4; ++k) {
+        const apparent_offset& e = from_earth[k];
+        const apparent_offset& s = from_sun[k];
+        satellite_place& p = result.satellites[static_cast<size_t>(k)];
+        p.satellite = k + 1;
+        p.x_radii = e.x;
+        p.y_radii = e.y / POLAR_STRETCH;
+        p.x_arcsec = p.x_radii * result.jupiter_radius_arcsec;
+        p.y_arcsec = p.y_radii * result.jupiter_radius_arcsec;
+        const bool inside_disk = e.x * e.x + e.y * e.y < 1.0;
+        p.in_front = !e.behind;
+        p.on_disk = !e.behind && inside_disk;
+        p.occulted = e.behind && inside_disk;
+        p.eclipsed = s.behind && s.x * s.x + s.y * s.y < 1.0;
+        p.shadow_on_disk = !s.behind && s.x * s.x + s.y * s.y < 1.0;
+        if (p.shadow_on_disk) {
+            p.shadow_x_radii = s.x;
+            p.shadow_y_radii = s.y / POLAR_STRETCH;
+        }
+    }
+    return result;
+}
+
+}  // namespace satphen
