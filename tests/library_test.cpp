@@ -1,0 +1,215 @@
+// The public library (include/satphen/satphen.h) as a client sees it: against the
+// program's own export, its refusals, its threads, its time scales and its places.
+#include <satphen/satphen.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::shared_ptr<const satphen::ephemeris> open_default() {
+    satphen::ephemeris_options options;
+    options.series_path = SATPHEN_VSOP_BIN;
+    options.leap_seconds_path = std::string(SATPHEN_FIXTURES) + "/leap-seconds.list";
+    satphen::status state;
+    auto eph = satphen::ephemeris::open(options, &state);
+    EXPECT_TRUE(eph) << state.reason;
+    return eph;
+}
+
+// The CSV rows of the program's export for a command line, run in a scratch folder.
+std::vector<std::vector<std::string>> program_export(const std::string& args) {
+    const fs::path dir = fs::path(SATPHEN_SCRATCH) / "library";
+    fs::create_directories(dir);
+    const std::string csv = (dir / "events.csv").string();
+    const std::string command = "cd '" + dir.string() + "' && SATPHEN_LEAP_SECONDS='" + SATPHEN_FIXTURES +
+        "/leap-seconds.list' '" + SATPHEN_EXE + "' " + args + " -q -e" + csv + " >/dev/null";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    std::ifstream in(csv);
+    std::vector<std::vector<std::string>> rows;
+    std::string line;
+    std::getline(in, line);  // the header
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::vector<std::string> fields;
+        std::stringstream split(line);
+        for (std::string f; std::getline(split, f, ',');) fields.push_back(f);
+        rows.push_back(fields);
+    }
+    return rows;
+}
+
+// The contacts the program reports, with a site, are the library's contacts that are not
+// left out, at the same instants; those left out are counted as the site line counts them.
+TEST(Library, PhenomenaAsTheProgramExportsThem) {
+    const auto eph = open_default();
+    ASSERT_TRUE(eph);
+    satphen::span_request span;
+    span.start_jd_tt = satphen::julian_day(2026, 12, 1);
+    span.days = 20;
+    span.with_site = true;
+    span.where = {51.48, 0.0, 0.0, 0.0, -6.0};
+    const satphen::phenomena_result found = satphen::phenomena(*eph, span);
+    ASSERT_TRUE(found.state.ok()) << found.state.reason;
+    const auto rows = program_export("1 12 2026 -d20 -l51.48,0");
+    std::vector<satphen::contact> seen;
+    int daylight = 0, down = 0, hidden = 0;
+    for (const satphen::contact& c : found.contacts) {
+        if (c.left_out == satphen::left_out::no) seen.push_back(c);
+        daylight += c.left_out == satphen::left_out::daylight;
+        down += c.left_out == satphen::left_out::jupiter_down;
+        hidden += c.left_out == satphen::left_out::hidden;
+    }
+    ASSERT_EQ(seen.size(), rows.size());
+    ASSERT_GT(seen.size(), 10u);
+    EXPECT_GT(daylight, 0);
+    EXPECT_GT(hidden, 0);
+    for (size_t k = 0; k < rows.size(); ++k) {
+        EXPECT_NEAR(seen[k].jd_tt, std::stod(rows[k][7]), 1e-7) << k;
+        EXPECT_EQ(seen[k].satellite, std::stoi(rows[k][1]));
+        EXPECT_EQ(satphen::kind_name(seen[k].kind), rows[k][3]);
+        EXPECT_EQ(seen[k].start ? "start" : "end", rows[k][4]);
+        EXPECT_NEAR(seen[k].jupiter_altitude_deg, std::stod(rows[k][10]), 0.051);
+        EXPECT_GT(seen[k].jupiter_altitude_deg, 0.0);
+        EXPECT_LT(seen[k].sun_altitude_deg, -6.0);
+    }
+    (void)down;
+}
+
+// Every refusal has its code and says what is wrong.
+TEST(Library, RefusalsSayWhatIsWrong) {
+    satphen::status state;
+    satphen::ephemeris_options missing;
+    missing.series_path = "/no/such/vsop.bin";
+    EXPECT_FALSE(satphen::ephemeris::open(missing, &state));
+    EXPECT_EQ(state.code, satphen::code::file_missing);
+    EXPECT_NE(state.reason.find("/no/such/vsop.bin"), std::string::npos);
+    const fs::path dir = fs::path(SATPHEN_SCRATCH) / "library_refusals";
+    fs::create_directories(dir);
+    std::ofstream((dir / "short.bin").string()) << "not a series";
+    satphen::ephemeris_options damaged;
+    damaged.series_path = (dir / "short.bin").string();
+    EXPECT_FALSE(satphen::ephemeris::open(damaged, &state));
+    EXPECT_EQ(state.code, satphen::code::file_damaged);
+
+    const auto eph = open_default();
+    ASSERT_TRUE(eph);
+    const struct {
+        satphen::span_request span;
+        satphen::code expected;
+        const char* said;
+    } cases[] = {
+        {{NAN, 30.0, 0xfu, false, false, {}}, satphen::code::bad_argument, "finite"},
+        {{2461375.5, 40000.0, 0xfu, false, false, {}}, satphen::code::bad_argument, "32767"},
+        {{2461375.5, 30.0, 0u, false, false, {}}, satphen::code::bad_argument, "no satellite"},
+        {{satphen::julian_day(7000, 1, 1), 30.0, 0xfu, false, false, {}}, satphen::code::out_of_range, "outside"},
+        {{2461375.5, 30.0, 0xfu, false, true, {95.0, 0.0, 0.0, 0.0, -6.0}}, satphen::code::bad_argument,
+         "latitude_deg must be within -90 to 90, got 95"},
+        {{2461375.5, 30.0, 0xfu, false, true, {10.0, 200.0, 0.0, 0.0, -6.0}}, satphen::code::bad_argument,
+         "longitude_deg"},
+        {{2461375.5, 30.0, 0xfu, false, true, {10.0, 20.0, 0.0, 0.0, NAN}}, satphen::code::bad_argument,
+         "sun_max_deg"},
+    };
+    for (const auto& c : cases) {
+        const satphen::phenomena_result r = satphen::phenomena(*eph, c.span);
+        EXPECT_EQ(r.state.code, c.expected) << c.said;
+        EXPECT_NE(r.state.reason.find(c.said), std::string::npos) << r.state.reason;
+        EXPECT_TRUE(r.contacts.empty());
+    }
+    satphen::span_request precise;
+    precise.start_jd_tt = 2461375.5;
+    precise.precise = true;
+    EXPECT_EQ(satphen::phenomena(*eph, precise).state.code, satphen::code::not_available);
+    EXPECT_EQ(satphen::mutual_events(*eph, precise).state.code, satphen::code::not_available);
+    EXPECT_EQ(satphen::satellites_at(*eph, NAN).state.code, satphen::code::bad_argument);
+}
+
+// One ephemeris, many threads: each gets what one thread alone gets.
+TEST(Library, OneEphemerisManyThreads) {
+    const auto eph = open_default();
+    ASSERT_TRUE(eph);
+    satphen::span_request span;
+    span.start_jd_tt = satphen::julian_day(2000, 1, 1);
+    span.days = 60;
+    const satphen::phenomena_result alone = satphen::phenomena(*eph, span);
+    ASSERT_TRUE(alone.state.ok());
+    std::vector<satphen::phenomena_result> results(6);
+    std::vector<std::thread> threads;
+    for (auto& r : results) threads.emplace_back([&] { r = satphen::phenomena(*eph, span); });
+    for (std::thread& t : threads) t.join();
+    for (const auto& r : results) {
+        ASSERT_TRUE(r.state.ok());
+        ASSERT_EQ(r.contacts.size(), alone.contacts.size());
+        for (size_t k = 0; k < r.contacts.size(); ++k) EXPECT_EQ(r.contacts[k].jd_tt, alone.contacts[k].jd_tt);
+    }
+}
+
+// Dates both ways, and UTC in the leap-second era.
+TEST(Library, TimeScales) {
+    EXPECT_DOUBLE_EQ(satphen::julian_day(2000, 1, 1.5), 2451545.0);
+    EXPECT_DOUBLE_EQ(satphen::julian_day(1993, 4, 18), 2449095.5);
+    const satphen::civil_time t = satphen::calendar_of(2461401.25);
+    EXPECT_EQ(t.year, 2026);
+    EXPECT_EQ(t.month, 12);
+    EXPECT_EQ(t.day, 26);
+    EXPECT_EQ(t.hour, 18);
+    const auto eph = open_default();
+    ASSERT_TRUE(eph);
+    EXPECT_TRUE(eph->leap_seconds_state().ok());
+    const satphen::time_scales& scales = eph->scales();
+    EXPECT_NEAR((2461401.25 - scales.universal_time(2461401.25)) * 86400.0, 69.184, 1e-4);
+    EXPECT_NEAR(scales.terrestrial_time(scales.universal_time(2461401.25)), 2461401.25, 1e-9);
+    EXPECT_STREQ(scales.scale(2461401.25), "UTC");
+    EXPECT_STREQ(scales.scale(2433282.5), "UT1");  // 1950
+    satphen::status said;
+    const satphen::time_scales none = satphen::time_scales::load("/no/such/leap-seconds.list", &said);
+    EXPECT_EQ(said.code, satphen::code::file_missing);
+    EXPECT_STREQ(none.scale(2461401.25), "UT1");
+}
+
+// At each contact of an occultation or a transit the satellite stands on Jupiter's limb
+// (the default model's contacts are to the minute: within a few per cent of the radius),
+// behind the disk for an occultation and in front for a transit; a minute inside the
+// event it is occulted or on the disk.
+TEST(Library, SatellitesAtTheirContacts) {
+    const auto eph = open_default();
+    ASSERT_TRUE(eph);
+    satphen::span_request span;
+    span.start_jd_tt = satphen::julian_day(2016, 1, 1);
+    span.days = 10;
+    const satphen::phenomena_result found = satphen::phenomena(*eph, span);
+    ASSERT_TRUE(found.state.ok());
+    const double flattening = 66854.0 / 71492.0;
+    int checked = 0;
+    for (const satphen::contact& c : found.contacts) {
+        if (c.kind != satphen::kind::occultation && c.kind != satphen::kind::transit) continue;
+        const satphen::satellites_result at = satphen::satellites_at(*eph, c.jd_tt);
+        ASSERT_TRUE(at.state.ok());
+        const satphen::satellite_place& p = at.satellites[static_cast<size_t>(c.satellite - 1)];
+        const double r = std::hypot(p.x_radii, p.y_radii / flattening);
+        EXPECT_NEAR(r, 1.0, 0.04) << c.satellite << " " << c.jd_tt;
+        EXPECT_EQ(p.in_front, c.kind == satphen::kind::transit);
+        EXPECT_NEAR(p.x_arcsec, p.x_radii * at.jupiter_radius_arcsec, 1e-9);
+        const double inside = c.jd_tt + (c.start ? 1.0 : -1.0) * 3.0 / 1440.0;
+        const satphen::satellites_result later = satphen::satellites_at(*eph, inside);
+        const satphen::satellite_place& q = later.satellites[static_cast<size_t>(c.satellite - 1)];
+        EXPECT_TRUE(c.kind == satphen::kind::transit ? q.on_disk : q.occulted) << c.jd_tt;
+        ++checked;
+    }
+    EXPECT_GT(checked, 20);
+    // Jupiter's apparent equatorial diameter on 1 January 2016, 5.05 AU away: 39 arcseconds
+    // in the almanacs.
+    EXPECT_NEAR(satphen::satellites_at(*eph, span.start_jd_tt).jupiter_radius_arcsec, 19.5, 0.2);
+}
+
+}  // namespace
