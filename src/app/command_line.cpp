@@ -229,6 +229,8 @@ bool read_command_line(int argc, char** argv, run_options* options, FILE* messag
             break;
         }
         case 'z': {
+            // The last -z rules: a named zone replaces hours given before it, and hours
+            // clear a zone named before them.
             double zone = 0.0;
             const size_t n = scan_plain_decimal(value, &zone);
             if (n == 0 || value[n] != '\0') {
@@ -248,6 +250,7 @@ bool read_command_line(int argc, char** argv, run_options* options, FILE* messag
                 return false;
             }
             options->clock.zone_hours = zone;
+            options->clock.zone = named_zone{};
             options->clock.zone_given = 1;
             options->clock.universal_time = 1;
             break;
