@@ -16,7 +16,8 @@ constexpr double ARCSECONDS_PER_RADIAN = 206264.80624709636;  // arcseconds
 
 constexpr double KM_PER_AU = 149597870.7;                    // kilometres per astronomical unit (IAU 2012)
 constexpr double LIGHT_SECONDS_PER_AU = 499.00478383615643;  // seconds light takes for an AU (c = 299792.458 km/s)
-constexpr double LIGHT_AU_PER_DAY = SECONDS_PER_DAY / LIGHT_SECONDS_PER_AU;  // AU light goes in a day, 173.14463
+// The speed of light: the AU light goes in a day, 173.14463 (precise mode's light times).
+constexpr double SPEED_OF_LIGHT_AU_PER_DAY = SECONDS_PER_DAY / LIGHT_SECONDS_PER_AU;
 constexpr double JUPITER_EQUATORIAL_RADIUS_KM = 71492.0;                     // the satellite theory's unit of length
 constexpr double JUPITER_POLAR_RADIUS_KM = 66854.0;                          // km
 constexpr double SUN_RADIUS_KM = 695700.0;                                   // nominal solar radius (IAU 2015 B3)
@@ -45,6 +46,6 @@ constexpr double SATELLITE_UNITS_PER_AU = 1045.256794169162;     // its reciproc
 constexpr double POLAR_STRETCH =
     1.071374;  // none: the offset's stretch along latitude, that makes the outline a circle
 // The light time of the default model: 1/173 day per AU, rounded from the 1/173.1446 of
-// the speed of light (LIGHT_AU_PER_DAY): its light time is about 2 s longer at Jupiter's
+// the speed of light (SPEED_OF_LIGHT_AU_PER_DAY): its light time is about 2 s longer at Jupiter's
 // distance.
-constexpr double LIGHT_DAYS_PER_AU = 0.005780346820809248;  // days per AU, 1/173
+constexpr double DEFAULT_MODEL_LIGHT_DAYS_PER_AU = 0.005780346820809248;  // days per AU, 1/173

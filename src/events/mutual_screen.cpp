@@ -83,7 +83,7 @@ count_result find_mutual_candidates_part(const uint8_t* series_buffer, int16_t m
         const double t = from - MUTUAL_SCREEN_STEP_DAYS + k * MUTUAL_SCREEN_STEP_DAYS;
         vec3 earth, jupiter;
         knots.place(t, &earth, &jupiter);
-        const double light_days = length(jupiter - earth) / LIGHT_AU_PER_DAY;
+        const double light_days = length(jupiter - earth) / SPEED_OF_LIGHT_AU_PER_DAY;
         position_block block;
         satellite_positions(t - light_days, &block, ALL_SATELLITES);
         const vec3 from_earth = unit(jupiter - earth), from_sun = unit(jupiter);

@@ -49,7 +49,7 @@ search_result find_events(const uint8_t* series_buffer, int16_t satellite, doubl
             if (d > 0.0) {
                 if (count + 2 > capacity) return count_result::filled(count);
                 const double half_duration = std::fabs(search_step * std::sqrt(d) / (2.0 * a));
-                const double light_time = now.distance * LIGHT_DAYS_PER_AU;
+                const double light_time = now.distance * DEFAULT_MODEL_LIGHT_DAYS_PER_AU;
                 const double mid = closest_approach + light_time;
                 int16_t kind = prev_x > 0.0 ? EVENT_TRANSIT : EVENT_OCCULTATION;
                 if (viewpoint == VIEWPOINT_SUN) kind = sun_kind(kind);

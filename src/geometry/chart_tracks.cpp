@@ -16,7 +16,7 @@ void chart_points(const uint8_t* series_buffer, double jd, chart_point points[4]
     // One light time earlier: the distance changes too little over it to matter here.
     if (light_days < 0.0) {
         satellite_offsets(series_buffer, jd, earth, sun);
-        light_days = earth[0].distance * LIGHT_DAYS_PER_AU;
+        light_days = earth[0].distance * DEFAULT_MODEL_LIGHT_DAYS_PER_AU;
     }
     satellite_offsets(series_buffer, jd - light_days, earth, sun);
     if (distance_au) *distance_au = earth[0].distance;
@@ -37,7 +37,7 @@ chart_tracks sample_chart_tracks(const uint8_t* series_buffer, double start_jd, 
     for (long n = 0; n < samples; ++n) {
         const double jd = std::fmin(start_jd + n * CHART_STEP_DAYS, end_jd);
         chart_points(series_buffer, jd, &tracks.points[static_cast<size_t>(n) * 4],
-                     distance < 0.0 ? -1.0 : distance * LIGHT_DAYS_PER_AU, &distance);
+                     distance < 0.0 ? -1.0 : distance * DEFAULT_MODEL_LIGHT_DAYS_PER_AU, &distance);
         tracks.jd[static_cast<size_t>(n)] = jd;
     }
     return tracks;

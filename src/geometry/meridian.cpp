@@ -13,8 +13,8 @@ double central_meridian(const uint8_t* series_buffer, double jd) {
     const vec3 earth = heliocentric_vector(series_buffer, PLANET_EARTH, jd);
     const vec3 first = heliocentric_vector(series_buffer, PLANET_JUPITER, jd);
     const vec3 jupiter =
-        heliocentric_vector(series_buffer, PLANET_JUPITER, jd - length(first - earth) / LIGHT_AU_PER_DAY);
-    const double seen_at = jd - length(jupiter - earth) / LIGHT_AU_PER_DAY;
+        heliocentric_vector(series_buffer, PLANET_JUPITER, jd - length(first - earth) / SPEED_OF_LIGHT_AU_PER_DAY);
+    const double seen_at = jd - length(jupiter - earth) / SPEED_OF_LIGHT_AU_PER_DAY;
     // The series give the ecliptic of date; the pole and the prime meridian are on the ICRF.
     const rotation to_date = icrf_to_ecliptic_of_date((jd - J2000) * CENTURIES_PER_DAY);
     return central_meridian_deg(earth - jupiter, to_date(jupiter_pole(seen_at)), to_date({0.0, 0.0, 1.0}),

@@ -434,7 +434,7 @@ satellites_result satellites_at(const ephemeris& eph, double jd_tt) {
     // changes too little over the light time to matter), as the search times its contacts.
     apparent_offset from_earth[4], from_sun[4];
     satellite_offsets(eph.internals().image.data(), jd_tt, from_earth, from_sun);
-    satellite_offsets(eph.internals().image.data(), jd_tt - from_earth[0].distance * LIGHT_DAYS_PER_AU, from_earth,
+    satellite_offsets(eph.internals().image.data(), jd_tt - from_earth[0].distance * DEFAULT_MODEL_LIGHT_DAYS_PER_AU, from_earth,
                       from_sun);
     const double distance_km = from_earth[0].distance * KM_PER_AU;
     result.jupiter_radius_arcsec = std::atan(JUPITER_EQUATORIAL_RADIUS_KM / distance_km) / RADIANS_PER_DEGREE * 3600.0;

@@ -124,7 +124,7 @@ vec3 file_position(session& state, int body, double jd) {
 // A body as seen from observer at jd: its place one light time earlier.
 vec3 retarded(session& state, int body, double jd, vec3 observer) {
     vec3 p = position(state, body, jd);
-    for (int k = 0; k < 3; ++k) p = position(state, body, jd - length(p - observer) / LIGHT_AU_PER_DAY);
+    for (int k = 0; k < 3; ++k) p = position(state, body, jd - length(p - observer) / SPEED_OF_LIGHT_AU_PER_DAY);
     return p;
 }
 

@@ -86,12 +86,12 @@ mutual_geometry occultation_at(session& state, viewer site, int16_t active, int1
 mutual_geometry eclipse_at(session& state, viewer site, int16_t active, int16_t passive, double t) {
     const vec3 o = observer_at(state, site, t);
     const vec3 m = retarded(state, satellite_body(passive), t, o);
-    const double emitted = t - length(m - o) / LIGHT_AU_PER_DAY;
+    const double emitted = t - length(m - o) / SPEED_OF_LIGHT_AU_PER_DAY;
     const vec3 sun = retarded(state, SE_SUN, emitted, m);
     const vec3 away = unit(m - sun);
     vec3 n = position(state, satellite_body(active), emitted);
     for (int k = 0; k < 2; ++k)
-        n = position(state, satellite_body(active), emitted - dot(m - n, away) / LIGHT_AU_PER_DAY);
+        n = position(state, satellite_body(active), emitted - dot(m - n, away) / SPEED_OF_LIGHT_AU_PER_DAY);
     const vec3 axis = unit(n - sun);
     const double l = length(n - sun) * KM_PER_AU;
     const vec3 q = (m - n) * KM_PER_AU;
@@ -131,7 +131,7 @@ void beyond_jupiter(session& state, int16_t satellite, double t, bool* from_eart
     const vec3 earth = position(state, SE_EARTH, t);
     const vec3 s = retarded(state, satellite_body(satellite), t, earth);
     *from_earth = length(s - earth) > length(retarded(state, JUPITER_CENTRE, t, earth) - earth);
-    const double emitted = t - length(s - earth) / LIGHT_AU_PER_DAY;
+    const double emitted = t - length(s - earth) / SPEED_OF_LIGHT_AU_PER_DAY;
     const vec3 sun = retarded(state, SE_SUN, emitted, s);
     *from_sun = length(s - sun) > length(position(state, JUPITER_CENTRE, emitted) - sun);
 }

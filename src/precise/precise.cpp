@@ -69,7 +69,7 @@ double earth_function(session& state, int kind, int satellite_body, double t) {
     // A transit counts only over the lit part of the disk.
     vec3 point, normal;
     planet.first_hit(earth, satellite - earth, &point, &normal);
-    const double jupiter_time = t - length(jupiter - earth) / LIGHT_AU_PER_DAY;
+    const double jupiter_time = t - length(jupiter - earth) / SPEED_OF_LIGHT_AU_PER_DAY;
     const vec3 sun = retarded(state, SE_SUN, jupiter_time, jupiter);
     return std::fmax(d, -cosine(normal, sun - (jupiter + point)));
 }
@@ -89,7 +89,7 @@ double sun_function(session& state, int kind, int satellite_body, double t) {
     double jupiter_time = t;
     vec3 sun = first_sun;
     if (kind == EVENT_ECLIPSE) {
-        jupiter_time = t - dot(satellite - jupiter, away) / LIGHT_AU_PER_DAY;
+        jupiter_time = t - dot(satellite - jupiter, away) / SPEED_OF_LIGHT_AU_PER_DAY;
         jupiter = position(state, JUPITER_CENTRE, jupiter_time);
         sun = retarded(state, SE_SUN, jupiter_time, jupiter);
     } else {
@@ -100,7 +100,7 @@ double sun_function(session& state, int kind, int satellite_body, double t) {
             at_t.first_hit(first_sun, satellite - first_sun, &point, &normal);
             target = jupiter + point;
         }
-        satellite = position(state, satellite_body, t - dot(target - satellite, away) / LIGHT_AU_PER_DAY);
+        satellite = position(state, satellite_body, t - dot(target - satellite, away) / SPEED_OF_LIGHT_AU_PER_DAY);
     }
     const spheroid planet = {jupiter, jupiter_pole(t)};
     const double d = planet.line_distance(sun, satellite - sun) - 1.0;
@@ -109,7 +109,7 @@ double sun_function(session& state, int kind, int satellite_body, double t) {
     vec3 point, normal;
     planet.first_hit(sun, satellite - sun, &point, &normal);
     double seen = t;
-    for (int k = 0; k < 3; ++k) seen = t + length(jupiter - position(state, SE_EARTH, seen)) / LIGHT_AU_PER_DAY;
+    for (int k = 0; k < 3; ++k) seen = t + length(jupiter - position(state, SE_EARTH, seen)) / SPEED_OF_LIGHT_AU_PER_DAY;
     return std::fmax(d, -cosine(normal, position(state, SE_EARTH, seen) - (jupiter + point)));
 }
 
@@ -125,7 +125,7 @@ double observed(session& state, int kind, int satellite_body, double u) {
     if (!from_sun(kind)) return u;
     const vec3 source = position(state, kind == EVENT_ECLIPSE ? satellite_body : JUPITER_CENTRE, u);
     double t = u;
-    for (int k = 0; k < 3; ++k) t = u + length(source - position(state, SE_EARTH, t)) / LIGHT_AU_PER_DAY;
+    for (int k = 0; k < 3; ++k) t = u + length(source - position(state, SE_EARTH, t)) / SPEED_OF_LIGHT_AU_PER_DAY;
     return t;
 }
 
@@ -262,6 +262,6 @@ double precise_central_meridian(ephemeris_session& state, double jd) {
     const vec3 earth = position(state, SE_EARTH, jd);
     const vec3 jupiter = retarded(state, JUPITER_CENTRE, jd, earth);
     if (!state.error.empty()) return 0.0;
-    const double seen_at = jd - length(jupiter - earth) / LIGHT_AU_PER_DAY;
+    const double seen_at = jd - length(jupiter - earth) / SPEED_OF_LIGHT_AU_PER_DAY;
     return central_meridian_deg(earth - jupiter, jupiter_pole(seen_at), {0.0, 0.0, 1.0}, system_ii_angle_deg(seen_at));
 }
