@@ -86,5 +86,12 @@ constexpr const char* MSG_CURVES_NEED_MUTUAL =
     "Light curves (-b) are drawn for mutual events: add -m to the command line\n";
 constexpr const char* MSG_CALENDAR_YEARS = "A calendar file needs dates within the years 1 to 9999\n";
 constexpr const char* MSG_OUTPUT_IS_DATA = "The output file %s is the data file vsop.bin; nothing was written\n";
+// These name the output, then the file read.
+constexpr const char* MSG_OUTPUT_IS_EPHEMERIS =
+    "The output file %s is precise mode's ephemeris file %s; nothing was written: give the output another name\n";
+constexpr const char* MSG_OUTPUT_IS_ZONE =
+    "The output file %s is the time zone's file %s; nothing was written: give the output another name\n";
+constexpr const char* MSG_OUTPUT_IS_LEAP_SECONDS =
+    "The output file %s is the leap-second table %s; nothing was written: give the output another name\n";
 constexpr const char* MSG_OUTPUTS_SAME = "The output files %s and %s are the same file; nothing was written\n";
 constexpr const char* MSG_CHART_SPAN = "A chart covers at most %d days\n";

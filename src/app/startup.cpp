@@ -8,10 +8,12 @@
 #include <climits>
 #include <cmath>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <iterator>
 #include <ctime>
 #include <memory>
 #include <new>
@@ -101,10 +103,47 @@ bool asks_for(int argc, char** argv, std::initializer_list<const char*> words) {
     return false;
 }
 
-// Refuses, before any file is opened, an output that is the data file or the same file as
-// an output of another kind (the same kind named twice is fine: the last one is written).
-// Devices such as /dev/null may take several outputs.
-bool outputs_apart(const run_options& options, const file_identity& data_file) {
+// The file options the run writes: of each output the last one given, in the order given.
+// An earlier one of the same output is overridden: its file is neither opened nor made.
+std::vector<file_option> written_files(const run_options& options) {
+    constexpr size_t NONE = SIZE_MAX;
+    size_t last[OUTPUT_ROOM];
+    std::fill(std::begin(last), std::end(last), NONE);
+    for (size_t k = 0; k < options.files.size(); ++k)
+        for (int row = 0; row < OUTPUT_COUNT; ++row)
+            if (OUTPUT_TABLE[row]->letter == options.files[k].letter) last[row] = k;
+    std::vector<size_t> given;
+    for (size_t k : last)
+        if (k != NONE) given.push_back(k);
+    std::sort(given.begin(), given.end());
+    std::vector<file_option> written;
+    for (size_t k : given) written.push_back(options.files[k]);
+    return written;
+}
+
+// A file the run reads, which no output may be: who it is, and what to say when an output
+// names it (format: the output's name, then the file's, which data_file needs not).
+struct input_file {
+    file_identity id;
+    const char* refusal;
+    std::string name;
+};
+
+// The input file among those, if any, that is the file the output identity stands for.
+const input_file* input_named(const file_identity& output, const std::vector<input_file>& inputs) {
+    for (const input_file& input : inputs)
+        if (same_file(output, input.id)) return &input;
+    return nullptr;
+}
+
+// Refuses, before any file is opened, an output that is a file the run reads (the data file,
+// precise mode's ephemeris files, the zone's file, the leap-second table) or the same file
+// as an output of another kind. Only the outputs written count (the same kind named twice
+// is fine: the last one is written); the name of every one given is checked as text, as
+// every option's value is, overridden or not. Devices such as /dev/null may take several
+// outputs.
+bool outputs_apart(const run_options& options, const std::vector<file_option>& written,
+                   const std::vector<input_file>& inputs) {
     for (const file_option& f : options.files) {
         const output_writer* row = output_for_letter(f.letter);
         if (const char* refusal = row && row->check_name ? row->check_name(f.name) : nullptr) {
@@ -113,34 +152,33 @@ bool outputs_apart(const run_options& options, const file_identity& data_file) {
         }
     }
     std::vector<file_identity> ids;
-    for (const file_option& f : options.files) ids.push_back(identify_file(f.name));
+    for (const file_option& f : written) ids.push_back(identify_file(f.name));
     for (size_t a = 0; a < ids.size(); ++a) {
         if (ids[a].exists && !ids[a].regular) continue;
-        if (same_file(ids[a], data_file)) {
-            std::printf(MSG_OUTPUT_IS_DATA, printable_name(options.files[a].name).c_str());
+        if (const input_file* input = input_named(ids[a], inputs)) {
+            std::printf(input->refusal, printable_name(written[a].name).c_str(),
+                        printable_name(input->name.c_str()).c_str());
             return false;
         }
         for (size_t b = a + 1; b < ids.size(); ++b) {
-            if (options.files[a].letter == options.files[b].letter || !same_file(ids[a], ids[b])) continue;
-            std::printf(MSG_OUTPUTS_SAME, printable_name(options.files[a].name).c_str(),
-                        printable_name(options.files[b].name).c_str());
+            if (!same_file(ids[a], ids[b])) continue;
+            std::printf(MSG_OUTPUTS_SAME, printable_name(written[a].name).c_str(),
+                        printable_name(written[b].name).c_str());
             return false;
         }
     }
     return true;
 }
 
-// Opens every output file option in the order given; the last of each output receives it
-// (an earlier replaced file of the same output is left as it was). Returns false when one
-// could not be opened or is refused (the message is printed).
-bool open_output_files(const run_options& options, output_streams* outputs) {
+// Opens the outputs the run writes (one file option of each, see written_files). Returns
+// false when one could not be opened or is refused (the message is printed).
+bool open_output_files(const std::vector<file_option>& written, output_streams* outputs) {
     bool all_opened = true;
-    for (const file_option& f : options.files) {
+    for (const file_option& f : written) {
         for (int k = 0; k < OUTPUT_COUNT; ++k) {
             const output_writer& row = *OUTPUT_TABLE[k];
             if (row.letter != f.letter) continue;
             const std::string shown = printable_name(f.name);
-            outputs->abandon(k);
             outputs->name[k] = f.name;
             if (row.appends) {
                 // Read too, so that unfinished records at the end can be found.
@@ -232,6 +270,49 @@ std::vector<data_file_digest> digest_ephemeris_files(const std::string& folder) 
         }
     }
     return digests;
+}
+
+// The ephemeris files precise mode reads, where the library finds them: the folders of the
+// path (it may name several, apart by ':' or ';') in turn, a satellite's file in a folder's
+// sat/ folder before the folder itself; of each name the first place that holds it. The
+// Earth's place is read from the Moon's file as well as the planets'.
+std::vector<std::string> ephemeris_file_places(const std::string& path) {
+    std::vector<std::string> folders;
+    for (size_t from = 0; from <= path.size();) {
+        const size_t to = std::min(path.find_first_of(";:", from), path.size());
+        if (to > from) folders.push_back(path.substr(from, to - from));
+        from = to + 1;
+    }
+    std::vector<std::string> places;
+    for (const char* name : {"sepl_18.se1", "semo_18.se1", "sepm9501.se1", "sepm9502.se1", "sepm9503.se1",
+                             "sepm9504.se1", "sepm9599.se1"}) {
+        const bool satellite = std::strncmp(name, "sepm", 4) == 0;
+        std::vector<std::string> tried;
+        for (const std::string& folder : folders) {
+            if (satellite) tried.push_back(folder + "/sat/" + name);
+            tried.push_back(folder + "/" + name);
+        }
+        for (const std::string& place : tried) {
+            struct stat st;
+            if (::stat(place.c_str(), &st) != 0) continue;
+            places.push_back(place);
+            break;
+        }
+    }
+    return places;
+}
+
+// The file of a named zone as the time-zone library reads it: the name in the folder TZDIR
+// names, else in /usr/share/zoneinfo (as the leap-second table is looked for).
+std::string zone_file_place(const std::string& name) {
+    const char* folder = std::getenv("TZDIR");
+    return std::string(folder && *folder ? folder : "/usr/share/zoneinfo") + "/" + name;
+}
+
+// Adds a file the run reads to the inputs no output may be, when it exists.
+void add_input(std::vector<input_file>* inputs, const std::string& path, const char* refusal) {
+    const file_identity id = identify_file(path.c_str());
+    if (id.exists) inputs->push_back({id, refusal, path});
 }
 
 // Whether the run writes Universal Time anywhere: the listing's clock, or an output that
@@ -330,10 +411,18 @@ int satphen_main(int argc, char** argv) {
         std::printf("%s", MSG_NIGHTS_NEED_SITE);
         return EXIT_FAILED;
     }
-    if (!outputs_apart(options, data_file)) return EXIT_FAILED;
+    // The files the run reads, which no output may replace.
+    std::vector<input_file> inputs = {{data_file, MSG_OUTPUT_IS_DATA, run.series_path}};
+    if (options.precise || options.mutual.given)
+        for (const std::string& place : ephemeris_file_places(ephemeris_folder()))
+            add_input(&inputs, place, MSG_OUTPUT_IS_EPHEMERIS);
+    if (options.clock.zone.handle) add_input(&inputs, zone_file_place(options.clock.zone.name), MSG_OUTPUT_IS_ZONE);
+    add_input(&inputs, leap_seconds.path, MSG_OUTPUT_IS_LEAP_SECONDS);
+    const std::vector<file_option> written = written_files(options);
+    if (!outputs_apart(options, written, inputs)) return EXIT_FAILED;
 
     output_streams outputs;
-    const bool opened = open_output_files(options, &outputs);
+    const bool opened = open_output_files(written, &outputs);
 
     bool sized = true;
     try {
