@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "date.h"
-#include "event_line.h"
+#include "clock.h"
 #include "run.h"
 #include "universal_time.h"
 

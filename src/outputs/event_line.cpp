@@ -21,20 +21,6 @@ constexpr size_t SECONDS_CHARACTERS = 5;
 
 }  // namespace
 
-civil_instant rounded_instant(double jd, double steps_per_second) {
-    const double steps = std::floor((jd + 0.5) * SECONDS_PER_DAY * steps_per_second + 0.5);
-    const double day = std::floor(steps / (SECONDS_PER_DAY * steps_per_second));
-    civil_instant t = {0, 0, 0, static_cast<long>(steps - day * SECONDS_PER_DAY * steps_per_second)};
-    day_to_dmy(static_cast<int32_t>(day), &t.day, &t.month, &t.year, CALENDAR_GREGORIAN);
-    return t;
-}
-
-double shown_time(const report_clock& clock, double jd) {
-    if (!clock.universal_time) return jd;
-    const double ut = universal_time_of(clock.leap_seconds.get(), jd);
-    return ut + (clock.zone.handle ? zone_offset_hours(clock.zone, ut) : clock.zone_hours) / HOURS_PER_DAY;
-}
-
 std::string clock_name(const report_clock& clock, double jd) {
     if (clock.zone.handle) return "times in " + clock.zone.name;
     if (!clock.universal_time) return "times in TT";
@@ -43,12 +29,6 @@ std::string clock_name(const report_clock& clock, double jd) {
     char text[48];
     std::snprintf(text, sizeof text, "%+.10g h", clock.zone_hours);
     return "times in " + scale + text;
-}
-
-double instant_shown_at(const report_clock& clock, double shown) {
-    if (!clock.universal_time) return shown;
-    const double ut = clock.zone.handle ? zone_local_to_ut(clock.zone, shown) : shown - clock.zone_hours / HOURS_PER_DAY;
-    return instant_of_universal_time(clock.leap_seconds.get(), ut);
 }
 
 char* format_event_time(char* text, double jd) {

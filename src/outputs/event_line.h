@@ -5,27 +5,13 @@
 #include <string>
 #include <cstdio>
 
+#include "clock.h"
 #include "event.h"
 #include "run_context.h"
 
-// An instant as a Gregorian date and the steps since its 0h, rounded to the nearest step
-// (steps_per_second 1: seconds; 10: tenths), in the time scale of jd.
-struct civil_instant {
-    int32_t year;
-    int16_t month, day;
-    long step;
-};
-civil_instant rounded_instant(double jd, double steps_per_second);
-
-// An instant of dynamical time as the clock shows it.
-double shown_time(const report_clock& clock, double jd);
 // The clock in words at the instant jd (TT), for a title: "times in TT", "times in UTC",
 // "times in UTC+1 h" ("UT1" before 1972), "times in Europe/London".
 std::string clock_name(const report_clock& clock, double jd);
-
-// The instant (TT) at which the clock shows shown (for a named zone, the earlier of two
-// instants an hour of the change shows twice).
-double instant_shown_at(const report_clock& clock, double shown);
 
 // Writes the Gregorian date and time of day of jd into text as
 // "%2d %s %4ld %2d:%02d:%4.1lf" (day, month name, year, hour, minute, seconds) and
