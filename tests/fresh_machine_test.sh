@@ -92,4 +92,13 @@ grep -q '^\[<Phenomenon 2026-12-2[45] ' <<<"$output" || { echo "$output" | tail 
 count=$(grep -o '<Phenomenon ' <<<"$output" | wc -l)
 program=$(as_observer "cd ~ && satphen 24 12 2026 -d2 -u -l51.48,0 -q -e/tmp/greenwich.json >/dev/null && python3 -c \"import json; print(sum(e['type'] == 'satellite' for e in json.load(open('/tmp/greenwich.json'))['events']))\"" 2>&1)
 [ "$program" = "$count" ] || { echo "the package gave $count events, the installed program's export $program"; exit 1; }
-echo "fresh-machine test passed: $summary; the installed package lists the $count events the program exports"
+# The C++ library as a user's program finds it: examples/ built against the installed
+# package (find_package(satphen)) in a folder of its own lists the contacts the installed
+# program's export lists.
+example_command="cmake -S examples -B /tmp/example >/dev/null && cmake --build /tmp/example >/dev/null && cd ~ && /tmp/example/phenomena 24 12 2026 2 | wc -l && satphen 24 12 2026 -d2 -q -e/tmp/tt.csv >/dev/null && grep -c '^satellite,' /tmp/tt.csv"
+echo "fresh-machine test: $example_command"
+output=$(as_observer "$example_command" 2>&1) || { echo "$output" | tail -n 20; echo "the example against the installed library failed"; exit 1; }
+[ "$(sed -n 1p <<<"$output")" = "$(sed -n 2p <<<"$output")" ] && [ "$(sed -n 1p <<<"$output")" -gt 0 ] ||
+  { echo "$output"; echo "the example and the installed program's export differ"; exit 1; }
+echo "fresh-machine test passed: $summary; the installed package lists the $count events the program exports;" \
+  "the library's example the $(sed -n 1p <<<"$output") contacts of its export"
