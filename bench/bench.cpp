@@ -22,6 +22,7 @@
 #include "search.h"
 #include "series.h"
 #include "series_image.h"
+#include "site.h"
 #include "startup.h"
 
 namespace {
@@ -215,6 +216,23 @@ BENCHMARK(BM_Run365DaysMutual)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->U
 void BM_Run32767DaysPrecise(benchmark::State& state) { whole_run(state, {"1", "1", "2000", "-d32767", "-p", "-q"}, 0); }
 BENCHMARK(BM_Run32767DaysPrecise)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 #endif
+// A year at a site with its plan by night (-n), against the same run without the plan.
+void BM_Run365DaysSite(benchmark::State& state) {
+    whole_run(state, {"1", "1", "2000", "-d365", "-l51.48,0", "-q"}, static_cast<int>(state.range(0)));
+}
+BENCHMARK(BM_Run365DaysSite)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+void BM_Run365DaysNights(benchmark::State& state) {
+    whole_run(state, {"1", "1", "2000", "-d365", "-l51.48,0", "-n", "-q"}, static_cast<int>(state.range(0)));
+}
+BENCHMARK(BM_Run365DaysNights)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+// The skies of a year of nights at Greenwich alone: the dark hours, Jupiter's and both.
+void BM_NightSkiesYear(benchmark::State& state) {
+    std::vector<double> noons;
+    for (int k = 0; k <= 365; ++k) noons.push_back(2451545.0 + k);
+    const observer_site greenwich = {51.48, 0.0, 0.0, 0.0, -6.0};
+    for (auto _ : state) benchmark::DoNotOptimize(night_skies(image().data(), greenwich, nullptr, noons));
+}
+BENCHMARK(BM_NightSkiesYear)->Unit(benchmark::kMillisecond);
 void BM_Run365DaysFeature(benchmark::State& state) {
     whole_run(state, {"1", "1", "2026", "-d365", "-g294", "-q"}, static_cast<int>(state.range(0)));
 }

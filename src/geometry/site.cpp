@@ -7,6 +7,7 @@
 #include "delta_t.h"
 #include "universal_time.h"
 #include "frames.h"
+#include "numeric.h"
 #include "planets.h"
 #include "vec3.h"
 
@@ -42,54 +43,209 @@ void site_altitudes(const uint8_t* series_buffer, const observer_site& site, con
 
 namespace {
 
-constexpr double NIGHT_STEP_DAYS = 10.0 / 1440.0;
-constexpr int NIGHT_BISECTIONS = 9;  // 10 minutes / 2^9: about a second
+constexpr double NIGHT_SAMPLE_DAYS = 1.0 / HOURS_PER_DAY;          // the samples between noons: an hour
+constexpr double NIGHT_EDGE_TOLERANCE_DAYS = 0.01 / SECONDS_PER_DAY;  // each edge to a hundredth of a second
 
-// The stretches where a test of the altitudes holds, over [from, to], from samples and the
-// changes between them bisected.
-template <typename Test>
-std::vector<time_span> spans_where(const uint8_t* series, const observer_site& site, const leap_second_table* leaps,
-                                   double from, double to, Test holds) {
-    auto at = [&](double jd) {
-        double jupiter = 0.0, sun = 0.0;
-        site_altitudes(series, site, leaps, jd, &jupiter, &sun);
-        return holds(jupiter, sun);
-    };
-    std::vector<time_span> spans;
-    const int steps = std::max(1, static_cast<int>(std::ceil((to - from) / NIGHT_STEP_DAYS)));
-    bool inside = at(from);
-    double opened = from;
-    double previous = from;
-    for (int k = 1; k <= steps; ++k) {
-        const double t = k == steps ? to : from + k * (to - from) / steps;
-        const bool now = at(t);
-        if (now != inside) {
-            double low = previous, high = t;  // the change lies between
-            for (int b = 0; b < NIGHT_BISECTIONS; ++b) {
-                const double mid = 0.5 * (low + high);
-                (at(mid) == inside ? low : high) = mid;
-            }
-            const double change = 0.5 * (low + high);
-            if (inside) spans.push_back({opened, change});
-            else opened = change;
-            inside = now;
+// A bound on how fast an hour angle turns, radians a day: the sidereal rate (6.3004) with
+// room for Jupiter's westward motion when it is retrograde (under 0.003).
+constexpr double HOUR_ANGLE_RATE_BOUND = 6.31;
+// A bound on how much the sine of the Sun's or Jupiter's altitude bends, per day squared,
+// beyond the diurnal turn cos(latitude) cos(declination) cos(hour angle): the motions in
+// declination and right ascension add under 0.1 cos(latitude) and 0.001 at any latitude.
+constexpr double ALTITUDE_BEND_EXCESS = 0.1;
+constexpr double ALTITUDE_BEND_FLOOR = 0.01;
+
+// The geocentric places of the Sun and Jupiter (ecliptic of date, AU) over a stretch:
+// from the series at each whole Julian Day (TT) from the day before the stretch to two
+// after it, and between them the cubic through the four nearest days. Over a day the
+// places bend so little (the Earth's orbit and its month about the Moon) that the cubic
+// is within 1e-8 AU of the series.
+class sky_places {
+public:
+    sky_places(const uint8_t* series, double from, double to) : first_day(std::floor(from) - 1.0) {
+        const size_t days = static_cast<size_t>(std::floor(to) - first_day) + 3;
+        sun.resize(days);
+        jupiter.resize(days);
+        for (size_t k = 0; k < days; ++k) {
+            const double jd = first_day + static_cast<double>(k);
+            const vec3 earth = heliocentric_vector(series, PLANET_EARTH, jd);
+            const vec3 planet = heliocentric_vector(series, PLANET_JUPITER, jd);
+            sun[k] = {-earth.x, -earth.y, -earth.z};
+            jupiter[k] = {planet.x - earth.x, planet.y - earth.y, planet.z - earth.z};
         }
-        previous = t;
     }
-    if (inside) spans.push_back({opened, to});
-    return spans;
+
+    // The places at jd, which lies in the stretch given.
+    void at(double jd, vec3* sun_at, vec3* jupiter_at) const {
+        const double day = std::floor(jd);
+        const size_t k = static_cast<size_t>(day - first_day) - 1;  // the day before jd's
+        const double u = jd - day;
+        // Lagrange's weights for the days -1, 0, 1, 2 around u in [0, 1).
+        const double w[4] = {-u * (u - 1.0) * (u - 2.0) / 6.0, (u + 1.0) * (u - 1.0) * (u - 2.0) / 2.0,
+                             -(u + 1.0) * u * (u - 2.0) / 2.0, (u + 1.0) * u * (u - 1.0) / 6.0};
+        *sun_at = sun[k] * w[0] + sun[k + 1] * w[1] + sun[k + 2] * w[2] + sun[k + 3] * w[3];
+        *jupiter_at = jupiter[k] * w[0] + jupiter[k + 1] * w[1] + jupiter[k + 2] * w[2] + jupiter[k + 3] * w[3];
+    }
+
+private:
+    double first_day;
+    std::vector<vec3> sun, jupiter;
+};
+
+// What holds at an instant, each as a number that is positive where it holds: the sine of
+// the limit of the Sun less the sine of its altitude (dark), the sine of Jupiter's altitude
+// less the sine of its limit (Jupiter up). Their roots are the altitudes' crossings of the
+// limits.
+struct sky_state {
+    double dark, up;
+};
+
+class site_sky {
+public:
+    site_sky(const sky_places& places, const observer_site& site, const leap_second_table* leaps)
+        : places(places), leaps(leaps), longitude_deg(site.longitude_deg),
+          sin_latitude(std::sin(site.latitude_deg * RADIANS_PER_DEGREE)),
+          cos_latitude(std::cos(site.latitude_deg * RADIANS_PER_DEGREE)),
+          sin_sun_limit(std::sin(site.sun_max_deg * RADIANS_PER_DEGREE)),
+          sin_jupiter_limit(std::sin(site.jupiter_min_deg * RADIANS_PER_DEGREE)),
+          bend(cos_latitude * (HOUR_ANGLE_RATE_BOUND * HOUR_ANGLE_RATE_BOUND + ALTITUDE_BEND_EXCESS) +
+               ALTITUDE_BEND_FLOOR) {}
+
+    sky_state at(double jd) const {
+        vec3 sun, jupiter;
+        places.at(jd, &sun, &jupiter);
+        const double obliquity = mean_obliquity((jd - J2000) / DAYS_PER_JULIAN_CENTURY);
+        const double local_sidereal =
+            std::fmod(mean_sidereal_time_deg(ut1_of(leaps, jd)) + longitude_deg, 360.0) * RADIANS_PER_DEGREE;
+        const double c = std::cos(obliquity), s = std::sin(obliquity);
+        const double cl = std::cos(local_sidereal), sl = std::sin(local_sidereal);
+        // sin(altitude) = sin(lat) sin(dec) + cos(lat) cos(dec) cos(local sidereal - ra).
+        auto sine_of_altitude = [&](vec3 e) {
+            const double y = e.y * c - e.z * s, z = e.y * s + e.z * c;
+            return (sin_latitude * z + cos_latitude * (e.x * cl + y * sl)) / length(e);
+        };
+        return {sin_sun_limit - sine_of_altitude(sun), sine_of_altitude(jupiter) - sin_jupiter_limit};
+    }
+
+    // Whether a quantity of the sky, of the same sign at two samples step apart, may reach
+    // zero between them: its curvature bounds its dip below the chord by bend step^2 / 8.
+    bool may_cross_between(double value0, double value1, double step) const {
+        return std::fmin(std::fabs(value0), std::fabs(value1)) <= bend * step * step / 8.0;
+    }
+
+private:
+    const sky_places& places;
+    const leap_second_table* leaps;
+    double longitude_deg, sin_latitude, cos_latitude, sin_sun_limit, sin_jupiter_limit;
+    double bend;  // bound on |d^2/dt^2| of a sine of altitude, per day squared
+};
+
+// The stretches where one quantity of the sky is positive, from samples over a night, its
+// changes refined as they are met.
+class span_builder {
+public:
+    span_builder(const site_sky& sky, double sky_state::*quantity, std::vector<time_span>* spans)
+        : sky(sky), quantity(quantity), spans(spans) {}
+
+    void start(double t, double value) {
+        inside = value > 0.0;
+        opened = t;
+        last_t = t;
+        last_value = value;
+    }
+
+    // The next sample: a change since the last one is refined by Brent's method; with none,
+    // where the quantity could reach zero and come back in between, its extremum toward
+    // zero is sought by golden section and, when it lies across, both changes refined.
+    void sample(double t, double value) {
+        if ((value > 0.0) != inside) {
+            change_at(root(last_t, t, last_value, value));
+        } else if (sky.may_cross_between(last_value, value, t - last_t)) {
+            const double sign = inside ? 1.0 : -1.0;  // toward zero is down
+            auto toward = [&](double x) { return sign * (sky.at(x).*quantity); };
+            const bool lower_first = sign * last_value <= sign * value;
+            const minimum_result m =
+                golden_section_minimum(call_object<decltype(toward)>, &toward, last_t, t, NIGHT_EDGE_TOLERANCE_DAYS,
+                                       lower_first ? last_t : t, sign * (lower_first ? last_value : value), 0.0);
+            if (m.f < 0.0 && m.x > last_t && m.x < t) {
+                const double across = sign * m.f;
+                change_at(root(last_t, m.x, last_value, across));
+                change_at(root(m.x, t, across, value));
+            }
+        }
+        last_t = t;
+        last_value = value;
+    }
+
+    void finish(double t) {
+        if (inside) spans->push_back({opened, t});
+    }
+
+private:
+    double root(double a, double b, double fa, double fb) const {
+        auto f = [&](double x) { return sky.at(x).*quantity; };
+        return brent_root(call_object<decltype(f)>, &f, a, b, fa, fb, NIGHT_EDGE_TOLERANCE_DAYS).x;
+    }
+
+    void change_at(double t) {
+        if (inside) spans->push_back({opened, t});
+        else opened = t;
+        inside = !inside;
+    }
+
+    const site_sky& sky;
+    double sky_state::*quantity;
+    std::vector<time_span>* spans;
+    bool inside = false;
+    double opened = 0.0, last_t = 0.0, last_value = 0.0;
+};
+
+// The stretches in both of two lists of stretches, each in time order and apart.
+std::vector<time_span> intersection(const std::vector<time_span>& a, const std::vector<time_span>& b) {
+    std::vector<time_span> both;
+    size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        const double from = std::fmax(a[i].from, b[j].from), to = std::fmin(a[i].to, b[j].to);
+        if (from < to) both.push_back({from, to});
+        (a[i].to < b[j].to ? i : j)++;
+    }
+    return both;
+}
+
+site_night_sky search_night(const site_sky& sky, double noon, double next_noon) {
+    site_night_sky night;
+    span_builder dark(sky, &sky_state::dark, &night.dark), up(sky, &sky_state::up, &night.jupiter_up);
+    const int steps = std::max(1, static_cast<int>(std::ceil((next_noon - noon) / NIGHT_SAMPLE_DAYS)));
+    const sky_state first = sky.at(noon);
+    dark.start(noon, first.dark);
+    up.start(noon, first.up);
+    for (int k = 1; k <= steps; ++k) {
+        const double t = k == steps ? next_noon : noon + k * (next_noon - noon) / steps;
+        const sky_state now = sky.at(t);
+        dark.sample(t, now.dark);
+        up.sample(t, now.up);
+    }
+    dark.finish(next_noon);
+    up.finish(next_noon);
+    night.observable = intersection(night.dark, night.jupiter_up);
+    return night;
 }
 
 }  // namespace
 
 site_night_sky night_sky(const uint8_t* series_buffer, const observer_site& site, const leap_second_table* leaps,
                          double noon, double next_noon) {
-    site_night_sky sky;
-    sky.dark = spans_where(series_buffer, site, leaps, noon, next_noon, [&](double, double sun) { return sun < site.sun_max_deg; });
-    sky.jupiter_up = spans_where(series_buffer, site, leaps, noon, next_noon,
-                                 [&](double jupiter, double) { return jupiter > site.jupiter_min_deg; });
-    sky.observable = spans_where(series_buffer, site, leaps, noon, next_noon, [&](double jupiter, double sun) {
-        return sun < site.sun_max_deg && jupiter > site.jupiter_min_deg;
-    });
-    return sky;
+    const sky_places places(series_buffer, noon, next_noon);
+    return search_night(site_sky(places, site, leaps), noon, next_noon);
+}
+
+std::vector<site_night_sky> night_skies(const uint8_t* series_buffer, const observer_site& site,
+                                        const leap_second_table* leaps, const std::vector<double>& noons) {
+    std::vector<site_night_sky> skies;
+    if (noons.size() < 2) return skies;
+    skies.reserve(noons.size() - 1);
+    const sky_places places(series_buffer, noons.front(), noons.back());
+    const site_sky sky(places, site, leaps);
+    for (size_t k = 0; k + 1 < noons.size(); ++k) skies.push_back(search_night(sky, noons[k], noons[k + 1]));
+    return skies;
 }
