@@ -8,7 +8,9 @@ summer time: the nights follow one another from local noon to noon, each once; e
 of the same run's export is listed once, in the night that began the evening before it
 (an event at 00:30 belongs to the night that began the previous evening), at its local time,
 and nothing else is; the plain listing of the same run has the same events. A site near the
-south pole, where Jupiter never rises in December, gets one line per night that says so.
+south pole, where Jupiter never rises and the Sun never sets in December, gets one line per
+night that says both; the other polar nights say the reason that holds; Samoa's nights skip
+the date it skipped.
 The dark hours at Greenwich agree within a minute with the Sun's altitude computed here by
 the Astronomical Almanac's low-precision formulae. Without -l, -n is refused in one line.
 """
@@ -117,8 +119,26 @@ check(any(n[0] == datetime.date(2027, 3, 27) for n in spring), "the night of the
 polar = run("24", "12", "2026", "-d5", "-u", "-l-89.9,0", "-n")
 lines = polar.split("Final results:\n")[1].splitlines()
 nights = [l for l in lines if HEADING.match(l)]
-check(len(nights) >= 5 and all(l.endswith("  Jupiter stays below 0 deg all night") for l in nights), "\n".join(nights))
+check(len(nights) >= 5 and all(l.endswith("  the sky does not get dark (the Sun stays above -6 deg) and Jupiter stays below 0 deg") for l in nights), "\n".join(nights))
 check(not any(l.startswith("  ") for l in lines), "an item under a night with Jupiter down")
+
+# Each night without hours to observe says the reason that holds, at the poles in both
+# seasons (Jupiter, north of the equator in 2026-27, never rises at the south pole).
+for where, date, reason in [
+    ("-l-89.9,0", ("24", "6", "2027"), "Jupiter stays below 0 deg all night"),
+    ("-l89.9,0", ("24", "6", "2027"), "the sky does not get dark (the Sun stays above -6 deg)"),
+]:
+    lines = run(*date, "-d2", "-u", where, "-n").split("Final results:\n")[1].splitlines()
+    headings = [l for l in lines if HEADING.match(l)]
+    check(len(headings) >= 2 and all(l.endswith("  " + reason) for l in headings), f"{where}: " + "\n".join(headings))
+
+# Samoa skipped 30 December 2011 crossing the date line: the night of the 29th runs to the
+# noon of the 31st and no night is dated the 30th.
+samoa = run("28", "12", "2011", "-d5", "-zPacific/Apia", "-l-13.8,-171.8", "-n").split("Final results:\n")[1]
+headings = [l.split("  ")[0] for l in samoa.splitlines() if HEADING.match(l)]
+check(any(h.startswith("Thu 29/31 Dec 2011") for h in headings) and not any("30/" in h or "/30 " in h for h in headings),
+      "Samoa: " + "\n".join(headings))
+check(any(h.startswith("Sat 31 Dec 2011/1 Jan 2012") for h in headings), "Samoa: " + "\n".join(headings))
 
 # The dark hours against the Sun's altitude computed here (the Astronomical Almanac's
 # low-precision formulae, good to 0.01 degree): at Greenwich in December, in UT.

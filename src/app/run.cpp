@@ -356,12 +356,37 @@ void plan_nights(run_context& run) {
     const report_clock& clock = run.options.clock;
     const double first = std::fmin(run.start_jd, run.end_jd), last = std::fmax(run.start_jd, run.end_jd);
     const double local_end = shown_time(clock, last);
-    for (double noon = std::floor(shown_time(clock, first)); noon < local_end; noon += 1.0) {
-        const double from = instant_shown_at(clock, noon), to = instant_shown_at(clock, noon + 1.0);
-        site_night_sky sky = night_sky(run.series_buffer, run.options.site, clock.leap_seconds.get(), from, to);
-        run.nights.push_back({from, to, static_cast<int32_t>(noon), std::move(sky.dark), std::move(sky.jupiter_up),
-                              std::move(sky.observable)});
+    // The local noons of the nights (a Julian Day of the clock is noon of its date), on the
+    // clock's real dates: a date whose noon shows as another date's was skipped (the noon of
+    // 30 December 2011 in Samoa reads 12:00 on the 31st), and the night before it runs on
+    // to the next noon there is. A date shown twice keeps the earlier of its noons.
+    auto noon_of = [&](double local_noon, double* instant) {
+        *instant = instant_shown_at(clock, local_noon);
+        return std::fabs(shown_time(clock, *instant) - local_noon) < 0.5;
+    };
+    constexpr int SKIPPED_DAYS_AT_MOST = 2;
+    auto next_noon = [&](double local_noon, int step, double* instant) {
+        for (int k = 1; k <= SKIPPED_DAYS_AT_MOST; ++k)
+            if (noon_of(local_noon + step * k, instant)) return local_noon + step * k;
+        noon_of(local_noon + step, instant);
+        return local_noon + step;
+    };
+    std::vector<double> noons, local_noons;
+    double local_noon = std::floor(shown_time(clock, first)), instant = 0.0;
+    if (!noon_of(local_noon, &instant)) local_noon = next_noon(local_noon, -1, &instant);
+    noons.push_back(instant);
+    local_noons.push_back(local_noon);
+    while (local_noon < local_end) {
+        local_noon = next_noon(local_noon, 1, &instant);
+        if (instant <= noons.back()) continue;
+        noons.push_back(instant);
+        local_noons.push_back(local_noon);
     }
+    std::vector<site_night_sky> skies = night_skies(run.series_buffer, run.options.site, clock.leap_seconds.get(), noons);
+    for (size_t k = 0; k < skies.size(); ++k)
+        run.nights.push_back({noons[k], noons[k + 1], static_cast<int32_t>(local_noons[k]),
+                              static_cast<int32_t>(local_noons[k + 1]), std::move(skies[k].dark),
+                              std::move(skies[k].jupiter_up), std::move(skies[k].observable)});
     if (!in_words) return;
     // The words say how far from the limb an eclipse's contact is seen.
     run.contact_views.assign(static_cast<size_t>(run.event_count), satellite_view{});

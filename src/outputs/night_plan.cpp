@@ -71,7 +71,7 @@ std::string night_dates(const site_night& night) {
     int16_t d0 = 0, m0 = 1, d1 = 0, m1 = 1;
     int32_t y0 = 0, y1 = 0;
     day_to_dmy(night.evening_day, &d0, &m0, &y0, CALENDAR_GREGORIAN);
-    day_to_dmy(night.evening_day + 1, &d1, &m1, &y1, CALENDAR_GREGORIAN);
+    day_to_dmy(night.morning_day, &d1, &m1, &y1, CALENDAR_GREGORIAN);
     // Day numbers count from a Monday: day 0 is 1 January 4713 BC (Julian), a Monday.
     const int weekday = static_cast<int>(((static_cast<int64_t>(night.evening_day) + 1) % 7 + 7) % 7);
     char text[80];
@@ -94,8 +94,11 @@ std::string night_heading(const site_night& night, const run_inputs& run) {
     if (!night.observable.empty())
         return text + "  dark " + spans_text(night.dark, clock) + "  Jupiter up " + spans_text(night.jupiter_up, clock) +
             "  observe " + spans_text(night.observable, clock);
-    if (night.jupiter_up.empty()) return text + "  Jupiter stays below " + degrees(site.jupiter_min_deg) + " all night";
-    if (night.dark.empty()) return text + "  the sky does not get dark (the Sun stays above " + degrees(site.sun_max_deg) + ")";
+    const std::string no_dark = "the sky does not get dark (the Sun stays above " + degrees(site.sun_max_deg) + ")";
+    const std::string jupiter_down = "Jupiter stays below " + degrees(site.jupiter_min_deg);
+    if (night.jupiter_up.empty() && night.dark.empty()) return text + "  " + no_dark + " and " + jupiter_down;
+    if (night.jupiter_up.empty()) return text + "  " + jupiter_down + " all night";
+    if (night.dark.empty()) return text + "  " + no_dark;
     return text + "  Jupiter is up only in daylight (dark " + spans_text(night.dark, clock) + ", Jupiter up " +
         spans_text(night.jupiter_up, clock) + ")";
 }

@@ -11,9 +11,13 @@
 #include "timeline.h"
 
 // The heading of a night: "Thu 24/25 Dec 2026  dark 16:49-7:11  Jupiter up 19:10-9:40
-// observe 19:10-7:11", or with no hours to observe the reason ("Jupiter stays below 0 deg").
+// observe 19:10-7:11", or with no hours to observe the reason that holds: "Jupiter stays
+// below 0 deg all night", "the sky does not get dark (the Sun stays above -6 deg)", both
+// ("the sky does not get dark (the Sun stays above -6 deg) and Jupiter stays below 0 deg"),
+// or "Jupiter is up only in daylight (dark ..., Jupiter up ...)".
 std::string night_heading(const site_night& night, const run_inputs& run);
-// Its weekday and dates alone, "Thu 24/25 Dec 2026".
+// Its weekday and dates alone, "Thu 24/25 Dec 2026" (the dates of its noon and of the
+// next, "Thu 29/31 Dec 2011" where a date was skipped).
 std::string night_dates(const site_night& night);
 
 // One listed item of a night: its time of day in the run's clock and its text in words,
