@@ -56,7 +56,7 @@ constexpr const char* MSG_ZONE_FORM = "Give the time zone as -zhours (a decimal 
 constexpr const char* MSG_ZONE_NAME_HINT =
     "or as a name of the system's time-zone database, such as -zEurope/London or -zAmerica/Denver";
 constexpr const char* MSG_ZONE_NAME_MISSING =
-    "names of time zones need the date/tz library, which this build lacks (tools/install-deps installs it; "
+    "names of time zones need Abseil's time-zone library (libabsl-dev), which this build lacks (tools/install-deps installs it; "
     "then run cmake -S . -B build again)";
 constexpr const char* MSG_ZONE_RANGE = "Time zone out of range (-24 to 24 hours): %s\n";
 constexpr const char* MSG_SITE_FORM = "Give the site as -llatitude,longitude[,height] (degrees, metres): %s\n";
