@@ -133,8 +133,13 @@ check([e["code"] for e in document["events"] if e["type"] == "mutual"] == [r["co
 names = [f["name"] for f in document["meta"]["data_files"]]
 check(names[0] == "vsop.bin" and "sepl_18.se1" in names and "sepm9599.se1" in names, f"data files {names}")
 for f in document["meta"]["data_files"]:
-    digest = subprocess.run(["sha256sum", f["path"]], capture_output=True, text=True).stdout.split()[0]
-    check(digest == f["sha256"], f"{f['name']}: digest {f['sha256']} but sha256sum says {digest}")
+    if f["name"] == "vsop.bin":
+        digest = subprocess.run(["sha256sum", f["path"]], capture_output=True, text=True).stdout.split()[0]
+        check(digest == f["sha256"], f"{f['name']}: digest {f['sha256']} but sha256sum says {digest}")
+    else:
+        modified = datetime.datetime.fromtimestamp(int(os.path.getmtime(f["path"])), datetime.timezone.utc)
+        check("sha256" not in f and f.get("modified") == modified.strftime("%Y-%m-%dT%H:%M:%SZ"),
+              f"{f['name']}: modified {f.get('modified')}, the file's time {modified}")
     check(os.path.getsize(f["path"]) == f["bytes"], f"{f['name']}: size")
 check("mutual_events" in document["meta"], "meta without the mutual events' settings")
 run("10", "2", "2026", "-d20", "-p", "-m", "-q", "-ep.json")

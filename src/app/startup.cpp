@@ -246,26 +246,25 @@ bool open_precise(const run_inputs& run, ephemeris_session* session) {
     return true;
 }
 
-// With an export: the name, place, size and SHA-256 of each of precise mode's files (in the
-// folder, or its sat/ folder, as the library looks for them). A file that cannot be read is
-// left out: the run has read it already, so this does not happen but by a change meanwhile.
+// With an export: the name, place, size and modification time of each of precise mode's
+// files (in the folder, or its sat/ folder, as the library looks for them). Hashing them
+// would read 37 MB on every run; their size and time identify a release of the files.
+// A file that is no longer there is left out: the run has read it already, so this does not
+// happen but by a change meanwhile.
 std::vector<data_file_digest> digest_ephemeris_files(const std::string& folder) {
     std::vector<data_file_digest> digests;
     for (const char* name : {"sepl_18.se1", "sepm9501.se1", "sepm9502.se1", "sepm9503.se1", "sepm9504.se1",
                              "sepm9599.se1"}) {
         for (const std::string& place : {folder + "/" + name, folder + "/sat/" + name}) {
-            FILE* file = std::fopen(place.c_str(), "rb");
-            if (!file) continue;
-            std::vector<uint8_t> bytes;
-            uint8_t block[1 << 16];
-            for (size_t got; (got = std::fread(block, 1, sizeof block, file)) > 0;)
-                bytes.insert(bytes.end(), block, block + got);
-            const bool read = !std::ferror(file);
-            std::fclose(file);
-            if (!read) continue;
+            struct stat facts {};
+            if (::stat(place.c_str(), &facts) != 0 || !S_ISREG(facts.st_mode)) continue;
+            struct tm utc {};
+            char modified[32] = "";
+            if (gmtime_r(&facts.st_mtime, &utc))
+                std::strftime(modified, sizeof modified, "%Y-%m-%dT%H:%M:%SZ", &utc);
             char resolved[PATH_MAX];
-            digests.push_back({name, realpath(place.c_str(), resolved) ? resolved : place, bytes.size(),
-                               sha256_hex(bytes.data(), bytes.size())});
+            digests.push_back({name, realpath(place.c_str(), resolved) ? resolved : place,
+                               static_cast<uint64_t>(facts.st_size), "", modified});
             break;
         }
     }

@@ -97,10 +97,13 @@ struct site_counts {
 };
 
 // A data file the run read, as the export names it.
+// A data file as the export records it: vsop.bin by its SHA-256; precise mode's files, 37 MB
+// that no run should read twice, by their size and modification time.
 struct data_file_digest {
     std::string name, path;
     uint64_t bytes = 0;
-    std::string sha256;  // 64 hexadecimal digits
+    std::string sha256;    // 64 hexadecimal digits, or "" when not computed
+    std::string modified;  // the file's modification time, UTC, "2023-01-31T12:00:00Z", or ""
 };
 
 // The run's inputs: set by the start-up, read-only after it.

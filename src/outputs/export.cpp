@@ -243,7 +243,9 @@ std::string json_meta(const run_inputs& run) {
         sha256_hex(run.series_buffer, run.series_bytes) + "\"}";
     for (const data_file_digest& f : run.ephemeris_files)
         m += ",\n                   {\"name\": " + json_string(f.name) + ", \"path\": " + json_string(f.path) +
-            ", \"bytes\": " + std::to_string(f.bytes) + ", \"sha256\": \"" + f.sha256 + "\"}";
+            ", \"bytes\": " + std::to_string(f.bytes) +
+            (f.sha256.empty() ? "" : ", \"sha256\": \"" + f.sha256 + "\"") +
+            (f.modified.empty() ? "" : ", \"modified\": " + json_string(f.modified)) + "}";
     m += "]\n  }";
     return m;
 }
