@@ -80,11 +80,6 @@ constexpr const char* MSG_SORTING = "Sorting %d events\n";
 constexpr const char* MSG_TABLE_FULL = "The event table is full; the run is stopped\n";
 
 // The output files, before any is opened.
-constexpr const char* MSG_NIGHTS_NEED_SITE =
-    "The plan by night (-n, -w) is made for a site: add -l latitude,longitude (degrees north and east)\n";
-constexpr const char* MSG_CURVES_NEED_MUTUAL =
-    "Light curves (-b) are drawn for mutual events: add -m to the command line\n";
-constexpr const char* MSG_CALENDAR_YEARS = "A calendar file needs dates within the years 1 to 9999\n";
 constexpr const char* MSG_OUTPUT_IS_DATA = "The output file %s is the data file vsop.bin; nothing was written\n";
 // These name the output, then the file read.
 constexpr const char* MSG_OUTPUT_IS_EPHEMERIS =
@@ -94,4 +89,3 @@ constexpr const char* MSG_OUTPUT_IS_ZONE =
 constexpr const char* MSG_OUTPUT_IS_LEAP_SECONDS =
     "The output file %s is the leap-second table %s; nothing was written: give the output another name\n";
 constexpr const char* MSG_OUTPUTS_SAME = "The output files %s and %s are the same file; nothing was written\n";
-constexpr const char* MSG_CHART_SPAN = "A chart covers at most %d days\n";

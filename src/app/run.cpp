@@ -29,6 +29,11 @@
 
 namespace {
 
+// What the outputs the run was asked for need it to compute (output_table.h).
+unsigned needs_of(const run_context& run) {
+    return needs_of_run(run.options, std::fabs(run.end_jd - run.start_jd));
+}
+
 bool inside_window(const run_inputs& run, const event_record& r) { return run.start_jd < r.jd && r.jd < run.end_jd; }
 
 // Whether the site sees an instant: Jupiter up and the Sun down; the altitudes then go to
@@ -312,7 +317,7 @@ status find_feature_crossings(run_context& run, ephemeris_session& session) {
 // own session. A failure of the files in the status: the first in time.
 status find_light_curves(run_context& run, ephemeris_session& session) {
     run.light_curves.clear();
-    if (!run.options.mutual.given || !(run.options.wants_file('b') || run.options.wants_file('w'))) return {};
+    if (!run.options.mutual.given || !(needs_of(run) & NEEDS_LIGHT_CURVES)) return {};
     std::vector<size_t> listed;
     for (size_t k = 0; k < run.mutual_events.size(); ++k)
         if (run.mutual_events[k].reported) listed.push_back(k);
@@ -328,8 +333,6 @@ status find_light_curves(run_context& run, ephemeris_session& session) {
     }
     return {};
 }
-
-constexpr double PAGE_CHART_MAX_DAYS = 62.0;  // the page's chart: up to 7,500 pixels tall
 
 // Where a satellite and its shadow appear at jd (the default model's places).
 void views_at(const uint8_t* series, double jd, satellite_view views[4]) {
@@ -351,8 +354,8 @@ void plan_nights(run_context& run) {
     run.nights.clear();
     run.contact_views.clear();
     run.configurations.clear();
-    const bool in_words = run.options.nights || run.options.wants_file('w');
-    if (!run.options.site_given || !(in_words || run.options.wants_file('c'))) return;
+    const unsigned needs = needs_of(run);
+    if (!run.options.site_given || !(needs & NEEDS_NIGHTS)) return;
     const report_clock& clock = run.options.clock;
     const double first = std::fmin(run.start_jd, run.end_jd), last = std::fmax(run.start_jd, run.end_jd);
     const double local_end = shown_time(clock, last);
@@ -387,7 +390,7 @@ void plan_nights(run_context& run) {
         run.nights.push_back({noons[k], noons[k + 1], static_cast<int32_t>(local_noons[k]),
                               static_cast<int32_t>(local_noons[k + 1]), std::move(skies[k].dark),
                               std::move(skies[k].jupiter_up), std::move(skies[k].observable)});
-    if (!in_words) return;
+    if (!(needs & NEEDS_NIGHT_WORDS)) return;
     // The words say how far from the limb an eclipse's contact is seen.
     run.contact_views.assign(static_cast<size_t>(run.event_count), satellite_view{});
     for (int32_t n = 0; n < run.event_count; ++n) {
@@ -396,7 +399,7 @@ void plan_nights(run_context& run) {
         views_at(run.series_buffer, run.event_table[n].jd, views);
         run.contact_views[static_cast<size_t>(n)] = views[run.event_table[n].satellite - 1];
     }
-    if (!run.options.wants_file('w')) return;
+    if (!(needs & NEEDS_CONFIGURATIONS)) return;
     std::vector<double> instants;
     for (const site_night& night : run.nights)
         if (!night.observable.empty()) instants.push_back(night.observable.front().from);
@@ -537,8 +540,7 @@ int run_satellites(run_context& run, ephemeris_session& session, output_streams&
             run.options.clock.zone, universal_time_of(run.options.clock.leap_seconds.get(), std::fmin(run.start_jd, run.end_jd)),
             universal_time_of(run.options.clock.leap_seconds.get(), std::fmax(run.start_jd, run.end_jd)));
     // -c, and -w for a window of up to two months: the tracks the chart draws.
-    if (run.options.wants_file('c') ||
-        (run.options.wants_file('w') && std::fabs(run.end_jd - run.start_jd) <= PAGE_CHART_MAX_DAYS)) {
+    if (needs_of(run) & NEEDS_CHART_TRACKS) {
         try {
             run.chart = sample_chart_tracks(run.series_buffer, run.start_jd, run.end_jd);
             run.chart_sampled = true;

@@ -26,6 +26,7 @@
 #include "command_line.h"
 #include "leap_second_file.h"
 #include "output_files.h"
+#include "output_messages.h"
 #include "output_table.h"
 #include "passes.h"
 #include "precise.h"
@@ -315,12 +316,9 @@ void add_input(std::vector<input_file>* inputs, const std::string& path, const c
 }
 
 // Whether the run writes Universal Time anywhere: the listing's clock, or an output that
-// gives UTC beside TT (the export, the calendar, the light curves, the page).
+// gives UTC beside TT.
 bool shows_universal_time(const run_options& options) {
-    if (options.clock.universal_time) return true;
-    for (const file_option& f : options.files)
-        if (f.letter == 'e' || f.letter == 'i' || f.letter == 'b' || f.letter == 'w') return true;
-    return false;
+    return options.clock.universal_time || (needs_of_run(options, 0.0) & NEEDS_UNIVERSAL_TIME);
 }
 
 }  // namespace
@@ -386,30 +384,38 @@ int satphen_main(int argc, char** argv) {
         const std::string warning = leap_second_warning(leap_seconds, std::fmax(run.start_jd, run.end_jd));
         if (!warning.empty()) advise("%s", warning.c_str());
     }
-    // The calendar writes dates of the years 1 to 9999 (its writer refuses a contact that
+    // What the asked outputs need and the run cannot give, said by the first row that needs
+    // it. The calendar writes dates of the years 1 to 9999 (its writer refuses a contact that
     // falls outside them in UT, such as one in the first hours of 1 January 1 TT).
     const double first = std::fmin(run.start_jd, run.end_jd), last = std::fmax(run.start_jd, run.end_jd);
-    if (options.wants_file('i') && !(first >= CALENDAR_FIRST_JD && last <= CALENDAR_LAST_JD)) {
-        std::printf("%s", MSG_CALENDAR_YEARS);
-        return EXIT_FAILED;
-    }
-    if (options.wants_file('c') && std::fabs(run.end_jd - run.start_jd) > CHART_MAX_DAYS) {
-        std::printf(MSG_CHART_SPAN, CHART_MAX_DAYS);
-        return EXIT_FAILED;
-    }
+    auto refused = [&](unsigned need, bool unmet) {
+        if (!unmet) return false;
+        for (int k = 1; k < OUTPUT_COUNT; ++k)
+            if ((OUTPUT_TABLE[k]->needs & need) && options.wants_file(OUTPUT_TABLE[k]->letter)) {
+                std::printf("%s", OUTPUT_TABLE[k]->refusal);
+                return true;
+            }
+        return false;
+    };
+    if (refused(NEEDS_CALENDAR_YEARS, !(first >= CALENDAR_FIRST_JD && last <= CALENDAR_LAST_JD))) return EXIT_FAILED;
+    for (int k = 1; k < OUTPUT_COUNT; ++k)
+        if (OUTPUT_TABLE[k]->max_days > 0 && options.wants_file(OUTPUT_TABLE[k]->letter) &&
+            last - first > OUTPUT_TABLE[k]->max_days) {
+            std::printf(OUTPUT_TABLE[k]->span_refusal, OUTPUT_TABLE[k]->max_days);
+            return EXIT_FAILED;
+        }
+    const unsigned needs = needs_of_run(options, last - first);
     ephemeris_session session;
     if ((options.precise || options.mutual.given) && !open_precise(run, &session))
         return EXIT_FAILED;
-    if ((options.precise || options.mutual.given) && (options.wants_file('e') || options.wants_file('w')))
+    if ((options.precise || options.mutual.given) && (needs & NEEDS_DATA_FILES))
         run.ephemeris_files = digest_ephemeris_files(ephemeris_folder());
-    if (!options.mutual.given && options.wants_file('b')) {
-        std::printf("%s", MSG_CURVES_NEED_MUTUAL);
-        return EXIT_FAILED;
-    }
-    if ((options.nights || options.wants_file('w')) && !options.site_given) {
+    if (refused(NEEDS_MUTUAL, !options.mutual.given)) return EXIT_FAILED;
+    if (options.nights && !options.site_given) {
         std::printf("%s", MSG_NIGHTS_NEED_SITE);
         return EXIT_FAILED;
     }
+    if (refused(NEEDS_SITE, !options.site_given)) return EXIT_FAILED;
     // The files the run reads, which no output may replace.
     std::vector<input_file> inputs = {{data_file, MSG_OUTPUT_IS_DATA, run.series_path}};
     if (options.precise || options.mutual.given)

@@ -188,13 +188,15 @@ int write_calendar_output(FILE* out, const char*, const run_inputs& inputs, cons
     return OUTPUT_OK;
 }
 
-extern const output_writer CALENDAR_OUTPUT = {'i',
-                                              false,
-                                              nullptr,
-                                              MSG_CALENDAR_OPEN,
-                                              MSG_CALENDAR_WRITE,
-                                              nullptr,
-                                              MSG_CALENDAR_CONTACT_YEARS,
-                                              write_calendar_output,
-                                              nullptr,
-                                              nullptr};
+extern const output_writer CALENDAR_OUTPUT = {.letter = 'i',
+                                              .appends = false,
+                                              .opening_note = nullptr,
+                                              .open_failure = MSG_CALENDAR_OPEN,
+                                              .write_failure = MSG_CALENDAR_WRITE,
+                                              .close_failure = nullptr,
+                                              .notice = MSG_CALENDAR_CONTACT_YEARS,
+                                              .write = write_calendar_output,
+                                              .check = nullptr,
+                                              .check_name = nullptr,
+                                              .needs = NEEDS_CALENDAR_YEARS | NEEDS_UNIVERSAL_TIME,
+                                              .refusal = MSG_CALENDAR_YEARS};

@@ -196,5 +196,17 @@ int write_chart_output(FILE* out, const char*, const run_inputs& run, const run_
     return OUTPUT_OK;
 }
 
-extern const output_writer CHART_OUTPUT = {
-    'c', false, nullptr, MSG_CHART_OPEN, MSG_CHART_WRITE, nullptr, nullptr, write_chart_output, nullptr, nullptr};
+// With a site the chart shades the daylight and the hours with Jupiter down.
+extern const output_writer CHART_OUTPUT = {.letter = 'c',
+                                           .appends = false,
+                                           .opening_note = nullptr,
+                                           .open_failure = MSG_CHART_OPEN,
+                                           .write_failure = MSG_CHART_WRITE,
+                                           .close_failure = nullptr,
+                                           .notice = nullptr,
+                                           .write = write_chart_output,
+                                           .check = nullptr,
+                                           .check_name = nullptr,
+                                           .needs = NEEDS_CHART_TRACKS | NEEDS_NIGHTS,
+                                           .max_days = CHART_MAX_DAYS,
+                                           .span_refusal = MSG_CHART_SPAN};

@@ -290,5 +290,14 @@ const char* check_export_name(const char* name) {
 
 }  // namespace
 
-extern const output_writer EXPORT_OUTPUT = {'e',     false,   nullptr,      MSG_EXPORT_OPEN, MSG_EXPORT_WRITE,
-                                            nullptr, nullptr, write_export, nullptr,         check_export_name};
+extern const output_writer EXPORT_OUTPUT = {.letter = 'e',
+                                            .appends = false,
+                                            .opening_note = nullptr,
+                                            .open_failure = MSG_EXPORT_OPEN,
+                                            .write_failure = MSG_EXPORT_WRITE,
+                                            .close_failure = nullptr,
+                                            .notice = nullptr,
+                                            .write = write_export,
+                                            .check = nullptr,
+                                            .check_name = check_export_name,
+                                            .needs = NEEDS_DATA_FILES | NEEDS_UNIVERSAL_TIME};

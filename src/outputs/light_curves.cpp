@@ -182,6 +182,15 @@ const char* check_light_curves_name(const char* name) {
 
 }  // namespace
 
-extern const output_writer LIGHT_CURVE_OUTPUT = {'b',     false,   nullptr,            MSG_CURVES_OPEN,
-                                                 MSG_CURVES_WRITE, nullptr, nullptr, write_light_curves,
-                                                 nullptr, check_light_curves_name};
+extern const output_writer LIGHT_CURVE_OUTPUT = {.letter = 'b',
+                                                 .appends = false,
+                                                 .opening_note = nullptr,
+                                                 .open_failure = MSG_CURVES_OPEN,
+                                                 .write_failure = MSG_CURVES_WRITE,
+                                                 .close_failure = nullptr,
+                                                 .notice = nullptr,
+                                                 .write = write_light_curves,
+                                                 .check = nullptr,
+                                                 .check_name = check_light_curves_name,
+                                                 .needs = NEEDS_MUTUAL | NEEDS_LIGHT_CURVES | NEEDS_UNIVERSAL_TIME,
+                                                 .refusal = MSG_CURVES_NEED_MUTUAL};

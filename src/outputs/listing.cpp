@@ -90,7 +90,23 @@ int write_report(FILE* out, const char*, const run_inputs& inputs, const run_res
     return OUTPUT_OK;
 }
 
-extern const output_writer LISTING_OUTPUT = {
-    0, false, nullptr, nullptr, nullptr, nullptr, nullptr, write_final_listing, nullptr, nullptr};
-extern const output_writer REPORT_OUTPUT = {'f',     false,   nullptr,      MSG_REPORT_OPEN, MSG_REPORT_WRITE,
-                                            nullptr, nullptr, write_report, nullptr,         nullptr};
+extern const output_writer LISTING_OUTPUT = {.letter = 0,
+                                             .appends = false,
+                                             .opening_note = nullptr,
+                                             .open_failure = nullptr,
+                                             .write_failure = nullptr,
+                                             .close_failure = nullptr,
+                                             .notice = nullptr,
+                                             .write = write_final_listing,
+                                             .check = nullptr,
+                                             .check_name = nullptr};
+extern const output_writer REPORT_OUTPUT = {.letter = 'f',
+                                            .appends = false,
+                                            .opening_note = nullptr,
+                                            .open_failure = MSG_REPORT_OPEN,
+                                            .write_failure = MSG_REPORT_WRITE,
+                                            .close_failure = nullptr,
+                                            .notice = nullptr,
+                                            .write = write_report,
+                                            .check = nullptr,
+                                            .check_name = nullptr};

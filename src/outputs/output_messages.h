@@ -43,3 +43,11 @@ constexpr const char* MSG_PAGE_WRITE = "Couldn't write page file %s\n";
 constexpr const char* MSG_PAGE_NAME = "A page file must end in .html: %s\n";
 constexpr const char* MSG_EXPORT_NAME = "An export file must end in .csv or .json: %s\n";
 constexpr const char* MSG_RECORD_CLOSE = "Couldn't close record file %s\n";
+
+// When the run cannot give what an asked output needs.
+constexpr const char* MSG_NIGHTS_NEED_SITE =
+    "The plan by night (-n, -w) is made for a site: add -l latitude,longitude (degrees north and east)\n";
+constexpr const char* MSG_CURVES_NEED_MUTUAL =
+    "Light curves (-b) are drawn for mutual events: add -m to the command line\n";
+constexpr const char* MSG_CALENDAR_YEARS = "A calendar file needs dates within the years 1 to 9999\n";
+constexpr const char* MSG_CHART_SPAN = "A chart covers at most %d days\n";

@@ -1,7 +1,9 @@
 // The outputs of a run, one row each: the option letter that asks for it, how its file is
-// opened, what is said about it, and the one function that writes it from the run's
-// results. The run writes them in the order of the table. Adding an output is a writer in
-// a file of its own and a row in output_table.cpp.
+// opened, what is said about it, what it needs of the run, and the one function that
+// writes it from the run's results. The start-up refuses a run whose outputs ask for what
+// it cannot give, the run computes what the asked outputs need, and writes them in the
+// order of the table. Adding an output is a writer in a file of its own and a row in
+// output_table.cpp.
 #pragma once
 
 #include <cstdio>
@@ -15,6 +17,18 @@ constexpr int OUTPUT_OK = 0;
 constexpr int OUTPUT_WRITE_FAILED = 1;
 constexpr int OUTPUT_CLOSE_FAILED = 2;
 constexpr int OUTPUT_NOTICE = 4;  // the writer did what its notice says (written all the same)
+
+// What an output needs of the run: bits of output_writer::needs.
+constexpr unsigned NEEDS_SITE = 1u << 0;            // a site (-l); refused without one
+constexpr unsigned NEEDS_MUTUAL = 1u << 1;          // mutual events (-m); refused without them
+constexpr unsigned NEEDS_CALENDAR_YEARS = 1u << 2;  // a window within the years 1 to 9999; refused outside
+constexpr unsigned NEEDS_NIGHTS = 1u << 3;          // the site's nights: dark hours, Jupiter up, both
+constexpr unsigned NEEDS_NIGHT_WORDS = 1u << 4;     // how far from the limb each eclipse contact is seen
+constexpr unsigned NEEDS_CONFIGURATIONS = 1u << 5;  // the satellites at each night's start and each event
+constexpr unsigned NEEDS_LIGHT_CURVES = 1u << 6;    // the light curve of each listed mutual event
+constexpr unsigned NEEDS_DATA_FILES = 1u << 7;      // the names and dates of precise mode's files
+constexpr unsigned NEEDS_CHART_TRACKS = 1u << 8;    // the satellites' tracks over the window
+constexpr unsigned NEEDS_UNIVERSAL_TIME = 1u << 9;  // it gives UTC beside TT: the leap-second table is said
 
 struct output_writer {
     char letter;                // the option letter; 0 for the final listing on standard output
@@ -33,15 +47,30 @@ struct output_writer {
     // Looks at the name before any file is opened: a message (%s: the name) when the run
     // must be refused, or null. May be null.
     const char* (*check_name)(const char* name);
+    // What it needs of the run (NEEDS_* bits), and what is said when the run cannot give
+    // a site, mutual events or the years that it needs.
+    unsigned needs = 0;
+    const char* refusal = nullptr;
+    // The longest window it is written for, days (0: any): a longer one is refused with
+    // span_refusal (%d: the days); with NEEDS_CHART_TRACKS and no such limit, the tracks
+    // are drawn for windows of up to tracks_days and left out of longer ones.
+    int max_days = 0;
+    const char* span_refusal = nullptr;
+    double tracks_days = 0.0;
 };
 
 // The rows, in the order the run writes them: OUTPUT_TABLE[0 .. OUTPUT_COUNT - 1].
-constexpr int OUTPUT_ROOM = 8;  // the most rows the table may grow to
+constexpr int OUTPUT_ROOM = 16;  // the most rows the table may grow to
 extern const output_writer* const OUTPUT_TABLE[OUTPUT_ROOM];
 extern const int OUTPUT_COUNT;
 
 // The row of an option letter (either case), or null when the letter names no output file.
 const output_writer* output_for_letter(char letter);
+
+// What the run must compute for the outputs its options ask for (NEEDS_* bits): the rows
+// of the files given, and the final listing's (with -n, the plan by night's words). With
+// NEEDS_CHART_TRACKS only when a row asking for them covers a window of span_days.
+unsigned needs_of_run(const run_options& options, double span_days);
 
 // The streams of one run's outputs, by row; null when the output was not asked for. A
 // replaced file's new file waits in replaced[k] until the run commits it; what is still

@@ -210,5 +210,18 @@ const char* check_page_name(const char* name) { return ends_with(name, ".html") 
 
 }  // namespace
 
-extern const output_writer PAGE_OUTPUT = {'w',     false,   nullptr,           MSG_PAGE_OPEN, MSG_PAGE_WRITE,
-                                          nullptr, nullptr, write_page_output, nullptr,       check_page_name};
+// The page's chart is drawn for windows of up to two months (7,500 pixels tall).
+extern const output_writer PAGE_OUTPUT = {.letter = 'w',
+                                          .appends = false,
+                                          .opening_note = nullptr,
+                                          .open_failure = MSG_PAGE_OPEN,
+                                          .write_failure = MSG_PAGE_WRITE,
+                                          .close_failure = nullptr,
+                                          .notice = nullptr,
+                                          .write = write_page_output,
+                                          .check = nullptr,
+                                          .check_name = check_page_name,
+                                          .needs = NEEDS_SITE | NEEDS_NIGHTS | NEEDS_NIGHT_WORDS | NEEDS_CONFIGURATIONS |
+                                                   NEEDS_LIGHT_CURVES | NEEDS_DATA_FILES | NEEDS_CHART_TRACKS | NEEDS_UNIVERSAL_TIME,
+                                          .refusal = MSG_NIGHTS_NEED_SITE,
+                                          .tracks_days = 62.0};

@@ -120,13 +120,13 @@ const char* check_record_file(FILE* out) {
     return nullptr;
 }
 
-extern const output_writer RECORD_OUTPUT = {'r',
-                                            true,
-                                            MSG_APPENDING,
-                                            MSG_RECORD_OPEN,
-                                            MSG_RECORD_WRITE,
-                                            MSG_RECORD_CLOSE,
-                                            MSG_RECORD_REPAIRED,
-                                            write_records,
-                                            check_record_file,
-                                            nullptr};
+extern const output_writer RECORD_OUTPUT = {.letter = 'r',
+                                            .appends = true,
+                                            .opening_note = MSG_APPENDING,
+                                            .open_failure = MSG_RECORD_OPEN,
+                                            .write_failure = MSG_RECORD_WRITE,
+                                            .close_failure = MSG_RECORD_CLOSE,
+                                            .notice = MSG_RECORD_REPAIRED,
+                                            .write = write_records,
+                                            .check = check_record_file,
+                                            .check_name = nullptr};
