@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "calendar.h"
+#include "icalendar.h"
 #include "chart.h"
 #include "chart_tracks.h"
 #include "command_line.h"

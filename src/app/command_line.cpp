@@ -14,7 +14,7 @@
 #include "time_zone.h"
 #include "meridian_crossings.h"
 #include "output_table.h"
-#include "run.h"
+#include "say.h"
 
 namespace {
 

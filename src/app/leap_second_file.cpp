@@ -5,7 +5,7 @@
 
 #include "date.h"
 #include "clock.h"
-#include "run.h"
+#include "say.h"
 #include "universal_time.h"
 
 namespace {

@@ -483,23 +483,6 @@ bool write_output(int k, output_streams& outputs, const run_context& run, FILE* 
 
 }  // namespace
 
-void advise(const char* format, ...) {
-    std::fflush(stdout);
-    std::va_list args;
-    va_start(args, format);
-    std::fputs("satphen: ", stderr);
-    std::vfprintf(stderr, format, args);
-    std::fputc('\n', stderr);
-    va_end(args);
-}
-
-std::string printable_name(const char* name) {
-    std::string text = name ? name : "";
-    for (char& c : text)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
-    return text;
-}
-
 int run_satellites(run_context& run, ephemeris_session& session, output_streams& outputs, FILE* screen) {
     std::vector<search_job> jobs;
     const double span = (run.end_jd + 1.0) - (run.start_jd - 1.0);

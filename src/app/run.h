@@ -2,6 +2,8 @@
 // the outputs.
 #pragma once
 
+#include "say.h"
+
 #include <cstdio>
 #include <string>
 
@@ -17,11 +19,3 @@
 // run's, opened when -p or -m asks for it), or an output could not be written or closed.
 int run_satellites(run_context& run, ephemeris_session& session, output_streams& outputs, FILE* screen);
 
-// A file name as messages show it: control characters (a newline, say) as '?', so that a
-// message stays one line.
-std::string printable_name(const char* name);
-
-// Advice to the person running the program, after a message of standard output: one line
-// on standard error, "satphen: " and the text (printf format, no line end), standard output
-// flushed first so that the two keep their order on a terminal.
-void advise(const char* format, ...) __attribute__((format(printf, 1, 2)));

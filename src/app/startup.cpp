@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "app_messages.h"
-#include "calendar.h"
+#include "icalendar.h"
 #include "chart.h"
 #include "command_line.h"
 #include "leap_second_file.h"

@@ -1,4 +1,4 @@
-#include "calendar.h"
+#include "icalendar.h"
 
 #include <cmath>
 #include <cstring>
