@@ -121,9 +121,11 @@ void whole_run(benchmark::State& state, std::vector<std::string> args, int threa
         run_context run;
         run.series_buffer = image().data();
         run.threads = threads;
-        read_command_line(static_cast<int>(argv.size()), argv.data(), &run.options);
-        compute_window(run.options, &run.start_jd, &run.end_jd, &run.shown_start);
-        run.size_table(event_table_size(run.options.satellite_mask, run.start_jd - 1.0, run.end_jd + 1.0));
+        if (!start_run(run, static_cast<int>(argv.size()), argv.data(), nullptr)) {
+            state.SkipWithError("the command line is refused");
+            break;
+        }
+        size_for_window(run);
         output_streams outputs;
         ephemeris_session session;
         if (run.options.precise || run.options.mutual.given) {

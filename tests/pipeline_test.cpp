@@ -69,10 +69,8 @@ struct prepared_run {
         words.insert(words.begin(), "satphen");
         for (std::string& w : words) argv.push_back(w.data());
         run.series_buffer = real_series_image().data();
-        EXPECT_TRUE(read_command_line(static_cast<int>(argv.size()), argv.data(), &run.options));
-        run.options.clock.leap_seconds = load_leap_second_file().table;
-        EXPECT_TRUE(compute_window(run.options, &run.start_jd, &run.end_jd, &run.shown_start));
-        run.size_table(event_table_size(run.options.satellite_mask, run.start_jd - 1.0, run.end_jd + 1.0));
+        EXPECT_TRUE(start_run(run, static_cast<int>(argv.size()), argv.data(), load_leap_second_file().table));
+        size_for_window(run);
     }
 };
 

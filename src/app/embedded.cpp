@@ -79,11 +79,8 @@ embedded_result run_embedded(const std::vector<std::string>& args, const std::st
     for (std::string& w : words) argv.push_back(w.data());
     if (argv.size() < 4) return refused(embedded_outcome::bad_input, "A date needs a day, a month and a year");
     memory_stream said;
-    if (!read_command_line(static_cast<int>(argv.size()), argv.data(), &run.options, said.file))
-        return refused(embedded_outcome::bad_input, last_line(said.take()));
     const leap_second_file leap_seconds = load_leap_second_file();
-    run.options.clock.leap_seconds = leap_seconds.table;
-    if (!compute_window(run.options, &run.start_jd, &run.end_jd, &run.shown_start, said.file))
+    if (!start_run(run, static_cast<int>(argv.size()), argv.data(), leap_seconds.table, said.file))
         return refused(embedded_outcome::bad_input, last_line(said.take()));
     // The export gives UTC: what is wrong with the table is said beside the result.
     const std::string warning = leap_second_warning(leap_seconds, std::fmax(run.start_jd, run.end_jd));
@@ -120,7 +117,7 @@ embedded_result run_embedded(const std::vector<std::string>& args, const std::st
         }
     }
     try {
-        run.size_table(event_table_size(run.options.satellite_mask, run.start_jd - 1.0, run.end_jd + 1.0));
+        size_for_window(run);
     } catch (const std::bad_alloc&) {
         return refused(embedded_outcome::failed, last_line(MSG_NO_MEMORY));
     }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app_messages.h"
+#include "command_line.h"
 #include "chart_tracks.h"
 #include "delta_t.h"
 #include "universal_time.h"
@@ -94,7 +95,7 @@ struct search_job {
 void do_search(const run_inputs& run, search_job& job) {
     const bool precise = run.options.precise;
     job.found =
-        find_events(run.series_buffer, job.satellite, run.start_jd - 1.0, run.end_jd + 1.0, job.viewpoint,
+        find_events(run.series_buffer, job.satellite, run.search_from(), run.search_to(), job.viewpoint,
                     job.records.data(), static_cast<int32_t>(job.records.size()),
                     precise ? PRECISE_CANDIDATE_RADIUS : CONTACT_RADIUS, precise ? job.within_outline.data() : nullptr);
 }
@@ -483,9 +484,20 @@ bool write_output(int k, output_streams& outputs, const run_context& run, FILE* 
 
 }  // namespace
 
+bool start_run(run_context& run, int argc, char** argv, std::shared_ptr<const leap_second_table> leaps,
+               FILE* messages) {
+    if (!read_command_line(argc, argv, &run.options, messages)) return false;
+    run.options.clock.leap_seconds = std::move(leaps);
+    return compute_window(run.options, &run.start_jd, &run.end_jd, &run.shown_start, messages);
+}
+
+void size_for_window(run_context& run) {
+    run.size_table(event_table_size(run.options.satellite_mask, run.search_from(), run.search_to()));
+}
+
 int run_satellites(run_context& run, ephemeris_session& session, output_streams& outputs, FILE* screen) {
     std::vector<search_job> jobs;
-    const double span = (run.end_jd + 1.0) - (run.start_jd - 1.0);
+    const double span = run.search_to() - run.search_from();
     for (int16_t s = 1; s <= SATELLITE_COUNT; ++s) {
         if (!satellite_selected(run.options.satellite_mask, s)) continue;
         for (int16_t viewpoint : {VIEWPOINT_SUN, VIEWPOINT_EARTH}) {

@@ -5,6 +5,7 @@
 #include "say.h"
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "output_table.h"
@@ -18,4 +19,15 @@
 // exit status: 0, or 1 when the table filled, precise mode's files failed (session: the
 // run's, opened when -p or -m asks for it), or an output could not be written or closed.
 int run_satellites(run_context& run, ephemeris_session& session, output_streams& outputs, FILE* screen);
+
+// The start-up every run of a command line shares (the program, its embedded runs, the
+// benchmarks and the tests): the command line read into run.options, the leap-second
+// table handed to the clock, the window computed. False, with the message written to
+// messages, when the command line or its window is refused.
+bool start_run(run_context& run, int argc, char** argv, std::shared_ptr<const leap_second_table> leaps,
+               FILE* messages = stdout);
+
+// Room in the run's event table for every contact of the span the searches cover (throws
+// std::bad_alloc when the memory is not there).
+void size_for_window(run_context& run);
 

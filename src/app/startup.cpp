@@ -374,10 +374,8 @@ int satphen_main(int argc, char** argv) {
         return 0;
     }
     run_options& options = run.options;
-    if (!read_command_line(argc, argv, &options)) return EXIT_FAILED;
     const leap_second_file leap_seconds = load_leap_second_file();
-    options.clock.leap_seconds = leap_seconds.table;
-    if (!compute_window(options, &run.start_jd, &run.end_jd, &run.shown_start)) return EXIT_FAILED;
+    if (!start_run(run, argc, argv, leap_seconds.table)) return EXIT_FAILED;
     for (const std::string& warning : command_line_warnings(argc, argv, options))
         advise("%s", printable_name(warning.c_str()).c_str());
     if (shows_universal_time(options)) {
@@ -431,7 +429,7 @@ int satphen_main(int argc, char** argv) {
 
     bool sized = true;
     try {
-        run.size_table(event_table_size(options.satellite_mask, run.start_jd - 1.0, run.end_jd + 1.0));
+        size_for_window(run);
     } catch (const std::bad_alloc&) {
         sized = false;
     }

@@ -9,6 +9,10 @@ constexpr double MINUTES_PER_DAY = 1440.0;                    // minutes
 constexpr double SECONDS_PER_DAY = 86400.0;                   // seconds
 constexpr double HOURS_PER_DAY = 24.0;                        // hours
 
+// Days the searches look beyond each end of the window, so that an event across an end has
+// both its contacts.
+constexpr double SEARCH_MARGIN_DAYS = 1.0;
+
 constexpr double PI = 3.141592653589793;                     // radians in a half turn
 constexpr double TWO_PI = 6.283185307179586;                 // radians in a turn
 constexpr double RADIANS_PER_DEGREE = 0.017453292519943295;  // radians

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "chart_track.h"
+#include "constants.h"
 #include "event.h"
 #include "leap_seconds.h"
 #include "mutual_event.h"
@@ -117,6 +118,10 @@ struct run_inputs {
 
     // The reported window (TT), strict at both ends, and its start in the listing's clock.
     double start_jd = 0.0, end_jd = 0.0, shown_start = 0.0;
+    // The span the searches cover: the window and a day beyond each end, so that an event
+    // across an end has both its contacts (the listing keeps those inside the window).
+    double search_from() const { return start_jd - SEARCH_MARGIN_DAYS; }
+    double search_to() const { return end_jd + SEARCH_MARGIN_DAYS; }
 
     // Threads for the searches: 0 as many as the machine has cores, 1 one after another.
     int threads = 0;

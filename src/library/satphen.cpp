@@ -293,7 +293,7 @@ std::unique_ptr<engine_run> run_engine(const ephemeris& eph, const span_request&
     run.end_jd = to;
     run.shown_start = from;
     try {
-        run.size_table(event_table_size(o.satellite_mask, from - 1.0, to + 1.0));
+        size_for_window(run);
     } catch (const std::bad_alloc&) {
         out->state = failure(code::room_exhausted, "no memory for the contacts of the span");
         return out;
