@@ -213,24 +213,31 @@ mutual_result mutual_events(const ephemeris& eph, const span_request& request, d
 
 struct satellite_place {
     int satellite = 0;
-    // Offset from Jupiter's centre seen from the Earth, Jupiter equatorial radii: x toward
-    // increasing ecliptic longitude (east), y toward the ecliptic's north; and the same in
+    // Offset from Jupiter's centre on the sky, seen from the Earth's centre, in Jupiter's
+    // equatorial radii at its distance (as the almanacs give them): x along Jupiter's equator
+    // as projected, positive toward the west; y toward Jupiter's north pole; and the same in
     // arcseconds.
     double x_radii = 0.0, y_radii = 0.0, x_arcsec = 0.0, y_arcsec = 0.0;
+    double nearer_radii = 0.0;  // how much nearer the Earth than Jupiter's centre (negative: farther)
     bool in_front = false;      // nearer the Earth than Jupiter's centre
-    bool on_disk = false;       // in front and inside the disk: in transit
-    bool occulted = false;      // behind and inside the disk
+    bool on_disk = false;       // in front of the disk: in transit
+    bool occulted = false;      // behind the disk
     bool eclipsed = false;      // in Jupiter's shadow
     bool shadow_on_disk = false;
-    // With shadow_on_disk: the shadow's place on the disk, as the satellite's offset seen
-    // from the Sun (the phase angle's shift, under 12 degrees, is not applied).
+    // With shadow_on_disk: the shadow's place on the disk, in the axes of x_radii and y_radii.
     double shadow_x_radii = 0.0, shadow_y_radii = 0.0;
 };
 struct satellites_result {
     std::array<satellite_place, 4> satellites;
     double jupiter_radius_arcsec = 0.0;  // Jupiter's apparent equatorial radius
+    double polar_ratio = 1.0;            // the disk's apparent polar radius over the equatorial one
+    double pole_angle_deg = 0.0;         // position angle of Jupiter's north pole (from north toward east)
+    double right_ascension_deg = 0.0, declination_deg = 0.0;  // Jupiter's, mean equator of date
     status state;
 };
+// The four satellites as seen at jd_tt (each one light time earlier), on precise mode's
+// files when the ephemeris was opened with them, else on the default model; the states
+// (on_disk, occulted, eclipsed, shadow_on_disk) change at the contacts phenomena() gives.
 satellites_result satellites_at(const ephemeris& eph, double jd_tt);
 
 }  // namespace satphen

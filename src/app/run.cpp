@@ -23,6 +23,7 @@
 #include "mutual_screen.h"
 #include "passes.h"
 #include "planets.h"
+#include "positions.h"
 #include "precise.h"
 #include "satellite_table.h"
 #include "search.h"
@@ -335,28 +336,24 @@ status find_light_curves(run_context& run, ephemeris_session& session) {
     return {};
 }
 
-// Where a satellite and its shadow appear at jd (the default model's places).
-void views_at(const uint8_t* series, double jd, satellite_view views[4]) {
-    apparent_offset from_earth[4], from_sun[4];
-    satellite_offsets(series, jd, from_earth, from_sun);
-    for (int k = 0; k < 4; ++k) {
-        const apparent_offset& e = from_earth[k];
-        const apparent_offset& s = from_sun[k];
-        views[k] = {e.x, e.y / POLAR_STRETCH, e.behind, s.x, s.y / POLAR_STRETCH,
-                    !s.behind && s.x * s.x + s.y * s.y < 1.0};
-    }
+// The satellites at jd as the run sees them: on precise mode's files with -p, else on the
+// default model (each one light time earlier, as the contacts are timed).
+status positions_at(const run_inputs& run, ephemeris_session& session, double jd, sky_positions* out) {
+    if (run.options.precise) return precise_positions(session, jd, out);
+    *out = positions_seen(run.series_buffer, jd);
+    return {};
 }
 
 // With a site and -n, -w or -c: the nights of the window in the run's clock (the first is
 // the one its start falls in); for -n and -w where each reported eclipse contact's
 // satellite is, and for -w the satellites at the start of each night's hours to observe and
 // at every listed event.
-void plan_nights(run_context& run) {
+status plan_nights(run_context& run, ephemeris_session& session) {
     run.nights.clear();
     run.contact_views.clear();
     run.configurations.clear();
     const unsigned needs = needs_of(run);
-    if (!run.options.site_given || !(needs & NEEDS_NIGHTS)) return;
+    if (!run.options.site_given || !(needs & NEEDS_NIGHTS)) return {};
     const report_clock& clock = run.options.clock;
     const double first = std::fmin(run.start_jd, run.end_jd), last = std::fmax(run.start_jd, run.end_jd);
     const double local_end = shown_time(clock, last);
@@ -391,16 +388,17 @@ void plan_nights(run_context& run) {
         run.nights.push_back({noons[k], noons[k + 1], static_cast<int32_t>(local_noons[k]),
                               static_cast<int32_t>(local_noons[k + 1]), std::move(skies[k].dark),
                               std::move(skies[k].jupiter_up), std::move(skies[k].observable)});
-    if (!(needs & NEEDS_NIGHT_WORDS)) return;
+    if (!(needs & NEEDS_NIGHT_WORDS)) return {};
     // The words say how far from the limb an eclipse's contact is seen.
-    run.contact_views.assign(static_cast<size_t>(run.event_count), satellite_view{});
+    run.contact_views.assign(static_cast<size_t>(run.event_count), satellite_position{});
     for (int32_t n = 0; n < run.event_count; ++n) {
         if (!run.reported[n] || event_kind(run.event_table[n]) != EVENT_ECLIPSE) continue;
-        satellite_view views[4];
-        views_at(run.series_buffer, run.event_table[n].jd, views);
-        run.contact_views[static_cast<size_t>(n)] = views[run.event_table[n].satellite - 1];
+        sky_positions seen;
+        const status got = positions_at(run, session, run.event_table[n].jd, &seen);
+        if (!got.ok()) return got;
+        run.contact_views[static_cast<size_t>(n)] = seen.satellite[run.event_table[n].satellite - 1];
     }
-    if (!(needs & NEEDS_CONFIGURATIONS)) return;
+    if (!(needs & NEEDS_CONFIGURATIONS)) return {};
     std::vector<double> instants;
     for (const site_night& night : run.nights)
         if (!night.observable.empty()) instants.push_back(night.observable.front().from);
@@ -412,11 +410,12 @@ void plan_nights(run_context& run) {
         if (e.reported) instants.push_back(e.maximum);
     std::sort(instants.begin(), instants.end());
     for (const double jd : instants) {
-        sky_configuration c;
-        c.jd = jd;
-        views_at(run.series_buffer, jd, c.satellite);
-        run.configurations.push_back(c);
+        sky_positions seen;
+        const status got = positions_at(run, session, jd, &seen);
+        if (!got.ok()) return got;
+        run.configurations.push_back(seen);
     }
+    return {};
 }
 
 // Lays one search's records into the free part of the table as a search into it would
@@ -546,7 +545,7 @@ int run_satellites(run_context& run, ephemeris_session& session, output_streams&
     status passes = find_feature_crossings(run, session);
     if (passes.ok()) passes = find_mutual_events(run, session);
     if (passes.ok()) passes = find_light_curves(run, session);
-    if (passes.ok()) plan_nights(run);
+    if (passes.ok()) passes = plan_nights(run, session);
     if (!may_go_on(passes, screen)) return 1;
 
     int status = 0;

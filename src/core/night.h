@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "sky_positions.h"
+
 // A stretch of time, Julian Days (TT).
 struct time_span {
     double from, to;
@@ -23,21 +25,4 @@ struct site_night {
     std::vector<time_span> dark;        // the Sun below the site's limit
     std::vector<time_span> jupiter_up;  // Jupiter above the site's limit
     std::vector<time_span> observable;  // both
-};
-
-// Where a satellite and its shadow appear against Jupiter at an instant, seen from the
-// Earth: offsets from Jupiter's centre in equatorial radii, x toward increasing ecliptic
-// longitude (east), y toward ecliptic north; the shadow where the line from the Sun through
-// the satellite meets the disk's plane.
-struct satellite_view {
-    double x, y;
-    bool behind;          // farther than Jupiter's centre (hidden when on the disk)
-    double shadow_x, shadow_y;
-    bool shadow_on_disk;  // the shadow falls on the disk
-};
-
-// The four satellites at one instant.
-struct sky_configuration {
-    double jd;
-    satellite_view satellite[4];
 };

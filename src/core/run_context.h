@@ -167,8 +167,8 @@ struct run_results {
     // otherwise), and for -w the satellites at the start of each night's hours to observe
     // and at each listed event.
     std::vector<site_night> nights;
-    std::vector<satellite_view> contact_views;
-    std::vector<sky_configuration> configurations;
+    std::vector<satellite_position> contact_views;
+    std::vector<sky_positions> configurations;
 
     // A named zone: its offset at the window's start, then each change inside the window.
     std::vector<zone_change_at> zone_changes;

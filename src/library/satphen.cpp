@@ -17,6 +17,7 @@
 #include "output_table.h"
 #include "passes.h"
 #include "planets.h"
+#include "positions.h"
 #include "precise.h"
 #include "run.h"
 #include "run_context.h"
@@ -430,32 +431,44 @@ satellites_result satellites_at(const ephemeris& eph, double jd_tt) {
     satellites_result result;
     result.state = check_instant(eph, jd_tt);
     if (!result.state.ok()) return result;
-    // As seen at jd_tt: the places one light time earlier (the distance at jd_tt; it
-    // changes too little over the light time to matter), as the search times its contacts.
-    apparent_offset from_earth[4], from_sun[4];
-    satellite_offsets(eph.internals().image.data(), jd_tt, from_earth, from_sun);
-    satellite_offsets(eph.internals().image.data(), jd_tt - from_earth[0].distance * DEFAULT_MODEL_LIGHT_DAYS_PER_AU, from_earth,
-                      from_sun);
-    const double distance_km = from_earth[0].distance * KM_PER_AU;
-    result.jupiter_radius_arcsec = std::atan(JUPITER_EQUATORIAL_RADIUS_KM / distance_km) / RADIANS_PER_DEGREE * 3600.0;
+    // As seen at jd_tt: the places one light time earlier, on precise mode's files when the
+    // ephemeris has them, as the contacts are timed.
+    const ephemeris::impl& inside = eph.internals();
+    sky_positions seen;
+    if (inside.precise) {
+        ephemeris_session joined;
+        precise_join(inside.session, &joined);
+        const ::status got = precise_positions(joined, jd_tt, &seen);
+        precise_leave(&joined);
+        if (!got.ok()) {
+            result.state = failure(code::failed, got.reason);
+            return result;
+        }
+    } else {
+        seen = positions_seen(inside.image.data(), jd_tt);
+    }
+    result.jupiter_radius_arcsec = seen.radius_arcsec;
+    result.polar_ratio = seen.polar_ratio;
+    result.pole_angle_deg = seen.pole_angle_deg;
+    result.right_ascension_deg = seen.right_ascension_deg;
+    result.declination_deg = seen.declination_deg;
     for (int k = 0; k < 4; ++k) {
-        const apparent_offset& e = from_earth[k];
-        const apparent_offset& s = from_sun[k];
+        const satellite_position& m = seen.satellite[k];
         satellite_place& p = result.satellites[static_cast<size_t>(k)];
         p.satellite = k + 1;
-        p.x_radii = e.x;
-        p.y_radii = e.y / POLAR_STRETCH;
-        p.x_arcsec = p.x_radii * result.jupiter_radius_arcsec;
-        p.y_arcsec = p.y_radii * result.jupiter_radius_arcsec;
-        const bool inside_disk = e.x * e.x + e.y * e.y < 1.0;
-        p.in_front = !e.behind;
-        p.on_disk = !e.behind && inside_disk;
-        p.occulted = e.behind && inside_disk;
-        p.eclipsed = s.behind && s.x * s.x + s.y * s.y < 1.0;
-        p.shadow_on_disk = !s.behind && s.x * s.x + s.y * s.y < 1.0;
+        p.x_radii = m.x;
+        p.y_radii = m.y;
+        p.x_arcsec = m.x_arcsec;
+        p.y_arcsec = m.y_arcsec;
+        p.nearer_radii = m.nearer;
+        p.in_front = m.in_front;
+        p.on_disk = m.transit;
+        p.occulted = m.occulted;
+        p.eclipsed = m.eclipsed;
+        p.shadow_on_disk = m.shadow_on_disk;
         if (p.shadow_on_disk) {
-            p.shadow_x_radii = s.x;
-            p.shadow_y_radii = s.y / POLAR_STRETCH;
+            p.shadow_x_radii = m.shadow_x;
+            p.shadow_y_radii = m.shadow_y;
         }
     }
     return result;

@@ -33,7 +33,7 @@ std::string degrees(double value) {
 }
 
 // What a contact is, in words.
-std::string contact_words(const event_record& r, const satellite_view* view) {
+std::string contact_words(const event_record& r, const satellite_position* view) {
     const std::string name = SATELLITE_NAMES[r.satellite];
     const bool start = is_start(r);
     switch (event_kind(r)) {
@@ -45,11 +45,11 @@ std::string contact_words(const event_record& r, const satellite_view* view) {
     }
     std::string text = name + (start ? " disappears into eclipse" : " reappears from eclipse");
     if (view) {
-        // How far from the limb it is seen: east is where the ecliptic longitude grows.
+        // How far from the limb it is seen (x grows toward the west).
         const double beyond = std::hypot(view->x, view->y) - 1.0;
         char where[64];
         if (beyond < 0.05) std::snprintf(where, sizeof where, ", at the limb");
-        else std::snprintf(where, sizeof where, ", %.1f radii %s of the limb", beyond, view->x > 0.0 ? "east" : "west");
+        else std::snprintf(where, sizeof where, ", %.1f radii %s of the limb", beyond, view->x < 0.0 ? "east" : "west");
         text += where;
     }
     return text;

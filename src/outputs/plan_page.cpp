@@ -60,22 +60,29 @@ constexpr const char* STYLE =
     "section.night:first-of-type{break-before:auto}}";
 
 // The satellites at one instant as a small picture: Jupiter's disk, the four satellites
-// (hollow while behind the disk), their shadows on the disk; ecliptic north up, east left.
-void put_sky(FILE* out, const sky_configuration& c) {
+// (hollow while behind the disk), their shadows on the disk; north up, east left.
+void put_sky(FILE* out, const sky_positions& c) {
     const double width = 300, height = 64, scale = 5.2;  // pixels per Jupiter radius
     const double cx = width / 2, cy = height / 2 - 4;
+    const double p = c.pole_angle_deg * RADIANS_PER_DEGREE;
+    auto place = [&](double x, double y, double* px, double* py) {
+        *px = cx + (x * std::cos(p) - y * std::sin(p)) * scale;
+        *py = cy - (x * std::sin(p) + y * std::cos(p)) * scale;
+    };
     svg_begin_inline(out, width, height, "sky");
     svg_rect(out, 0, 0, width, height, "#0d1526");
-    std::fprintf(out, "<ellipse cx=\"%.1f\" cy=\"%.1f\" rx=\"%.1f\" ry=\"%.1f\" fill=\"#e3c08d\"/>\n", cx, cy, scale,
-                 scale / POLAR_STRETCH);
+    std::fprintf(out, "<ellipse cx=\"%.1f\" cy=\"%.1f\" rx=\"%.1f\" ry=\"%.1f\" fill=\"#e3c08d\" transform=\"rotate(%.1f %.1f %.1f)\"/>\n",
+                 cx, cy, scale, scale * c.polar_ratio, -c.pole_angle_deg, cx, cy);
     static const char* const LETTERS[4] = {"I", "E", "G", "C"};
     for (int k = 0; k < 4; ++k) {
-        const satellite_view& v = c.satellite[k];
-        if (v.shadow_on_disk)
-            std::fprintf(out, "<circle cx=\"%.1f\" cy=\"%.1f\" r=\"1.3\" fill=\"#000\"/>\n", cx - v.shadow_x * scale,
-                         cy - v.shadow_y * scale);
-        const double x = cx - v.x * scale, y = cy - v.y * scale;
-        const bool hidden = v.behind && v.x * v.x + v.y * v.y * POLAR_STRETCH * POLAR_STRETCH < 1.0;
+        const satellite_position& v = c.satellite[k];
+        double x = 0, y = 0;
+        if (v.shadow_on_disk) {
+            place(v.shadow_x, v.shadow_y, &x, &y);
+            std::fprintf(out, "<circle cx=\"%.1f\" cy=\"%.1f\" r=\"1.3\" fill=\"#000\"/>\n", x, y);
+        }
+        place(v.x, v.y, &x, &y);
+        const bool hidden = v.occulted || v.eclipsed;
         std::fprintf(out, "<circle cx=\"%.1f\" cy=\"%.1f\" r=\"1.8\" fill=\"%s\" stroke=\"#fff\" stroke-width=\"0.6\"/>\n",
                      x, y, hidden ? "none" : "#fff");
         svg_text(out, x, height - 6, LETTERS[k], 8, "#c8d0e0", "middle");
@@ -84,8 +91,8 @@ void put_sky(FILE* out, const sky_configuration& c) {
     svg_end(out);
 }
 
-const sky_configuration* configuration_at(const run_results& results, double jd) {
-    for (const sky_configuration& c : results.configurations)
+const sky_positions* configuration_at(const run_results& results, double jd) {
+    for (const sky_positions& c : results.configurations)
         if (c.jd == jd) return &c;
     return nullptr;
 }
@@ -149,7 +156,7 @@ void write_page(FILE* out, const run_inputs& run, const run_results& results) {
         const std::string heading = night_heading(night, run);
         put(out, "<p class=\"sky\">" + html_text(heading.substr(night_dates(night).size() + 2)) + "</p>\n");
         if (!night.observable.empty()) {
-            if (const sky_configuration* c = configuration_at(results, night.observable.front().from)) {
+            if (const sky_positions* c = configuration_at(results, night.observable.front().from)) {
                 put(out, "<figure>");
                 put_sky(out, *c);
                 char at[80];
@@ -170,7 +177,7 @@ void write_page(FILE* out, const run_inputs& run, const run_results& results) {
             put(out, "<tr data-type=\"" + std::string(SOURCES[n.item.source]) + "\" data-jd=\"" + number("%.7f", jd) +
                          "\"><td class=\"time\">" + html_text(n.time) + "</td><td>" + html_text(n.words) +
                          "</td><td>" + number("%.0f", n.jupiter_altitude_deg) + "\u00b0</td><td class=\"sky\">");
-            if (const sky_configuration* c = configuration_at(results, jd)) put_sky(out, *c);
+            if (const sky_positions* c = configuration_at(results, jd)) put_sky(out, *c);
             put(out, "</td></tr>\n");
         }
         put(out, "</tbody>\n</table>\n");

@@ -7,8 +7,10 @@
 
 #include "constants.h"
 #include "ephemeris.h"
+#include "frames.h"
 #include "jupiter_rotation.h"
 #include "numeric.h"
+#include "positions.h"
 #include "satellite_table.h"
 #include "vec3.h"
 
@@ -264,4 +266,33 @@ double precise_central_meridian(ephemeris_session& state, double jd) {
     if (!state.error.empty()) return 0.0;
     const double seen_at = jd - length(jupiter - earth) / SPEED_OF_LIGHT_AU_PER_DAY;
     return central_meridian_deg(earth - jupiter, jupiter_pole(seen_at), {0.0, 0.0, 1.0}, system_ii_angle_deg(seen_at));
+}
+
+status precise_positions(ephemeris_session& state, double jd, sky_positions* out) {
+    const vec3 earth = position(state, SE_EARTH, jd);
+    const vec3 jupiter = retarded(state, JUPITER_CENTRE, jd, earth);
+    const double seen_at = jd - length(jupiter - earth) / SPEED_OF_LIGHT_AU_PER_DAY;
+    const vec3 sun = retarded(state, SE_SUN, seen_at, jupiter);
+    // The projection reads the ecliptic of date, as the series give it.
+    const double t = (jd - J2000) * CENTURIES_PER_DAY;
+    const rotation to_date = icrf_to_ecliptic_of_date(t);
+    system_places places;
+    places.jupiter = to_date(jupiter - earth);
+    for (int k = 0; k < 4; ++k)
+        places.satellite[k] = to_date(retarded(state, satellite_body(k + 1), jd, earth) - jupiter);
+    places.sun = to_date(sun - jupiter);
+    places.pole = to_date(jupiter_pole(seen_at));
+    places.obliquity = mean_obliquity(t);
+    *out = {};
+    out->jd = jd;
+    project_positions(places, out);
+    for (int16_t k = 0; k < 4; ++k) {
+        satellite_position& m = out->satellite[k];
+        m.transit = contact_function(state, EVENT_TRANSIT, static_cast<int16_t>(k + 1), jd) < 0.0;
+        m.occulted = contact_function(state, EVENT_OCCULTATION, static_cast<int16_t>(k + 1), jd) < 0.0;
+        m.eclipsed = contact_function(state, EVENT_ECLIPSE, static_cast<int16_t>(k + 1), jd) < 0.0;
+        m.shadow_on_disk = contact_function(state, EVENT_SHADOW_TRANSIT, static_cast<int16_t>(k + 1), jd) < 0.0;
+    }
+    if (!state.error.empty()) return status::failure(status_code::file_failed, state.error);
+    return {};
 }

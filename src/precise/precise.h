@@ -21,6 +21,7 @@
 #include "leap_seconds.h"
 #include "mutual_event.h"
 #include "observer_site.h"
+#include "sky_positions.h"
 #include "status.h"
 
 // Julian Days (TT) that the ephemeris files cover: the planetary file sepl_18.se1 from
@@ -121,6 +122,12 @@ refined_contacts refine_contacts(ephemeris_session& session, event_record* recor
 // zero on its contact, in equatorial radii near the limb. A failure of the files is kept in
 // the session.
 double contact_function(ephemeris_session& session, int kind, int16_t satellite, double jd_observed);
+
+// The four satellites at jd (TT) as seen from the Earth's centre on the files (each body one
+// light time earlier, its own), projected as the default model's are (geometry/positions.h),
+// the states by the contact functions above, so that they change at the refined contacts.
+// file_failed, naming the file, when the files fail.
+status precise_positions(ephemeris_session& session, double jd, sky_positions* out);
 
 // The System II longitude of Jupiter's central meridian seen from the Earth's centre at
 // jd (TT), degrees in [0, 360): the sub-Earth point of the planet as it was one light time

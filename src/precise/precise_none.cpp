@@ -35,3 +35,7 @@ void check_places(ephemeris_session&, int16_t, double) {}
 light_curve mutual_light_curve(ephemeris_session&, const mutual_event&, const observer_site*, const leap_second_table*) {
     return {{}, status::failure(status_code::file_failed, "not available in this build")};
 }
+
+status precise_positions(ephemeris_session&, double, sky_positions*) {
+    return status::failure(status_code::file_failed, "not available in this build");
+}

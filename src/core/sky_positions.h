@@ -1,0 +1,32 @@
+// The four satellites at one instant as the observer sees them against Jupiter: the
+// almanacs' offsets on the sky, which satellite is in front, and what each is doing (in
+// transit, occulted, eclipsed, its shadow on the disk). The positions computation
+// (geometry/positions.h, precise mode's precise_positions) makes them; the listing of
+// --at, the export, the pictures, the page and the library read them.
+#pragma once
+
+// One satellite. X and Y are offsets from Jupiter's centre on the sky, in Jupiter's
+// equatorial radii at its distance (the apparent angle over the apparent equatorial
+// radius): X along Jupiter's equator as projected, positive toward the west (as the almanacs
+// give it), Y toward Jupiter's north pole.
+struct satellite_position {
+    double x = 0.0, y = 0.0;            // equatorial radii
+    double x_arcsec = 0.0, y_arcsec = 0.0;
+    double nearer = 0.0;                // how much nearer the Earth than Jupiter's centre, radii (negative: farther)
+    bool in_front = false;              // nearer the Earth than Jupiter's centre
+    bool transit = false;               // in front of the disk
+    bool occulted = false;              // behind the disk
+    bool eclipsed = false;              // in Jupiter's shadow
+    bool shadow_on_disk = false;        // its shadow falls on the disk, at shadow_x, shadow_y
+    double shadow_x = 0.0, shadow_y = 0.0;  // radii, as x and y
+};
+
+// The four at one instant, with Jupiter's apparent size and orientation.
+struct sky_positions {
+    double jd = 0.0;                 // the instant seen (TT)
+    double radius_arcsec = 0.0;      // Jupiter's apparent equatorial radius
+    double polar_ratio = 1.0;        // the disk's apparent polar radius over its equatorial one
+    double pole_angle_deg = 0.0;     // position angle of Jupiter's north pole: from the celestial north toward the east
+    double right_ascension_deg = 0.0, declination_deg = 0.0;  // Jupiter's, on the mean equator of date
+    satellite_position satellite[4];
+};
