@@ -79,7 +79,8 @@ def listed_rows(name):
 
 def check_week(args, label):
     run(*args, "-q", "-fnights.txt", "-n", "-enights.json")
-    run(*args, "-q", "-fplain.txt")
+    # The plain listing over the same whole nights: from noon of the first day.
+    run(args[0] + ".5", *args[1:], "-q", "-fplain.txt")
     nights = nights_of(open(os.path.join(work, "nights.txt"), encoding="utf-8").read())
     check(len(nights) >= 7, f"{label}: {len(nights)} nights")
     dates = [n[0] for n in nights]
@@ -116,8 +117,15 @@ spring = check_week(["24", "3", "2027", "-d7", "-zEurope/London", "-l51.48,0", "
 check(any(n[0] == datetime.date(2027, 3, 27) for n in spring), "the night of the change")
 
 # Near the south pole in December Jupiter (north of the equator) never rises: one line a night.
-polar = run("24", "12", "2026", "-d5", "-u", "-l-89.9,0", "-n")
-lines = polar.split("Final results:\n")[1].splitlines()
+def nights_alone(*args):
+    """The output of a -n run, which is the nights alone: no line of the search before them."""
+    out = run(*args)
+    check(not re.search(r"^(JD |Sat \d from|Sorting |Final results:)", out, re.M), f"{args}: the search's lines\n{out[:300]}")
+    return out
+
+
+polar = nights_alone("24", "12", "2026", "-d5", "-u", "-l-89.9,0", "-n")
+lines = polar.splitlines()
 nights = [l for l in lines if HEADING.match(l)]
 check(len(nights) >= 5 and all(l.endswith("  the sky does not get dark (the Sun stays above -6 deg) and Jupiter stays below 0 deg") for l in nights), "\n".join(nights))
 check(not any(l.startswith("  ") for l in lines), "an item under a night with Jupiter down")
@@ -128,13 +136,13 @@ for where, date, reason in [
     ("-l-89.9,0", ("24", "6", "2027"), "Jupiter stays below 0 deg all night"),
     ("-l89.9,0", ("24", "6", "2027"), "the sky does not get dark (the Sun stays above -6 deg)"),
 ]:
-    lines = run(*date, "-d2", "-u", where, "-n").split("Final results:\n")[1].splitlines()
+    lines = nights_alone(*date, "-d2", "-u", where, "-n").splitlines()
     headings = [l for l in lines if HEADING.match(l)]
     check(len(headings) >= 2 and all(l.endswith("  " + reason) for l in headings), f"{where}: " + "\n".join(headings))
 
 # Samoa skipped 30 December 2011 crossing the date line: the night of the 29th runs to the
 # noon of the 31st and no night is dated the 30th.
-samoa = run("28", "12", "2011", "-d5", "-zPacific/Apia", "-l-13.8,-171.8", "-n").split("Final results:\n")[1]
+samoa = nights_alone("28", "12", "2011", "-d5", "-zPacific/Apia", "-l-13.8,-171.8", "-n")
 headings = [l.split("  ")[0] for l in samoa.splitlines() if HEADING.match(l)]
 check(any(h.startswith("Thu 29/31 Dec 2011") for h in headings) and not any("30/" in h or "/30 " in h for h in headings),
       "Samoa: " + "\n".join(headings))

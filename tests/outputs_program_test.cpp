@@ -111,8 +111,8 @@ TEST(NightPlan, NeedsASiteAndAPageName) {
     EXPECT_EQ(named.status, 1);
     EXPECT_EQ(named.output, "A page file must end in .html: p.htm\n");
     EXPECT_FALSE(std::filesystem::exists(dir + "/p.html") || std::filesystem::exists(dir + "/p.htm"));
-    // Without -n nothing of the listing changes; with it, the same listing's header.
-    const program_result plain = run_program(dir, {"24", "12", "2026", "-d2", "-l51.48,0"});
+    // The page covers whole nights (from noon); the listing is that of the same window.
+    const program_result plain = run_program(dir, {"24.5", "12", "2026", "-d2", "-l51.48,0"});
     const program_result paged = run_program(dir, {"24", "12", "2026", "-d2", "-l51.48,0", "-wp.html"});
     EXPECT_EQ(plain.output, paged.output);
     EXPECT_EQ(read_file(dir + "/p.html").rfind("<!DOCTYPE html>\n", 0), 0u);

@@ -27,18 +27,29 @@ const char* const USAGE =
     "   -d(#)     Calculate for (#) days instead of 30\n"
     "   -f(name)  Put results in ASCII file (name) as well as on screen\n";
 
-// Without a date, and with -h, -? or --help anywhere: the usage text as it always was, then
-// every option, status 0, nothing computed (the help needs no vsop.bin).
+// Without a date: the usage text as it always was, then the other options. With -h, -? or
+// --help anywhere: what the program does, how an observer calls it (with -p), every option
+// once. Status 0, nothing computed (the help needs no vsop.bin).
 TEST(Program, HelpWhenAskedOrWithoutADate) {
     const std::string dir = make_scratch("usage");
-    const std::string LETTERS = "dfjqrsuzlaptciemg";
+    const std::string LETTERS = "dfjoqrsuzlaptciemgnw";
     const std::vector<std::vector<std::string>> asks = {{},           {"18"},         {"18", "4"},
                                                         {"-h"},       {"--help"},     {"-?"},
                                                         {"18", "4", "1993", "-d3", "--help"}};
     for (const std::vector<std::string>& args : asks) {
         const program_result r = run_program(dir, args);
         EXPECT_EQ(r.status, 0);
-        ASSERT_EQ(r.output.substr(0, std::string(USAGE).size()), USAGE);
+        const bool help = !args.empty() && (args.back() == "-h" || args.back() == "--help" || args.back() == "-?");
+        if (!help) {
+            ASSERT_EQ(r.output.substr(0, std::string(USAGE).size()), USAGE);
+        } else {
+            EXPECT_EQ(first_line(r.output), "satphen predicts the phenomena of Jupiter's four large satellites, 1 Io, 2 Europa,\n");
+            EXPECT_NE(r.output.find(" -p -n\n"), std::string::npos) << "the observer's command";
+            for (char letter : LETTERS) {
+                const size_t at = r.output.find(std::string("\n   -") + letter);
+                EXPECT_EQ(r.output.find(std::string("\n   -") + letter, at + 1), std::string::npos) << "-" << letter << " once";
+            }
+        }
         for (char letter : LETTERS)
             EXPECT_NE(r.output.find(std::string("\n   -") + letter), std::string::npos) << "-" << letter;
         EXPECT_NE(r.output.find("man satphen"), std::string::npos);

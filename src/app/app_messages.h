@@ -15,31 +15,47 @@ constexpr const char* USAGE_LINES[] = {
     "   -f(name)  Put results in ASCII file (name) as well as on screen\n",
 };
 
-// The help after the usage text: every option on one line, and where to read more.
-constexpr const char* HELP_LINES[] = {
+// The help (-h, --help): what the program does, how to call it, what an observer adds.
+constexpr const char* HELP_OPENING[] = {
+    "satphen predicts the phenomena of Jupiter's four large satellites, 1 Io, 2 Europa,\n",
+    "3 Ganymede and 4 Callisto: their transits, their shadows' transits, their eclipses and\n",
+    "their occultations, as seen from the Earth.\n",
+    "\nUsage: satphen day month year [options]   (satphen 18 4 1993: the 30 days from 18 Apr 1993)\n",
+    "\nAn observer gives the site (-l) and the zone (-z), and takes precise mode (-p) for the\n",
+    "most accurate times; -n then prints the nights in words, and nothing else:\n",
+    "   satphen 24 12 2026 -d7 -zEurope/London -l51.48,0 -p -n\n",
     "\nEvery option (glued to its value, in either case; the last of a repeated one wins):\n",
-    "   -d(n)     search n days instead of 30 (up to 32767; negative: backwards)\n",
+};
+// Every option, one line each; the first HELP_USAGE_OPTIONS are those the usage text names.
+constexpr int HELP_USAGE_OPTIONS = 3;
+constexpr const char* HELP_OPTION_LINES[] = {
+    "   -d(n)     search n days instead of 30 (up to 32767; negative: the n days before the date)\n",
     "   -f(name)  also write the final listing to the file name (replaced)\n",
     "   -j        read the date in the Julian calendar\n",
+    "   -o        the answer alone: the final listing without the search's lines\n",
     "   -q        quiet: no contacts during the search and no final listing\n",
     "   -r(name)  append 5-byte records of the listed contacts to the file name\n",
-    "   -s(n)     the satellites, as a sum: 1 Io, 2 Europa, 4 Ganymede, 8 Callisto (15)\n",
+    "   -s(list)  the satellites by number or name (-s3,4  -sIo,Europa  -sganymede); one number\n",
+    "             is a sum, as it always was: 1 Io, 2 Europa, 4 Ganymede, 8 Callisto (15, all)\n",
     "   -u        Universal Time: read the date and show every time in UT\n",
-    "   -z(h)     local time UT + h hours (-z-5, -z5.5; implies -u)\n",
-    "   -l(lat,lon[,h])  only what the site sees: degrees north and east, metres\n",
+    "   -z(zone)  local time: UT + hours (-z-5, -z5.5) or a zone's name (-zAmerica/Denver); implies -u\n",
+    "   -l(lat,lon[,h])  only what the site sees: degrees north and east (south, west negative), metres\n",
     "   -a(jup,sun)      with -l: Jupiter above jup degrees, the Sun below sun (0,-6)\n",
     "   -p        precise mode: every contact refined on JPL-based ephemerides\n",
     "   -t        every time to the second\n",
-    "   -c(name)  an SVG chart of the satellites' positions over the window\n",
+    "   -c(name.svg)  an SVG chart of the satellites' positions over the window\n",
     "   -i(name)  the listed events as an iCalendar file (UTC)\n",
     "   -e(name)  the listed events for other programs: name.csv or name.json\n",
     "   -m(drop)  add the satellites' mutual events with a flux drop of at least drop (0.03)\n",
     "   -b(name)  with -m: their light curves: name.csv, name.json or name.svg\n",
-    "   -n        with -l: the listing by night, in words;  -w(name.html) the plan as a web page\n",
+    "   -n        with -l: the whole nights (local noon to noon) in words, alone; -d1 is tonight\n",
+    "   -w(name.html)    with -l: the plan by night as a web page\n",
     "   -g(lon[,drift])  add the Great Red Spot's transits: System II longitude, degrees per 30 days\n",
     "   -h, -?, --help   this help;  --version  the version and the data file\n",
-    "\nExample: satphen 24 12 2026 -d7 -z1 -l51.48,0   More: man satphen, or the README.\n",
 };
+// After the usage text of a command line without a date: the options it does not name.
+constexpr const char* HELP_AFTER_USAGE = "\nand these (satphen --help says more):\n";
+constexpr const char* HELP_CLOSING = "\nMore: man satphen, or the README.\n";
 constexpr const char* MSG_VERSION = "satphen %s\n";
 constexpr const char* MSG_VERSION_DATA = "data file: %s\n";
 
@@ -64,6 +80,9 @@ constexpr const char* MSG_LIMITS_FORM = "Give the limits as -ajupiter,sun (altit
 constexpr const char* MSG_FEATURE_FORM =
     "Give the feature as -glongitude[,drift] (System II degrees 0 to 360; drift in degrees per 30 days, "
     "-360 to 360): %s\n";
+constexpr const char* MSG_SATELLITES_FORM =
+    "Give the satellites as -s with numbers 1 to 4 or names, as in -s3,4 or -sIo,Europa (one number alone is a sum: "
+    "1 Io, 2 Europa, 4 Ganymede, 8 Callisto): %s\n";
 constexpr const char* MSG_MUTUAL_FORM = "Give the smallest flux drop as -m[drop] (a decimal number 0 to 1): %s\n";
 constexpr const char* MSG_PRECISE_MISSING =
     "Precise mode is not available in this build (it needs the Swiss Ephemeris)\n";

@@ -14,6 +14,7 @@
 #include "time_zone.h"
 #include "meridian_crossings.h"
 #include "output_table.h"
+#include "satellite_table.h"
 #include "say.h"
 
 namespace {
@@ -108,6 +109,34 @@ bool read_feature(const char* text, feature_option* feature, FILE* messages) {
     return true;
 }
 
+// -s as a list: satellites by number (1 to 4) or name (in either case; a name's first two
+// letters or more will do), apart by commas, as -s3,4, -sIo,Europa or -sganymede. Returns
+// the bit set, or -1 when the text is no such list.
+int read_satellite_list(const char* text) {
+    int mask = 0;
+    const char* p = text;
+    for (;;) {
+        const char* end = p;
+        while (*end && *end != ',') ++end;
+        const std::string item(p, end);
+        int satellite = 0;
+        if (item.size() == 1 && item[0] >= '1' && item[0] <= '4') satellite = item[0] - '0';
+        for (int s = 1; s <= 4 && satellite == 0 && item.size() >= 2; ++s) {
+            const std::string name = SATELLITE_NAMES[s];
+            if (item.size() > name.size()) continue;
+            bool same = true;
+            for (size_t k = 0; k < item.size(); ++k)
+                same = same && std::tolower(static_cast<unsigned char>(item[k])) ==
+                                   std::tolower(static_cast<unsigned char>(name[k]));
+            if (same) satellite = s;
+        }
+        if (satellite == 0) return -1;
+        mask |= 1 << (satellite - 1);
+        if (*end == '\0') return mask;
+        p = end + 1;
+    }
+}
+
 // Whether only white space is left.
 bool only_space(const char* p) {
     while (std::isspace(static_cast<unsigned char>(*p))) ++p;
@@ -197,15 +226,36 @@ bool read_command_line(int argc, char** argv, run_options* options, FILE* messag
             if (!read_field(value, "days (-d)", INT16_MIN, INT16_MAX, &v, messages)) return false;
             options->span_days = static_cast<int16_t>(v);
             break;
-        case 's':
-            if (!read_field(value, "satellites (-s)", INT16_MIN, INT16_MAX, &v, messages)) return false;
-            options->satellite_mask = static_cast<int16_t>(v);
+        case 's': {
+            // One number is the sum of the satellites' bits, as it always was; a list or a
+            // name selects the satellites it names.
+            const char* rest = nullptr;
+            const bool digits = std::strpbrk(value, "0123456789") != nullptr;
+            if (digits && read_integer(value, INT16_MIN, INT16_MAX, &v, &rest) && only_space(rest)) {
+                options->satellite_mask = static_cast<int16_t>(v);
+                break;
+            }
+            const int mask = read_satellite_list(value);
+            if (mask < 0 && !digits && !std::strchr(value, ',')) {
+                options->satellite_mask = 0;  // no number at all reads as 0
+                break;
+            }
+            if (mask < 0) {
+                // A number with something after it is told as a number is.
+                if (!std::strchr(value, ',') && !std::isalpha(static_cast<unsigned char>(value[0])))
+                    read_field(value, "satellites (-s)", INT16_MIN, INT16_MAX, &v, messages);
+                else std::fprintf(messages, MSG_SATELLITES_FORM, printable_name(value).c_str());
+                return false;
+            }
+            options->satellite_mask = static_cast<int16_t>(mask);
             break;
+        }
         case 'j': options->calendar = CALENDAR_JULIAN; break;
         case 'q': options->quiet = 1; break;
         case 'u': options->clock.universal_time = 1; break;
         case 'p': options->precise = 1; break;
         case 'n': options->nights = 1; break;
+        case 'o': options->answer_only = 1; break;
         case 't': options->clock.seconds = 1; break;
         case 'l':
             if (!read_site(value, &options->site, messages)) return false;
@@ -282,18 +332,23 @@ bool compute_window(const run_options& options, double* start_jd, double* end_jd
         std::fprintf(messages, "%s", MSG_YEARS_RANGE);
         return false;
     }
+    // The plan by night covers whole nights: from local noon of the date (a Julian Day of
+    // the clock is noon of its date) to local noon after the last night.
+    const bool whole_nights = options.nights || options.wants_file('w');
+    const double shown = whole_nights ? std::floor(as_read + 0.5) : as_read;
     // The date as read is in the listing's clock.
-    const double start = instant_shown_at(options.clock, as_read);
-    const double end = start + options.span_days;
+    const double start = instant_shown_at(options.clock, shown);
+    const double end = whole_nights ? instant_shown_at(options.clock, shown + options.span_days) : start + options.span_days;
     const double low = year_start_jd(FIRST_SUPPORTED_YEAR);
     const double high = year_start_jd(LAST_SUPPORTED_YEAR + 1);
     if (!(start >= low && start <= high && end >= low && end <= high)) {
         std::fprintf(messages, "%s", MSG_YEARS_RANGE);
         return false;
     }
-    *start_jd = start;
-    *end_jd = end;
-    *shown_start = as_read;
+    // A negative span is the days before the date: the window runs from its end to its start.
+    *start_jd = std::fmin(start, end);
+    *end_jd = std::fmax(start, end);
+    *shown_start = shown;
     return true;
 }
 
@@ -310,7 +365,7 @@ bool is_digits(const std::string& s) { return !s.empty() && s.find_first_not_of(
 
 // The option letters the program reads.
 bool known_letter(char letter) {
-    return std::strchr("dsjqupltagmzn", std::tolower(static_cast<unsigned char>(letter))) != nullptr ||
+    return std::strchr("dsjqupltagmzno", std::tolower(static_cast<unsigned char>(letter))) != nullptr ||
            output_for_letter(letter) != nullptr;
 }
 
@@ -392,10 +447,8 @@ std::vector<std::string> command_line_warnings(int argc, char** argv, const run_
                         (letter == 'd'   ? std::string("the window is 0 days; write it as -d60")
                          : letter == 's' ? std::string("no satellite is searched; write it as -s5 (1 Io + 4 Ganymede)")
                                          : "the name goes right after the letter, as in " + option + "name"));
-        else if (letter == 'd' && o.span_days <= 0)
-            w.push_back(arg + (o.span_days == 0 ? std::string(": the window is empty")
-                                                : ": the window runs " + std::to_string(-o.span_days) +
-                                                      " days back from the date"));
+        else if (letter == 'd' && o.span_days == 0)
+            w.push_back(arg + ": the window is empty");
         else if (letter == 's' && (o.satellite_mask & 15) == 0 && !o.feature.given)
             w.push_back(arg + " selects no satellite (1 Io, 2 Europa, 4 Ganymede, 8 Callisto): none is searched");
         else if (letter == 's' && (o.satellite_mask & ~15) != 0)

@@ -22,11 +22,14 @@ constexpr int32_t LAST_SUPPORTED_YEAR = 6000;
 // values of -z, -l and -a are plain decimal numbers and nothing else.
 bool read_command_line(int argc, char** argv, run_options* options, FILE* messages = stdout);
 
-// The reported window: start_jd = day + day number of day 0 of the month - 0.5, end_jd =
-// start_jd + span_days, in dynamical time. With universal_time the date is read in UT plus
-// the zone, and start_jd is that instant turned into dynamical time (UT + Delta T);
-// shown_start is the start as read (the clock of the listing). Refuses (message printed,
-// false returned) a day that is not finite and any window outside the supported years.
+// The reported window: from the date, day + day number of day 0 of the month - 0.5, to
+// the date + span_days, in dynamical time; a negative span gives the days before the date
+// (start_jd is always the earlier end). With universal_time the date is read in UT plus
+// the zone, and turned into dynamical time (UT + Delta T). With the plan by night (-n, -w)
+// the window runs from local noon of the date's day to local noon span_days later. shown_start
+// is the date as read (the clock of the listing; that noon for the plan by night). Refuses
+// (message printed, false returned) a day that is not finite and any window outside the
+// supported years.
 bool compute_window(const run_options& options, double* start_jd, double* end_jd, double* shown_start,
                     FILE* messages = stdout);
 

@@ -356,7 +356,10 @@ status plan_nights(run_context& run, ephemeris_session& session) {
     if (!run.options.site_given || !(needs & NEEDS_NIGHTS)) return {};
     const report_clock& clock = run.options.clock;
     const double first = std::fmin(run.start_jd, run.end_jd), last = std::fmax(run.start_jd, run.end_jd);
-    const double local_end = shown_time(clock, last);
+    // A window of whole nights starts and ends at a noon, which the clock's round trip may
+    // show a hair before or after it.
+    constexpr double NOON_TOLERANCE_DAYS = 1e-6;
+    const double local_end = shown_time(clock, last) - NOON_TOLERANCE_DAYS;
     // The local noons of the nights (a Julian Day of the clock is noon of its date), on the
     // clock's real dates: a date whose noon shows as another date's was skipped (the noon of
     // 30 December 2011 in Samoa reads 12:00 on the 31st), and the night before it runs on
@@ -373,7 +376,7 @@ status plan_nights(run_context& run, ephemeris_session& session) {
         return local_noon + step;
     };
     std::vector<double> noons, local_noons;
-    double local_noon = std::floor(shown_time(clock, first)), instant = 0.0;
+    double local_noon = std::floor(shown_time(clock, first) + NOON_TOLERANCE_DAYS), instant = 0.0;
     if (!noon_of(local_noon, &instant)) local_noon = next_noon(local_noon, -1, &instant);
     noons.push_back(instant);
     local_noons.push_back(local_noon);
@@ -423,7 +426,7 @@ status plan_nights(run_context& run, ephemeris_session& session) {
 // mode its contacts are refined (and grazes dropped) before they are shown; a precise
 // search that fills the table, or whose ephemeris files fail (the status says how), shows
 // nothing.
-search_result lay_out(run_context& run, search_job& job, FILE* screen) {
+search_result lay_out(run_context& run, search_job& job, FILE* progress) {
     event_record* out = run.event_table.data() + run.event_count;
     const int32_t room = run.event_table_capacity - run.event_count;
     search_result found = job.found;
@@ -435,8 +438,8 @@ search_result lay_out(run_context& run, search_job& job, FILE* screen) {
         found.count = job.refined.kept;
     }
     std::copy(job.records.begin(), job.records.begin() + found.count, out);
-    if (!run.options.quiet)
-        for (int32_t k = 0; k < found.count; ++k) print_event(screen, &out[k], run.options.clock);
+    if (!run.options.quiet && progress)
+        for (int32_t k = 0; k < found.count; ++k) print_event(progress, &out[k], run.options.clock);
     return found;
 }
 
@@ -509,22 +512,24 @@ int run_satellites(run_context& run, ephemeris_session& session, output_streams&
     }
     do_searches(run, session, jobs);
 
+    // The search's lines, unless the run prints its answer alone.
+    FILE* const progress = run.options.answer_alone() ? nullptr : screen;
     for (size_t k = 0; k < jobs.size(); k += 2) {
         const int16_t s = jobs[k].satellite;
-        std::fprintf(screen, MSG_FROM_SUN, s);
+        if (progress) std::fprintf(progress, MSG_FROM_SUN, s);
         event_record* sun_records = run.event_table.data() + run.event_count;
-        const search_result sun = lay_out(run, jobs[k], screen);
+        const search_result sun = lay_out(run, jobs[k], progress);
         if (!may_go_on(sun.state, screen)) return 1;
         // The Earth's search is laid out after the Sun's, which stays where it is.
         run.event_count += sun.count;
-        std::fprintf(screen, MSG_FROM_EARTH, s);
-        const search_result earth = lay_out(run, jobs[k + 1], screen);
+        if (progress) std::fprintf(progress, MSG_FROM_EARTH, s);
+        const search_result earth = lay_out(run, jobs[k + 1], progress);
         if (!may_go_on(earth.state, screen)) return 1;
-        std::fprintf(screen, "%s", MSG_HIDDEN);
+        if (progress) std::fprintf(progress, "%s", MSG_HIDDEN);
         mark_hidden_events(sun_records, sun.count, sun_records + sun.count, earth.count);
         run.event_count += earth.count;
     }
-    std::fprintf(screen, MSG_SORTING, run.event_count);
+    if (progress) std::fprintf(progress, MSG_SORTING, run.event_count);
     sort_events(run.event_table.data(), run.event_count);
     mark_reported(run);
     // A named zone: its offsets over the window, for the clock line.
@@ -553,7 +558,9 @@ int run_satellites(run_context& run, ephemeris_session& session, output_streams&
     // -f/dev/stdout is) follows it.
     std::fflush(screen);
     for (int k = 0; k < OUTPUT_COUNT; ++k) {
-        const bool wanted = OUTPUT_TABLE[k]->letter == 0 ? !run.options.quiet : outputs.file[k] != nullptr;
+        // The final listing: unless quiet, and always when the run prints its answer alone.
+        const bool wanted = OUTPUT_TABLE[k]->letter == 0 ? !run.options.quiet || run.options.answer_alone()
+                                                         : outputs.file[k] != nullptr;
         if (wanted && !write_output(k, outputs, run, screen)) status = 1;
     }
     return status;

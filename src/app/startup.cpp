@@ -86,14 +86,19 @@ bool load_series_file(series_image* image, std::string* path) {
     return false;
 }
 
+// Without a date: the usage text, then the options it does not name and where to read more.
 void print_usage() {
     for (const char* line : USAGE_LINES) std::printf("%s", line);
+    std::printf("%s", HELP_AFTER_USAGE);
+    for (size_t k = HELP_USAGE_OPTIONS; k < std::size(HELP_OPTION_LINES); ++k) std::printf("%s", HELP_OPTION_LINES[k]);
+    std::printf("%s", HELP_CLOSING);
 }
 
-// The usage text, then every option and where to read more.
+// The help: what the program does and how to call it, every option, where to read more.
 void print_help() {
-    print_usage();
-    for (const char* line : HELP_LINES) std::printf("%s", line);
+    for (const char* line : HELP_OPENING) std::printf("%s", line);
+    for (const char* line : HELP_OPTION_LINES) std::printf("%s", line);
+    std::printf("%s", HELP_CLOSING);
 }
 
 // Whether an argument asks for the help, or for the version.
@@ -370,7 +375,7 @@ int satphen_main(int argc, char** argv) {
         }
     }
     if (argc < 4) {
-        print_help();
+        print_usage();
         return 0;
     }
     run_options& options = run.options;
@@ -436,7 +441,7 @@ int satphen_main(int argc, char** argv) {
     run.now = std::time(nullptr);
     int status = EXIT_FAILED;
     if (sized) {
-        std::printf(MSG_WINDOW, run.shown_start, run.shown_start + (run.end_jd - run.start_jd));
+        if (!options.answer_alone()) std::printf(MSG_WINDOW, run.shown_start, run.shown_start + options.span_days);
         status = run_satellites(run, session, outputs, stdout);
         if (!opened) status = EXIT_FAILED;
     } else {

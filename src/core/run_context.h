@@ -64,11 +64,16 @@ struct run_options {
     report_clock clock;                               // -u, -z
     int16_t precise = 0;                              // -p: contacts refined on the JPL-based ephemerides
     int16_t nights = 0;                               // -n: the listing laid out by night (with -l)
+    int16_t answer_only = 0;                          // -o: the final listing without the search's lines
     int16_t site_given = 0;                           // -l: leave out what the site cannot see
     observer_site site = {0.0, 0.0, 0.0, 0.0, -6.0};  // -l latitude, longitude, height; -a limits
     feature_option feature;                           // -g
     mutual_option mutual;                             // -m
     std::vector<file_option> files;                   // every output file option, in the order given
+
+    // Whether the run prints its answer alone: an observer's view (-n) or the final listing
+    // (-o), without the window's line, the search's lines and "Final results:".
+    bool answer_alone() const { return answer_only || nights; }
 
     // Whether an output file of the letter is asked for.
     bool wants_file(char letter) const {

@@ -80,7 +80,7 @@ void print_body(FILE* stream, const run_inputs& run, const run_results& results)
 }  // namespace
 
 int write_final_listing(FILE* out, const char*, const run_inputs& inputs, const run_results& results) {
-    std::fprintf(out, "%s", MSG_FINAL);
+    if (!inputs.options.answer_alone()) std::fprintf(out, "%s", MSG_FINAL);
     print_body(out, inputs, results);
     return OUTPUT_OK;
 }
