@@ -3,15 +3,21 @@
 # installed package from a folder of its own (find_package(satphen CONFIG)), and compares
 # its lines with the installed program's export of the same window: every reported
 # contact, its Julian Day (TT), satellite, kind and contact, in the same order.
-#   library_package_test.sh SOURCE_DIR BUILD_DIR
+#   library_package_test.sh SOURCE_DIR BUILD_DIR [SANITIZED]
+# SANITIZED 1: the build is under the sanitizers, and so is the example, whose program must
+# load their runtime first.
 set -euo pipefail
 source=$1
 build=$2
+sanitized=${3:-0}
+example_flags=()
+[ "$sanitized" = 1 ] && example_flags=(-DCMAKE_CXX_FLAGS=-fsanitize=address,undefined
+                                       -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
 test -f "$work/prefix/include/satphen/satphen.h"
-cmake -S "$source/examples" -B "$work/example" -DCMAKE_PREFIX_PATH="$work/prefix" >/dev/null
+cmake -S "$source/examples" -B "$work/example" -DCMAKE_PREFIX_PATH="$work/prefix" "${example_flags[@]}" >/dev/null
 cmake --build "$work/example" >/dev/null
 mkdir "$work/empty"
 cd "$work/empty"
