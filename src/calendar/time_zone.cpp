@@ -3,11 +3,12 @@
 #include <absl/time/civil_time.h>
 #include <absl/time/time.h>
 
-#include <bit>
 #include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <type_traits>
+
+#include "bit_cast.h"
 
 namespace {
 
@@ -17,8 +18,8 @@ namespace {
 // zone needs; nothing is allocated, owned or cached here.
 static_assert(sizeof(absl::TimeZone) == sizeof(const void*) && std::is_trivially_copyable_v<absl::TimeZone>,
               "the library's zone fits in the clock's handle");
-const void* handle_of(absl::TimeZone zone) { return std::bit_cast<const void*>(zone); }
-absl::TimeZone tz(const named_zone& zone) { return std::bit_cast<absl::TimeZone>(zone.handle); }
+const void* handle_of(absl::TimeZone zone) { return bit_cast_of<const void*>(zone); }
+absl::TimeZone tz(const named_zone& zone) { return bit_cast_of<absl::TimeZone>(zone.handle); }
 
 constexpr double UNIX_EPOCH_JD = 2440587.5;  // 1970-01-01 0h UT
 

@@ -11,6 +11,15 @@
 
 namespace {
 
+// Whether this process, with its effective user and groups, may write the file at path.
+// With real and effective ids the same (every run that is not set-user-ID) the plain check
+// gives that answer; AT_EACCESS is asked for only where they differ, since some C libraries
+// (emscripten's) take no flags in faccessat.
+bool may_write(const std::string& path) {
+    const bool same_ids = getuid() == geteuid() && getgid() == getegid();
+    return faccessat(AT_FDCWD, path.c_str(), W_OK, same_ids ? 0 : AT_EACCESS) == 0;
+}
+
 // A watched stream's descriptor and where the errno of its first failure goes.
 struct watch {
     int fd;
@@ -74,7 +83,7 @@ int create_beside(const std::string& folder, const std::string& last, std::strin
     const std::string stem = last.size() + ADDED <= static_cast<size_t>(longest) ? "." + last : "";
     for (int attempt = 0; attempt < 100; ++attempt) {
         unsigned char noise[6];
-        if (getrandom(noise, sizeof noise, 0) != static_cast<ssize_t>(sizeof noise)) return -1;
+        if (getentropy(noise, sizeof noise) != 0) return -1;
         *path = folder + "/" + stem + ".satphen-";
         for (unsigned char n : noise) *path += LETTERS[n % (sizeof LETTERS - 1)];
         const int fd = open(path->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -217,7 +226,7 @@ bool open_replacement(const char* name, replacement* r) {
         return true;
     }
     // Only a file this user may write is replaced.
-    if (exists && faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return false;
+    if (exists && !may_write(target)) return false;
     if (exists) {
         char resolved[PATH_MAX];
         if (realpath(target.c_str(), resolved)) target = resolved;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "bit_cast.h"
 #include "constants.h"
 
 namespace {
@@ -19,7 +20,7 @@ double read_series_double(const uint8_t* p) {
     } else {
         for (int k = 7; k >= 0; --k) bits = (bits << 8) | p[k];
     }
-    return std::bit_cast<double>(bits);
+    return bit_cast_of<double>(bits);
 }
 
 planet_place planet_position(const uint8_t* series_buffer, int16_t planet, double time) {

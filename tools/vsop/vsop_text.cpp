@@ -1,11 +1,11 @@
 #include "vsop_text.h"
 
-#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 
+#include "bit_cast.h"
 #include "series.h"
 
 namespace {
@@ -13,7 +13,7 @@ namespace {
 double mean_distance_au(int planet) { return planet == 5 ? 5.2026 : planet == 3 ? 1.0 : 1.0; }
 
 void put_double(uint8_t* p, double v) {
-    const uint64_t bits = std::bit_cast<uint64_t>(v);
+    const uint64_t bits = bit_cast_of<uint64_t>(v);
     for (int k = 0; k < 8; ++k) p[k] = static_cast<uint8_t>(bits >> (8 * k));
 }
 
