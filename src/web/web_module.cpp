@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "app_messages.h"
-#include "calendar.h"
+#include "icalendar.h"
 #include "command_line.h"
 #include "leap_second_file.h"
 #include "output_messages.h"
@@ -152,8 +152,10 @@ EMSCRIPTEN_KEEPALIVE const char* satphen_web_run(const char* args, const char* z
     if (argv.size() < 4) return refusal("A date needs a day, a month and a year");
     memory_stream said;
     if (!said.file) return refusal("no memory for the run's text");
-    if (!read_command_line(static_cast<int>(argv.size()), argv.data(), &run.options, said.file))
+    const leap_second_file leap_seconds = load_leap_second_file();
+    if (!start_run(run, static_cast<int>(argv.size()), argv.data(), leap_seconds.table, said.file))
         return refusal(last_line(said.take()));
+    // The named zone, and the window again in its clock (the date is read on it).
     zone_offset_table table;
     if (zone_name && *zone_name) {
         if (!read_zone_table(zone_table, &table)) return refusal("the zone's table of offsets is not readable");
@@ -161,21 +163,19 @@ EMSCRIPTEN_KEEPALIVE const char* satphen_web_run(const char* args, const char* z
         run.options.clock.zone_hours = 0.0;
         run.options.clock.zone_given = 1;
         run.options.clock.universal_time = 1;
+        if (!compute_window(run.options, &run.start_jd, &run.end_jd, &run.shown_start, said.file))
+            return refusal(last_line(said.take()));
     }
     if (run.options.precise || run.options.mutual.given)
         return refusal("Precise mode (-p, and the mutual events of -m) is not part of the browser build");
     if (!run.options.files.empty()) return refusal("The browser build writes no files: its texts come back");
     if (run.options.nights && !run.options.site_given) return refusal(last_line(MSG_NIGHTS_NEED_SITE));
-    const leap_second_file leap_seconds = load_leap_second_file();
-    run.options.clock.leap_seconds = leap_seconds.table;
-    if (!compute_window(run.options, &run.start_jd, &run.end_jd, &run.shown_start, said.file))
-        return refusal(last_line(said.take()));
     const std::string warning = leap_second_warning(leap_seconds, std::fmax(run.start_jd, run.end_jd));
     run.options.quiet = 1;
     run.threads = 1;
     run.now = std::time(nullptr);
     try {
-        run.size_table(event_table_size(run.options.satellite_mask, run.start_jd - 1.0, run.end_jd + 1.0));
+        size_for_window(run);
     } catch (const std::bad_alloc&) {
         return refusal(last_line(MSG_NO_MEMORY));
     }
@@ -209,12 +209,15 @@ EMSCRIPTEN_KEEPALIVE const char* satphen_web_satellites(double jd_tt) {
     const satphen::satellites_result r = satphen::satellites_at(*eph, jd_tt);
     if (!r.state.ok()) return refusal(r.state.reason);
     answer = "{\"ok\": true, \"jd_tt\": " + json_number(jd_tt) +
-             ", \"jupiter_radius_arcsec\": " + json_number(r.jupiter_radius_arcsec) + ", \"satellites\": [";
+             ", \"jupiter_radius_arcsec\": " + json_number(r.jupiter_radius_arcsec) +
+             ", \"polar_ratio\": " + json_number(r.polar_ratio) + ", \"pole_angle_deg\": " + json_number(r.pole_angle_deg) +
+             ", \"satellites\": [";
     for (const satphen::satellite_place& p : r.satellites) {
         if (p.satellite > 1) answer += ", ";
         answer += "{\"satellite\": " + std::to_string(p.satellite) + ", \"x_radii\": " + json_number(p.x_radii) +
                   ", \"y_radii\": " + json_number(p.y_radii) + ", \"x_arcsec\": " + json_number(p.x_arcsec) +
-                  ", \"y_arcsec\": " + json_number(p.y_arcsec) + ", \"in_front\": " + (p.in_front ? "true" : "false") +
+                  ", \"y_arcsec\": " + json_number(p.y_arcsec) +
+                  ", \"nearer_radii\": " + json_number(p.nearer_radii) + ", \"in_front\": " + (p.in_front ? "true" : "false") +
                   ", \"on_disk\": " + (p.on_disk ? "true" : "false") + ", \"occulted\": " +
                   (p.occulted ? "true" : "false") + ", \"eclipsed\": " + (p.eclipsed ? "true" : "false") +
                   ", \"shadow_on_disk\": " + (p.shadow_on_disk ? "true" : "false") +

@@ -111,7 +111,8 @@ satphen.load().then((s) => {
   instants.forEach((jd, k) => check(`the satellites at ${jd}`, () => {
     const theirs = JSON.parse(lines[k]), mine = s.satellitesAt(jd);
     // The same arithmetic on another C library's sines: equal to a few units of the last digit.
-    assert.ok(Math.abs(mine.jupiter_radius_arcsec - theirs.jupiter_radius_arcsec) < 1e-10);
+    for (const field of ["jupiter_radius_arcsec", "polar_ratio", "pole_angle_deg"])
+      assert.ok(Math.abs(mine[field] - theirs[field]) < 1e-10, field);
     theirs.satellites.forEach((p, n) => {
       for (const field of Object.keys(p)) {
         if (typeof p[field] === "number" && field !== "satellite")

@@ -25,8 +25,9 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "satellites_at: %s\n", r.state.reason.c_str());
             return 1;
         }
-        std::printf("{\"jd_tt\": %.17g, \"jupiter_radius_arcsec\": %.17g, \"satellites\": [", jd,
-                    r.jupiter_radius_arcsec);
+        std::printf("{\"jd_tt\": %.17g, \"jupiter_radius_arcsec\": %.17g, \"polar_ratio\": %.17g, "
+                    "\"pole_angle_deg\": %.17g, \"satellites\": [",
+                    jd, r.jupiter_radius_arcsec, r.polar_ratio, r.pole_angle_deg);
         for (const satphen::satellite_place& p : r.satellites)
             std::printf("%s{\"satellite\": %d, \"x_radii\": %.17g, \"y_radii\": %.17g, \"on_disk\": %s, \"occulted\": %s, "
                         "\"eclipsed\": %s, \"shadow_on_disk\": %s}",
