@@ -1,0 +1,215 @@
+#!/usr/bin/python3
+"""The browser build's page, opened from files in headless Chromium with networking off.
+
+    page_test.py WEB_FOLDER NATIVE_SATPHEN VSOP_BIN NATIVE_SATELLITES_AT
+
+For a site, zone, date and nights given in the address (Europe/London across its change to
+summer time), the plan the page shows, read back from the rendered DOM, is the native
+program's -n listing for the same arguments line for line; the moons' picture at a fixed
+instant has each satellite at the native library's offsets, placed on the screen as its
+orientation says; the calendar download parses as iCalendar with the listed events; the
+inputs are written back to the address; the page opened with no query still shows a plan;
+the browser logs no error; screenshots at a phone's width and a desktop's are not blank.
+Exits 77 (skipped) without Chromium.
+"""
+import html.parser
+import json
+import math
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import urllib.parse
+import zlib
+
+browser = shutil.which("chromium") or shutil.which("chromium-browser")
+if not browser:
+    print("chromium is not installed: skipped")
+    sys.exit(77)
+
+web, satphen, vsop, satellites_at = (os.path.abspath(p) for p in sys.argv[1:5])
+for path in (satphen, vsop, satellites_at):
+    if not os.path.exists(path):
+        sys.exit(f"{path} is missing: build the native program first (cmake --workflow --preset default)")
+work = tempfile.mkdtemp()
+page_folder = os.path.join(work, "page")
+shutil.copytree(web, page_folder)
+shutil.copy(vsop, os.path.join(work, "vsop.bin"))
+failures = []
+passed = 0
+
+
+def check(condition, what):
+    global passed
+    if condition:
+        passed += 1
+    else:
+        failures.append(what)
+
+
+def chromium(*args):
+    """Headless Chromium with networking off, given time for the page's work; its output and log."""
+    profile = tempfile.mkdtemp()
+    command = [browser, "--headless", "--no-sandbox", "--disable-gpu", "--no-first-run", f"--user-data-dir={profile}",
+               "--proxy-server=127.0.0.1:9", "--host-resolver-rules=MAP * ~NOTFOUND", "--enable-logging=stderr",
+               "--v=0", "--virtual-time-budget=20000", *args]
+    out = subprocess.run(command, capture_output=True, text=True, timeout=180)
+    shutil.rmtree(profile, ignore_errors=True)
+    return out.stdout, out.stderr
+
+
+def console_errors(log):
+    return [line for line in log.splitlines() if "CONSOLE" in line or "Uncaught" in line]
+
+
+def png_colours(path):
+    """The distinct colours sampled from a PNG (8-bit RGB or RGBA), to tell a blank one, and its size."""
+    data = open(path, "rb").read()
+    at, idat, width, height, channels = 8, b"", 0, 0, 3
+    while at < len(data):
+        length, kind = struct.unpack(">I4s", data[at:at + 8])
+        body = data[at + 8:at + 8 + length]
+        if kind == b"IHDR":
+            width, height, depth, colour = struct.unpack(">IIBB", body[:10])
+            channels = {2: 3, 6: 4}.get(colour, 3)
+        elif kind == b"IDAT":
+            idat += body
+        at += 12 + length
+    raw = zlib.decompress(idat)
+    stride = width * channels + 1
+    colours = set()
+    for y in range(0, height, max(1, height // 200)):
+        row = raw[y * stride + 1:(y + 1) * stride]
+        colours.update(row[k:k + channels] for k in range(0, len(row), channels * max(1, width // 100)))
+    return len(colours), width, height
+
+
+class Page(html.parser.HTMLParser):
+    """What the rendered page shows: the plan's lines, the moons' circles, the links, the inputs."""
+
+    def __init__(self):
+        super().__init__()
+        self.lines, self.moons, self.links, self.inputs, self.picture = [], [], {}, {}, {}
+        self.in_line = False
+        self.in_plan = False
+        self.depth = 0
+        self.ready = False
+
+    def handle_starttag(self, tag, attrs):
+        a = dict(attrs)
+        if tag == "body" and a.get("data-ready") == "yes":
+            self.ready = True
+        if a.get("id") == "plan":
+            self.in_plan, self.depth = True, 0
+        elif self.in_plan:
+            self.depth += 1
+        if self.in_plan and "line" in (a.get("class") or "").split():
+            self.in_line = True
+            self.lines.append("")
+        if tag == "svg" and a.get("id") == "moons-picture":
+            self.picture = a
+        if tag == "circle" and a.get("class") == "moon":
+            self.moons.append(a)
+        if tag == "a" and (a.get("id", "").startswith("download-") or a.get("id") == "share"):
+            self.links[a["id"]] = a
+        if tag in ("input", "select") and "id" in a:
+            self.inputs[a["id"]] = a.get("value")
+
+    def handle_endtag(self, tag):
+        if self.in_line and tag in ("p", "h3", "li"):
+            self.in_line = False
+        if self.in_plan:
+            if self.depth == 0:
+                self.in_plan = False
+            else:
+                self.depth -= 1
+
+    def handle_data(self, data):
+        if self.in_line:
+            self.lines[-1] += data
+
+
+def rendered(query):
+    url = "file://" + os.path.join(page_folder, "index.html") + ("?" + urllib.parse.urlencode(query) if query else "")
+    dom, log = chromium("--dump-dom", url)
+    page = Page()
+    page.feed(dom)
+    return page, log, url
+
+
+# A site near Greenwich, six nights across the change to summer time on 28 March 2027, the
+# Great Red Spot at 60 degrees, the moons at 22:00 on the 26th, seen in a telescope.
+query = {"lat": "51.48", "lon": "-0.1", "height": "20", "zone": "Europe/London", "date": "2027-03-25", "nights": "6",
+         "grs": "60", "at": "2027-03-26T22:00", "orient": "south"}
+page, log, url = rendered(query)
+check(page.ready, "the page did not finish its plan")
+check(not console_errors(log), "the browser logged:\n" + "\n".join(console_errors(log))[-800:])
+
+native = subprocess.run([satphen, "25.5", "3", "2027", "-d6", "-n", "-l51.48,-0.1,20", "-g60", "-zEurope/London",
+                         "-q", "-fplan.txt", "-eplan.json"], cwd=work, capture_output=True, text=True, timeout=120)
+check(native.returncode == 0, f"the native run failed: {native.stdout[-400:]}")
+expected = [line for line in open(os.path.join(work, "plan.txt"), encoding="utf-8").read().splitlines() if line]
+check(page.lines == expected, "the plan shown is not the native listing:\n" +
+      "\n".join(f"  page:   {a!r}\n  native: {b!r}" for a, b in zip(page.lines + [""] * 99, expected) if a != b)[:1500])
+check(any("UTC+1 h from 28 Mar 2027 1:00 UTC" in line for line in page.lines), "the zone's change is not in the plan")
+check(any("Great Red Spot" in line for line in page.lines), "no Great Red Spot transit in the plan")
+
+# The moons at 22:00 UTC on 26 March 2027 (London still on UTC+0), TT = UTC + 69.184 s.
+jd_tt = float(page.picture.get("data-jd-tt", "nan"))
+check(abs(jd_tt - (2461490.5 + 22 / 24 + 69.184 / 86400)) < 1e-7, f"the picture's instant {jd_tt}")
+theirs = json.loads(subprocess.run([satellites_at, vsop, repr(jd_tt)], capture_output=True, text=True).stdout)
+check(len(page.moons) == 4, f"{len(page.moons)} moons in the picture")
+scale, cx, cy = (float(page.picture.get(k, "nan")) for k in ("data-scale", "data-cx", "data-cy"))
+p = math.radians(theirs["pole_angle_deg"])
+for circle, place in zip(page.moons, theirs["satellites"]):
+    x, y = float(circle["data-x-radii"]), float(circle["data-y-radii"])
+    check(abs(x - place["x_radii"]) < 1e-9 and abs(y - place["y_radii"]) < 1e-9,
+          f"satellite {place['satellite']} at {x}, {y}, natively {place['x_radii']}, {place['y_radii']}")
+    # South up, west left: the sky's picture turned half a turn.
+    want_x = cx - (place["x_radii"] * math.cos(p) - place["y_radii"] * math.sin(p)) * scale
+    want_y = cy + (place["x_radii"] * math.sin(p) + place["y_radii"] * math.cos(p)) * scale
+    check(abs(float(circle["cx"]) - want_x) < 0.01 and abs(float(circle["cy"]) - want_y) < 0.01,
+          f"satellite {place['satellite']} drawn at {circle['cx']}, {circle['cy']}, expected {want_x:.2f}, {want_y:.2f}")
+
+# The calendar download: an iCalendar file with one event per listed contact.
+link = page.links.get("download-ics", {})
+check(link.get("href", "").startswith("data:text/calendar"), "no calendar download")
+if link.get("href"):
+    ics = urllib.parse.unquote(link["href"].split(",", 1)[1])
+    try:
+        import icalendar
+        calendar = icalendar.Calendar.from_ical(ics)
+        events = [c for c in calendar.walk() if c.name == "VEVENT"]
+        listed = json.load(open(os.path.join(work, "plan.json"), encoding="utf-8"))["events"]
+        check(len(events) == len(listed) > 0, f"{len(events)} events in the calendar, {len(listed)} listed")
+    except ImportError:
+        check(ics.startswith("BEGIN:VCALENDAR") and ics.count("BEGIN:VEVENT") > 0, "the calendar's text")
+check(page.links.get("download-csv", {}).get("href", "").startswith("data:text/csv"), "no CSV download")
+
+# The inputs written back: the address of the page's link to its plan has them all.
+shared = urllib.parse.parse_qs(urllib.parse.urlsplit(page.links.get("share", {}).get("href", "")).query)
+check({k: v[0] for k, v in shared.items()} == query, f"the link to the plan: {shared}")
+
+# With no query: the browser's zone, today, and (without a location from the browser) a
+# plan for Greenwich all the same.
+bare, bare_log, _ = rendered(None)
+check(bare.ready and len(bare.lines) > 2, "the page with no query shows no plan")
+check(not console_errors(bare_log), "the browser logged, with no query:\n" + "\n".join(console_errors(bare_log))[-800:])
+
+for width, height in ((390, 844), (1280, 900)):
+    shot = os.path.join(work, f"page-{width}.png")
+    _, shot_log = chromium(f"--window-size={width},{height}", "--hide-scrollbars", f"--screenshot={shot}", url)
+    check(os.path.exists(shot), f"no screenshot at {width}")
+    if os.path.exists(shot):
+        colours, w, h = png_colours(shot)
+        check((w, h) == (width, height) and colours > 20, f"the screenshot at {width} looks blank ({colours} colours)")
+        if os.environ.get("SATPHEN_KEEP_SCREENSHOTS"):
+            shutil.copy(shot, os.environ["SATPHEN_KEEP_SCREENSHOTS"])
+
+for failure in failures:
+    print("FAILED", failure)
+print(f"{passed} passed, {len(failures)} failed")
+shutil.rmtree(work, ignore_errors=True)
+sys.exit(1 if failures else 0)

@@ -1,0 +1,300 @@
+// The page: its inputs (from the address's query, written back to it), the plan by night,
+// the moons at an instant, the Great Red Spot's transits and the downloads, all computed
+// by the engine in satphen.js through satphen-api.js.
+"use strict";
+
+const NAMES = ["Io", "Europa", "Ganymede", "Callisto"];
+const $ = (id) => document.getElementById(id);
+const browserZone = () => Intl.DateTimeFormat().resolvedOptions().timeZone || "UTC";
+const pad = (n) => String(n).padStart(2, "0");
+
+// A zone's civil date and time at an instant, as "YYYY-MM-DDTHH:MM".
+function civilIn(zone, ms) {
+  const shifted = new Date(ms + satphen.offsetSeconds(zone, Math.floor(ms / 1000)) * 1000);
+  return `${String(shifted.getUTCFullYear()).padStart(4, "0")}-${pad(shifted.getUTCMonth() + 1)}-` +
+         `${pad(shifted.getUTCDate())}T${pad(shifted.getUTCHours())}:${pad(shifted.getUTCMinutes())}`;
+}
+// The instant a zone's clock shows as "YYYY-MM-DDTHH:MM".
+function instantOf(zone, text) {
+  const m = /^(-?\d+)-(\d\d)-(\d\d)T(\d\d):(\d\d)/.exec(text);
+  if (!m) return NaN;
+  const d = new Date(0);
+  d.setUTCFullYear(Number(m[1]), Number(m[2]) - 1, Number(m[3]));
+  d.setUTCHours(Number(m[4]), Number(m[5]), 0, 0);
+  return satphen.instantShownAt(zone, d.getTime());
+}
+
+function number(id, low, high, what) {
+  const text = $(id).value.trim();
+  const x = Number(text);
+  if (text === "" || !Number.isFinite(x) || x < low || x > high) throw new Error(`${what} must be a number from ${low} to ${high}`);
+  return x;
+}
+
+// The inputs as the form holds them.
+function readInputs() {
+  const zone = $("zone").value.trim() || browserZone();
+  if (!satphen.knowsZone(zone)) throw new Error(`This browser knows no time zone named ${zone}`);
+  const date = $("date").value;
+  if (!/^\d{4}-\d\d-\d\d$/.test(date)) throw new Error("Give the first night's date");
+  const grs = $("grs").value.trim();
+  return {
+    latitude: number("lat", -90, 90, "The latitude"), longitude: number("lon", -180, 180, "The longitude"),
+    height: $("height").value.trim() === "" ? 0 : number("height", -1000, 10000, "The height"),
+    zone, date, nights: Math.round(number("nights", 1, 60, "The number of nights")),
+    grs: grs === "" ? null : number("grs", 0, 360, "The spot's longitude"),
+    grsDrift: $("drift").value.trim() === "" ? 0 : number("drift", -360, 360, "The spot's drift"),
+  };
+}
+
+// The inputs written back to the address, so that a plan can be bookmarked and shared.
+function writeQuery(o) {
+  const q = new URLSearchParams({ lat: o.latitude, lon: o.longitude, height: o.height, zone: o.zone, date: o.date,
+                                  nights: o.nights });
+  if (o.grs !== null) q.set("grs", o.grs);
+  if (o.grsDrift) q.set("drift", o.grsDrift);
+  if ($("at").value) q.set("at", $("at").value);
+  q.set("orient", $("orient").value);
+  const share = $("share");
+  share.href = location.href.replace(/[?#].*$/, "") + "?" + q.toString();
+  share.hidden = false;
+  try {
+    history.replaceState(null, "", "?" + q.toString());
+  } catch (e) {
+    // Some browsers keep a file's address as it is.
+  }
+}
+
+function element(tag, className, text) {
+  const e = document.createElement(tag);
+  if (className) e.className = className;
+  if (text !== undefined) e.textContent = text;
+  return e;
+}
+
+// The listing by night as the program writes it: its heading lines, then each night's
+// heading and its items, every line kept as written.
+function showPlan(text) {
+  const plan = $("plan");
+  plan.replaceChildren();
+  const head = element("div");
+  head.id = "plan-head";
+  plan.append(head);
+  let night = null, inHead = true;
+  for (const line of text.replace(/\n+$/, "").split("\n")) {
+    if (line === "") {
+      inHead = false;
+    } else if (inHead) {
+      head.append(element("p", "line", line));
+    } else if (!/^\s/.test(line) || !night) {
+      night = element("section", "night");
+      night.append(element("h3", "line", line), element("ul"));
+      plan.append(night);
+    } else {
+      night.querySelector("ul").append(element("li", "line", line));
+    }
+  }
+}
+
+function download(text, name, type, label) {
+  const a = element("a", "", label);
+  a.href = `data:${type};charset=utf-8,` + encodeURIComponent(text);
+  a.download = name;
+  a.id = "download-" + name.split(".").pop();
+  return a;
+}
+
+function showGrs(events, grs) {
+  const list = $("grs-list");
+  list.replaceChildren();
+  if (grs === null) {
+    list.append(element("p", "", "Give the spot's System II longitude above to list its transits of the central meridian."));
+    return;
+  }
+  const transits = events.filter((e) => e.type === "grs");
+  if (!transits.length) {
+    list.append(element("p", "", "No transit of the spot while Jupiter is up in the dark in these nights."));
+    return;
+  }
+  const table = element("table");
+  table.append(element("tr"));
+  table.rows[0].append(element("th", "", "Local time"), element("th", "", "Jupiter's altitude"));
+  for (const e of transits) {
+    const row = element("tr");
+    row.append(element("td", "", e.listed),
+               element("td", "number", e.jupiter_altitude === null ? "" : `${e.jupiter_altitude} deg`));
+    table.append(row);
+  }
+  list.append(table);
+}
+
+// The moons at an instant: Jupiter's disk turned by its pole's position angle, the
+// satellites (hollow while occulted or eclipsed) and their shadows on the disk.
+function showMoons(s, zone) {
+  const at = $("at").value || civilIn(zone, Date.now());
+  const ms = instantOf(zone, at);
+  const jdTT = s.terrestrialTime(satphen.julianDayOfMs(ms));
+  const r = s.satellitesAt(jdTT);
+  const orient = $("orient").value;
+  const width = 600, height = 150, scale = 9, cx = width / 2, cy = 70;
+  const p = (r.pole_angle_deg * Math.PI) / 180;
+  // The offsets (x west, y toward Jupiter's north) on the sky, then on the screen.
+  const flipX = orient === "north" ? 1 : -1, flipY = orient === "south" ? -1 : 1;
+  const place = (x, y) => [cx + flipX * (x * Math.cos(p) - y * Math.sin(p)) * scale,
+                           cy - flipY * (x * Math.sin(p) + y * Math.cos(p)) * scale];
+  const tilt = orient === "south" ? 180 - r.pole_angle_deg : orient === "mirror" ? r.pole_angle_deg : -r.pole_angle_deg;
+  const label = { north: "N up, E left", south: "S up, W left", mirror: "N up, E right" }[orient];
+  let svg = `<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 ${width} ${height}" id="moons-picture" ` +
+            `data-jd-tt="${jdTT}" data-orient="${orient}" data-scale="${scale}" data-cx="${cx}" data-cy="${cy}" ` +
+            `data-pole-angle="${r.pole_angle_deg}" role="img" aria-label="Jupiter and its moons, ${label}">` +
+            `<ellipse cx="${cx}" cy="${cy}" rx="${scale}" ry="${scale * r.polar_ratio}" fill="#e3c08d" ` +
+            `transform="rotate(${tilt.toFixed(2)} ${cx} ${cy})"/>`;
+  r.satellites.forEach((m, k) => {
+    if (m.shadow_on_disk) {
+      const [x, y] = place(m.shadow_x_radii, m.shadow_y_radii);
+      svg += `<circle class="shadow" cx="${x.toFixed(2)}" cy="${y.toFixed(2)}" r="1.8" fill="#000"/>`;
+    }
+    const [x, y] = place(m.x_radii, m.y_radii);
+    const hidden = m.occulted || m.eclipsed;
+    svg += `<circle class="moon" data-satellite="${m.satellite}" data-x-radii="${m.x_radii}" ` +
+           `data-y-radii="${m.y_radii}" cx="${x.toFixed(2)}" cy="${y.toFixed(2)}" r="3" ` +
+           `fill="${hidden ? "none" : "#fff"}" stroke="#fff" stroke-width="1"/>` +
+           `<text x="${x.toFixed(1)}" y="${height - 22 + (k % 2) * 12}" fill="#c8d0e0" font-size="11" ` +
+           `text-anchor="middle">${NAMES[k][0]}</text>`;
+  });
+  svg += `<text x="6" y="14" fill="#8090a8" font-size="11">${label}</text>` +
+         `<text x="${width - 6}" y="14" fill="#8090a8" font-size="11" text-anchor="end">${at.replace("T", " ")} ${zone}</text></svg>`;
+  $("moons").innerHTML = svg;
+  const table = $("moons-table");
+  table.replaceChildren();
+  const headRow = element("tr");
+  headRow.append(element("th", "", "Moon"), element("th", "", "West, radii"), element("th", "", "North, radii"),
+                 element("th", "", "Now"));
+  table.append(headRow);
+  r.satellites.forEach((m, k) => {
+    const state = m.occulted ? "behind the disk" : m.eclipsed ? "in Jupiter's shadow" : m.on_disk
+      ? (m.shadow_on_disk ? "crossing the disk, its shadow too" : "crossing the disk")
+      : m.shadow_on_disk ? "its shadow on the disk" : "";
+    const row = element("tr");
+    row.append(element("td", "", NAMES[k]), element("td", "number", m.x_radii.toFixed(2)),
+               element("td", "number", m.y_radii.toFixed(2)), element("td", "", state));
+    table.append(row);
+  });
+}
+
+function say(text) {
+  $("status").textContent = text;
+}
+
+let engine = null;
+
+function compute() {
+  let o;
+  try {
+    o = readInputs();
+  } catch (e) {
+    say(e.message);
+    return;
+  }
+  const started = performance.now();
+  let result;
+  try {
+    result = engine.plan(o);
+  } catch (e) {
+    say(e.message);
+    return;
+  }
+  const planned = performance.now();
+  // The program's words on its leap-second table, for a page that carries its own.
+  say(result.warnings.map((w) => w.replace(/^the leap-second table \S+ (expired on [^:]+):(.*?);.*$/,
+                                           "The leap-second table this page carries $1:$2.")).join(" "));
+  showPlan(result.plan);
+  const stem = `satphen-${o.date}-${o.nights}n`;
+  const links = $("downloads");
+  links.replaceChildren();
+  if (result.ics) links.append(download(result.ics, stem + ".ics", "text/calendar", "Calendar (.ics)"));
+  links.append(download(result.csv, stem + ".csv", "text/csv", "Table (.csv)"),
+               download(result.jsonText, stem + ".json", "application/json", "Table (.json)"));
+  showGrs(result.json.events, o.grs);
+  showMoons(engine, o.zone);
+  writeQuery(o);
+  const ms = planned - started;
+  $("timing").textContent = `The plan of ${o.nights} night${o.nights > 1 ? "s" : ""} took ${ms.toFixed(0)} ms to compute here.`;
+  $("timing").dataset.ms = ms.toFixed(1);
+  $("timing").dataset.sinceOpened = performance.now().toFixed(1);
+  document.body.dataset.ready = "yes";
+}
+
+function useLocation(then) {
+  if (!navigator.geolocation) {
+    then(false);
+    return;
+  }
+  say("Asking the browser for this place…");
+  navigator.geolocation.getCurrentPosition((where) => {
+    $("lat").value = where.coords.latitude.toFixed(4);
+    $("lon").value = where.coords.longitude.toFixed(4);
+    if (where.coords.altitude !== null && where.coords.altitude !== undefined)
+      $("height").value = Math.round(where.coords.altitude);
+    say("");
+    then(true);
+  }, () => then(false), { timeout: 4000, maximumAge: 600000 });
+}
+
+function start() {
+  const q = new URLSearchParams(location.search);
+  const zone = q.get("zone") || browserZone();
+  $("zone").value = zone;
+  $("zone").placeholder = browserZone();
+  if (typeof Intl.supportedValuesOf === "function") {
+    const list = $("zones");
+    for (const name of Intl.supportedValuesOf("timeZone")) list.append(new Option(name));
+  }
+  const known = satphen.knowsZone(zone) ? zone : browserZone();
+  $("date").value = q.get("date") || civilIn(known, Date.now()).slice(0, 10);
+  for (const [id, key] of [["lat", "lat"], ["lon", "lon"], ["height", "height"], ["nights", "nights"], ["grs", "grs"],
+                           ["drift", "drift"], ["at", "at"], ["orient", "orient"]])
+    if (q.has(key)) $(id).value = q.get(key);
+  say("Loading the engine…");
+  satphen.load().then((s) => {
+    engine = s;
+    say("");
+    $("inputs").addEventListener("submit", (event) => {
+      event.preventDefault();
+      compute();
+    });
+    $("locate").addEventListener("click", () => useLocation((found) => {
+      if (found) compute();
+      else say("The browser gave no location: type the site's latitude and longitude.");
+    }));
+    const moons = () => {
+      try {
+        showMoons(engine, readInputs().zone);
+        writeQuery(readInputs());
+      } catch (e) {
+        say(e.message);
+      }
+    };
+    $("at").addEventListener("change", moons);
+    $("orient").addEventListener("change", moons);
+    $("now").addEventListener("click", () => {
+      $("at").value = "";
+      moons();
+    });
+    if (q.has("lat") && q.has("lon")) {
+      compute();
+    } else {
+      useLocation((found) => {
+        if (!found) {
+          // Greenwich until the site is typed in.
+          $("lat").value = "51.4779";
+          $("lon").value = "0";
+        }
+        compute();
+        if (!found) say("The browser gave no location, so this is Greenwich's plan: type your site's latitude and longitude.");
+      });
+    }
+  }, (e) => say("The engine did not load: " + e));
+}
+
+start();
