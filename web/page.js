@@ -4,6 +4,7 @@
 "use strict";
 
 const NAMES = ["Io", "Europa", "Ganymede", "Callisto"];
+const SITE_KEY = "satphen-site";
 const $ = (id) => document.getElementById(id);
 const browserZone = () => Intl.DateTimeFormat().resolvedOptions().timeZone || "UTC";
 const pad = (n) => String(n).padStart(2, "0");
@@ -218,6 +219,11 @@ function compute() {
   showGrs(result.json.events, o.grs);
   showMoons(engine, o.zone);
   writeQuery(o);
+  try {
+    localStorage.setItem(SITE_KEY, JSON.stringify({ lat: o.latitude, lon: o.longitude, height: o.height }));
+  } catch (e) {
+    // A browser that keeps nothing for files: the site is typed again next time.
+  }
   const ms = planned - started;
   $("timing").textContent = `The plan of ${o.nights} night${o.nights > 1 ? "s" : ""} took ${ms.toFixed(0)} ms to compute here.`;
   $("timing").dataset.ms = ms.toFixed(1);
@@ -284,15 +290,24 @@ function start() {
     if (q.has("lat") && q.has("lon")) {
       compute();
     } else {
+      // At once the last site of this browser (or Greenwich), then the browser's own place
+      // when it gives it.
+      let last = null;
+      try {
+        last = JSON.parse(localStorage.getItem(SITE_KEY) || "null");
+      } catch (e) {
+        last = null;
+      }
+      $("lat").value = last ? last.lat : "51.4779";
+      $("lon").value = last ? last.lon : "0";
+      $("height").value = last ? last.height : "";
+      compute();
+      const shown = last ? "the last site used here" : "Greenwich";
       useLocation((found) => {
-        if (!found) {
-          // Greenwich until the site is typed in.
-          $("lat").value = "51.4779";
-          $("lon").value = "0";
-        }
-        compute();
-        if (!found) say("The browser gave no location, so this is Greenwich's plan: type your site's latitude and longitude.");
+        if (found) compute();
+        else say(`The browser gave no location, so this is ${shown}: type your site's latitude and longitude.`);
       });
+      if (navigator.geolocation) say(`Showing ${shown} while the browser is asked for this place…`);
     }
   }, (e) => say("The engine did not load: " + e));
 }

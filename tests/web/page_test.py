@@ -91,7 +91,7 @@ class Page(html.parser.HTMLParser):
 
     def __init__(self):
         super().__init__()
-        self.lines, self.moons, self.links, self.inputs, self.picture = [], [], {}, {}, {}
+        self.lines, self.moons, self.links, self.inputs, self.picture, self.timing = [], [], {}, {}, {}, {}
         self.in_line = False
         self.in_plan = False
         self.depth = 0
@@ -114,6 +114,8 @@ class Page(html.parser.HTMLParser):
             self.moons.append(a)
         if tag == "a" and (a.get("id", "").startswith("download-") or a.get("id") == "share"):
             self.links[a["id"]] = a
+        if a.get("id") == "timing":
+            self.timing = a
         if tag in ("input", "select") and "id" in a:
             self.inputs[a["id"]] = a.get("value")
 
@@ -195,8 +197,16 @@ check({k: v[0] for k, v in shared.items()} == query, f"the link to the plan: {sh
 # With no query: the browser's zone, today, and (without a location from the browser) a
 # plan for Greenwich all the same.
 bare, bare_log, _ = rendered(None)
-check(bare.ready and len(bare.lines) > 2, "the page with no query shows no plan")
+check(bare.ready and len(bare.lines) > 2 and any(l.startswith("Seen from 51.4779 N") for l in bare.lines),
+      "the page with no query shows no plan for Greenwich")
 check(not console_errors(bare_log), "the browser logged, with no query:\n" + "\n".join(console_errors(bare_log))[-800:])
+
+# The page's files: under 2 MB, and under 1 MB compressed.
+total = sum(os.path.getsize(os.path.join(page_folder, f)) for f in os.listdir(page_folder))
+packed = sum(len(zlib.compress(open(os.path.join(page_folder, f), "rb").read(), 9)) for f in os.listdir(page_folder))
+check(total < 2_000_000 and packed < 1_000_000, f"the page's files: {total} bytes, {packed} compressed")
+print(f"the page's files: {total} bytes, {packed} compressed; the plan of six nights took "
+      f"{page.timing.get('data-ms')} ms (virtual time)")
 
 for width, height in ((390, 844), (1280, 900)):
     shot = os.path.join(work, f"page-{width}.png")
