@@ -112,7 +112,7 @@
       // from the evening of date on, in the zone's clock.
       plan(o) {
         const [y, m, d] = String(o.date).split("-").map(Number);
-        const args = [`${d}.5`, String(m), String(y), `-d${o.nights}`, "-n",
+        const args = [String(d), String(m), String(y), `-d${o.nights}`, "-n",
                       `-l${o.latitude},${o.longitude},${o.height || 0}`];
         if (o.grs !== null && o.grs !== undefined && o.grs !== "")
           args.push(`-g${o.grs}` + (o.grsDrift ? `,${o.grsDrift}` : ""));
