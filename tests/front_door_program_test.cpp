@@ -127,3 +127,93 @@ TEST(FrontDoor, BackwardSpansAreTheForwardRunsOverTheSameDays) {
 }
 
 }  // namespace
+
+namespace {
+
+// The satellites by number and name: one number is the sum it always was, a list or a name
+// the satellites it names; anything else is refused with the forms.
+TEST(FrontDoor, SatellitesByNumberAndName) {
+    const std::string dir = make_scratch("satellites");
+    struct selection_case {
+        std::string option;
+        std::vector<int> searched;
+    };
+    const selection_case cases[] = {
+        {"-s3", {1, 2}},          {"-s5", {1, 3}},       {"-s3,4", {3, 4}}, {"-sGanymede,Callisto", {3, 4}},
+        {"-sio", {1}},            {"-sIO,eu", {1, 2}},   {"-s4,1", {1, 4}}, {"-s1,2,3,4", {1, 2, 3, 4}},
+        {"-scallisto,4", {4}},    {"-S2,Europa", {2}},
+    };
+    for (const selection_case& c : cases) {
+        const program_result r = run_program(dir, {"18", "4", "1993", "-d1", "-q", c.option});
+        EXPECT_EQ(r.status, 0) << c.option;
+        EXPECT_EQ(r.errors, "") << c.option;
+        std::vector<int> searched;
+        for (const std::string& line : lines_of(r.output))
+            if (line.size() > 4 && line.rfind("Sat ", 0) == 0 && line.find(" from sun") != std::string::npos)
+                searched.push_back(line[4] - '0');
+        EXPECT_EQ(searched, c.searched) << c.option;
+    }
+    const std::string form =
+        "Give the satellites as -s with numbers 1 to 4 or names, as in -s3,4 or -sIo,Europa (one number alone is a sum: "
+        "1 Io, 2 Europa, 4 Ganymede, 8 Callisto): ";
+    for (const char* bad : {"5,7", "3,", ",", "Io,Pluto", "0,1", "i,o"}) {
+        const program_result r = run_program(dir, {"18", "4", "1993", "-d1", std::string("-s") + bad});
+        EXPECT_EQ(r.status, 1) << bad;
+        EXPECT_EQ(r.output, form + bad + "\n");
+    }
+}
+
+// Refusals of a mistyped value say what was meant: the value apart from its letter, the
+// hemispheres as letters, a value out of range, a zone's name misspelt or in other case.
+TEST(FrontDoor, MistakesAreNamed) {
+    const std::string dir = make_scratch("mistakes_named");
+    struct refusal_case {
+        args line;
+        std::string output;  // standard output, whole
+        std::string advice;  // the first line of standard error
+    };
+    const std::string site = "Give the site as -llatitude,longitude[,height] (degrees, metres): ";
+    const std::string zone = "Give the time zone as -zhours (a decimal number, east positive): ";
+    const refusal_case cases[] = {
+        {{"-z", "America/Denver"}, zone + "\n",
+         "satphen: -z America/Denver: the value goes right after the letter, with no space: -zAmerica/Denver"},
+        {{"-l", "39.74,-104.99"}, site + "\n",
+         "satphen: -l 39.74,-104.99: the value goes right after the letter, with no space: -l39.74,-104.99"},
+        {{"-l51.48,0", "-a", "10,-12"}, "Give the limits as -ajupiter,sun (altitudes in degrees): \n",
+         "satphen: -a 10,-12: the value goes right after the letter, with no space: -a10,-12"},
+        {{"-l39.74N,104.99W"}, site + "39.74N,104.99W\n",
+         "satphen: north and east are positive, south and west negative: write -l39.74,-104.99"},
+        {{"-l33.87s,151.21e"}, site + "33.87s,151.21e\n",
+         "satphen: north and east are positive, south and west negative: write -l-33.87,151.21"},
+        {{"-l95,0"}, site + "95,0\n",
+         "satphen: the latitude 95 is out of range: -90 (south) to 90 (north); the latitude comes first, then the "
+         "longitude"},
+        {{"-l-104.99,39.74"}, site + "-104.99,39.74\n",
+         "satphen: the latitude -104.99 is out of range: -90 (south) to 90 (north); the latitude comes first, then the "
+         "longitude"},
+        {{"-l10,181"}, site + "10,181\n", "satphen: the longitude 181 is out of range: -180 (west) to 180 (east)"},
+        {{"-l10,20,-600"}, site + "10,20,-600\n", "satphen: the height -600 m is out of range: -500 to 10000 metres"},
+        {{"-l10,20", "-a0,-95"}, "Give the limits as -ajupiter,sun (altitudes in degrees): 0,-95\n",
+         "satphen: an altitude is -90 to 90 degrees: -95 is out of range"},
+        {{"-zDenver"}, zone + "Denver\n", "satphen: the nearest names of the time-zone database: -zAmerica/Denver"},
+        {{"-zEurope/Londn"}, zone + "Europe/Londn\n",
+         "satphen: the nearest names of the time-zone database: -zEurope/London"},
+        {{"Dec", "24", "2026"}, "The date goes day month year: Dec 24 2026 is satphen 24 12 2026\n", ""},
+    };
+    for (const refusal_case& c : cases) {
+        const args line = c.line.size() == 3 && c.line[0] == "Dec" ? c.line : with({"18", "4", "1993", "-d1"}, c.line);
+        const program_result r = run_program(dir, line);
+        EXPECT_EQ(r.status, 1) << c.line[0];
+        EXPECT_EQ(r.output, c.output) << c.line[0];
+        EXPECT_EQ(first_line(r.errors), c.advice.empty() ? "" : c.advice + "\n") << c.line[0];
+    }
+    // A zone's name in any case is the database's name.
+    const program_result lower = run_program(dir, {"18", "4", "1993", "-d1", "-zamerica/denver", "-o"});
+    const program_result right = run_program(dir, {"18", "4", "1993", "-d1", "-zAmerica/Denver", "-o"});
+    EXPECT_EQ(lower.status, 0);
+    EXPECT_EQ(first_line(lower.output), "Times are America/Denver (UTC-6 h)\n");
+    EXPECT_EQ(lower.output, right.output);
+    EXPECT_EQ(lower.errors, "");
+}
+
+}  // namespace

@@ -277,7 +277,7 @@ const std::string LONG_NAME(5000, 'n');
 const command_case COMMAND_CASES[] = {
     {{"eighteen", "April", "1993", "-q", "-s0"},
      0,
-     "JD 2448987.500000 to 2449017.500000"},                                // words read as 0: day 0 of month 1
+     "JD 2449077.500000 to 2449107.500000"},  // a word reads as 0, a month's name as its month: day 0 of April
     {{"", "", "", "-q", "-s0"}, 0, "JD 1721058.500000 to 1721088.500000"},  // day 0 of January, year 0
     {{"-", "+", "-", "-q", "-s0"}, 0, "JD 1721058.500000 to 1721088.500000"},
     {{"1.8e1", "4", "1993", "-q", "-s0"}, 0, "JD 2449095.500000 to 2449125.500000"},
@@ -377,7 +377,7 @@ const mistake_case MISTAKES[] = {
      {"18", "6", "30", "-d2", "-q"}},
     {{"18", "4", "1993", "-d", "60", "-q"},
      "satphen: -d has no value: the window is 0 days; write it as -d60\n"
-     "satphen: \"60\" is ignored: a value goes right after its option, as in -d60\n",
+     "satphen: \"60\" is ignored: a value goes right after its option, with no space: -d60\n",
      {"18", "4", "1993", "-d0", "-q"}},
     {{"18", "4", "1993", "-d2", "-x", "--days=5", "7", "-q"},
      "satphen: -x is not an option; it is ignored (satphen --help lists the options)\n"
@@ -398,6 +398,22 @@ const mistake_case MISTAKES[] = {
      {"18", "4", "1993", "-d2", "-q"}},
     {{"18", "4", "1993", "-d0", "-q"}, "satphen: -d0: the window is empty\n", {}},
     {{"18", "4", "1993", "-d2", "-q"}, "", {}},  // nothing to say
+    // Said again after the listing, so that it is the last thing seen.
+    {{"12", "24", "2026", "-d2"},
+     "satphen: month 24 is not 1 to 12: the window starts on 12 Jan 2027; the date goes day month year, as in 24 12 2026\n"
+     "satphen: month 24 is not 1 to 12: the window starts on 12 Jan 2027; the date goes day month year, as in 24 12 2026\n",
+     {"12", "1", "2027", "-d2"}},
+    {{"24", "Dec", "2026", "-d2", "-q"},
+     "satphen: month \"Dec\" is read as 12: the date goes day month year in numbers, as in 24 12 2026\n",
+     {"24", "12", "2026", "-d2", "-q"}},
+    {{"24", "december", "2026", "-d2", "-o"},
+     "satphen: month \"december\" is read as 12: the date goes day month year in numbers, as in 24 12 2026\n"
+     "satphen: month \"december\" is read as 12: the date goes day month year in numbers, as in 24 12 2026\n",
+     {"24", "12", "2026", "-d2", "-o"}},
+    {{"18", "4", "1993", "-d2", "-s", "3,4", "-q"},
+     "satphen: -s has no value: no satellite is searched; write it as -s5 (1 Io + 4 Ganymede)\n"
+     "satphen: \"3,4\" is ignored: a value goes right after its option, with no space: -s3,4\n",
+     {"18", "4", "1993", "-d2", "-s0", "-q"}},
 };
 
 TEST(Program, MistakesAreSaidAndTheRunIsAsBefore) {

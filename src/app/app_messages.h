@@ -66,6 +66,7 @@ constexpr const char* MSG_WINDOW = "JD %lf to %lf\n";
 constexpr const char* MSG_NUMBER_RANGE = "Number out of range: %s\n";
 constexpr const char* MSG_NOT_WHOLE = "The %s must be a whole number: %s\n";
 constexpr const char* MSG_NOT_DECIMAL = "The %s must be a decimal number: %s\n";
+constexpr const char* MSG_MONTH_FIRST = "The date goes day month year: %s %s %s is satphen %s %d %s\n";
 constexpr const char* MSG_DAY_NOT_FINITE = "The day must be a finite number\n";
 constexpr const char* MSG_YEARS_RANGE = "Dates must lie within the years -2000 to 6000\n";
 constexpr const char* MSG_ZONE_FORM = "Give the time zone as -zhours (a decimal number, east positive): %s\n";

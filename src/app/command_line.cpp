@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app_messages.h"
@@ -71,11 +73,58 @@ int read_number_list(const char* text, double* values, int max_count) {
     return -1;
 }
 
+// Advice beside a refusal of the program's own command line (on standard error); an
+// embedded run keeps the refusal alone.
+void hint(FILE* messages, const std::string& text) {
+    if (messages == stdout) advise("%s", printable_name(text.c_str()).c_str());
+}
+
+std::string number_text(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
+
+// A site written with the hemispheres' letters (39.74N,104.99W): the same in signed degrees,
+// "39.74,-104.99", or "" when the text is no such site.
+std::string signed_site(const char* text) {
+    std::string out;
+    int item = 0;
+    for (const char* p = text;; ++item) {
+        double v = 0.0;
+        const size_t n = scan_plain_decimal(p, &v);
+        if (n == 0 || *p == '-' || *p == '+') return "";
+        p += n;
+        const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
+        const char* allowed = item == 0 ? "NS" : item == 1 ? "EW" : "";
+        if (*p && *p != ',' && std::strchr(allowed, letter) && letter) {
+            if (letter == 'S' || letter == 'W') v = -v;
+            ++p;
+        } else if (item < 2) {
+            return "";
+        }
+        out += (item ? "," : "") + number_text(v);
+        if (*p == '\0') return item >= 1 ? out : "";
+        if (*p != ',') return "";
+        ++p;
+    }
+}
+
 bool read_site(const char* text, observer_site* site, FILE* messages) {
     double v[3] = {0.0, 0.0, 0.0};
     const int n = read_number_list(text, v, 3);
     if (n < 2 || std::fabs(v[0]) > 90.0 || std::fabs(v[1]) > 180.0 || v[2] < -500.0 || v[2] > 10000.0) {
         std::fprintf(messages, MSG_SITE_FORM, printable_name(text).c_str());
+        const std::string signed_form = n < 2 ? signed_site(text) : "";
+        if (!signed_form.empty())
+            hint(messages, "north and east are positive, south and west negative: write -l" + signed_form);
+        else if (n >= 2 && std::fabs(v[0]) > 90.0)
+            hint(messages, "the latitude " + number_text(v[0]) + " is out of range: -90 (south) to 90 (north)" +
+                               (std::fabs(v[1]) <= 90.0 ? "; the latitude comes first, then the longitude" : ""));
+        else if (n >= 2 && std::fabs(v[1]) > 180.0)
+            hint(messages, "the longitude " + number_text(v[1]) + " is out of range: -180 (west) to 180 (east)");
+        else if (n >= 2)
+            hint(messages, "the height " + number_text(v[2]) + " m is out of range: -500 to 10000 metres");
         return false;
     }
     site->latitude_deg = v[0];
@@ -88,6 +137,9 @@ bool read_limits(const char* text, observer_site* site, FILE* messages) {
     double v[2];
     if (read_number_list(text, v, 2) != 2 || std::fabs(v[0]) > 90.0 || std::fabs(v[1]) > 90.0) {
         std::fprintf(messages, MSG_LIMITS_FORM, printable_name(text).c_str());
+        if (read_number_list(text, v, 2) == 2)
+            hint(messages, "an altitude is -90 to 90 degrees: " + number_text(std::fabs(v[0]) > 90.0 ? v[0] : v[1]) +
+                               " is out of range");
         return false;
     }
     site->jupiter_min_deg = v[0];
@@ -204,15 +256,113 @@ bool read_integer(const char* text, int64_t low, int64_t high, int64_t* value, c
     return true;
 }
 
+// An option given with its value apart (-z America/Denver): the hint beside its refusal.
+void spaced_value_hint(int argc, char** argv, int k, FILE* messages) {
+    if (argv[k][2] != '\0' || k + 1 >= argc || argv[k + 1][0] == '\0') return;
+    const char* next = argv[k + 1];
+    if (next[0] == '-' && !(std::isdigit(static_cast<unsigned char>(next[1])) || next[1] == '.')) return;
+    hint(messages, std::string(argv[k]) + " " + next + ": the value goes right after the letter, with no space: " +
+                       argv[k] + next);
+}
+
+std::string lower_case(const std::string& text) {
+    std::string out = text;
+    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+// The names of the system's time-zone database, its zones and their links, from its
+// tzdata.zi (in the folder TZDIR names, else /usr/share/zoneinfo); none when it cannot be read.
+std::vector<std::string> zone_names() {
+    const char* folder = std::getenv("TZDIR");
+    const std::string path = std::string(folder && *folder ? folder : "/usr/share/zoneinfo") + "/tzdata.zi";
+    std::vector<std::string> names;
+    FILE* file = std::fopen(path.c_str(), "r");
+    if (!file) return names;
+    char line[512];
+    while (std::fgets(line, sizeof line, file)) {
+        char first[256] = "", second[256] = "";
+        if (line[0] == 'Z' && std::sscanf(line, "Z %255s", first) == 1) names.emplace_back(first);
+        else if (line[0] == 'L' && std::sscanf(line, "L %255s %255s", first, second) == 2) names.emplace_back(second);
+    }
+    std::fclose(file);
+    return names;
+}
+
+// The edit distance between two texts, without regard to case.
+size_t edit_distance(const std::string& a, const std::string& b) {
+    std::vector<size_t> row(b.size() + 1);
+    for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (size_t i = 1; i <= a.size(); ++i) {
+        size_t diagonal = row[0];
+        row[0] = i;
+        for (size_t j = 1; j <= b.size(); ++j) {
+            const size_t above = row[j];
+            const bool same = std::tolower(static_cast<unsigned char>(a[i - 1])) ==
+                              std::tolower(static_cast<unsigned char>(b[j - 1]));
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (same ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+// A zone's name as the database spells it, for a name given in any case ("" when none).
+std::string zone_name_in_any_case(const std::string& given, const std::vector<std::string>& names) {
+    const std::string wanted = lower_case(given);
+    for (const std::string& name : names)
+        if (lower_case(name) == wanted) return name;
+    return "";
+}
+
+// The database's names nearest a name it does not hold: those whose last part (the city)
+// is the name's, then those fewest edits away, at most three.
+std::string nearest_zone_names(const std::string& given, const std::vector<std::string>& names) {
+    const std::string city = lower_case(given.substr(given.rfind('/') + 1));
+    std::vector<std::pair<size_t, std::string>> ranked;
+    const size_t most = std::max<size_t>(2, given.size() / 4);
+    for (const std::string& name : names) {
+        const size_t slash = name.rfind('/');
+        const bool same_city = lower_case(name.substr(slash == std::string::npos ? 0 : slash + 1)) == city;
+        const size_t distance = same_city ? 0 : edit_distance(given, name);
+        if (distance <= most) ranked.emplace_back(distance, name);
+    }
+    std::sort(ranked.begin(), ranked.end());
+    std::string text;
+    for (size_t k = 0; k < ranked.size() && k < 3; ++k) text += (k ? ", " : "") + std::string("-z") + ranked[k].second;
+    return text;
+}
+
+int month_by_name(const char* text) {
+    static constexpr const char* FULL_NAMES[13] = {"",     "january", "february", "march",     "april",   "may",     "june",
+                                                   "july", "august",  "september", "october", "november", "december"};
+    std::string word;
+    for (const char* p = text; *p; ++p) word += static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
+    if (!word.empty() && word.back() == '.') word.pop_back();
+    if (word.size() < 3) return 0;
+    for (int m = 1; m <= 12; ++m)
+        if (std::string(FULL_NAMES[m]).compare(0, word.size(), word) == 0) return m;
+    return 0;
+}
+
 bool read_command_line(int argc, char** argv, run_options* options, FILE* messages) {
     int64_t v = 0;
     const char* rest = nullptr;
+    // A month's name first (Dec 24 2026): the order is refused with the right form.
+    if (const int named = month_by_name(argv[1])) {
+        std::fprintf(messages, MSG_MONTH_FIRST, printable_name(argv[1]).c_str(), printable_name(argv[2]).c_str(),
+                     printable_name(argv[3]).c_str(), printable_name(argv[2]).c_str(), named,
+                     printable_name(argv[3]).c_str());
+        return false;
+    }
     options->day = read_day_value(argv[1], &rest);
     if (!only_space(rest)) {
         std::fprintf(messages, MSG_NOT_DECIMAL, "day", printable_name(argv[1]).c_str());
         return false;
     }
-    if (!read_field(argv[2], "month", INT16_MIN, INT16_MAX, &v, messages)) return false;
+    // A month's name (24 Dec 2026) is read as its number, with a warning.
+    if (const int named = month_by_name(argv[2])) v = named;
+    else if (!read_field(argv[2], "month", INT16_MIN, INT16_MAX, &v, messages)) return false;
     options->month = static_cast<int16_t>(v);
     if (!read_field(argv[3], "year", INT32_MIN, INT32_MAX, &v, messages)) return false;
     options->year = static_cast<int32_t>(v);
@@ -231,7 +381,11 @@ bool read_command_line(int argc, char** argv, run_options* options, FILE* messag
             // name selects the satellites it names.
             const char* rest = nullptr;
             const bool digits = std::strpbrk(value, "0123456789") != nullptr;
-            if (digits && read_integer(value, INT16_MIN, INT16_MAX, &v, &rest) && only_space(rest)) {
+            const char* first = value;
+            while (std::isspace(static_cast<unsigned char>(*first))) ++first;
+            if (*first == '+' || *first == '-') ++first;
+            if (std::isdigit(static_cast<unsigned char>(*first)) && read_integer(value, INT16_MIN, INT16_MAX, &v, &rest) &&
+                only_space(rest)) {
                 options->satellite_mask = static_cast<int16_t>(v);
                 break;
             }
@@ -258,14 +412,23 @@ bool read_command_line(int argc, char** argv, run_options* options, FILE* messag
         case 'o': options->answer_only = 1; break;
         case 't': options->clock.seconds = 1; break;
         case 'l':
-            if (!read_site(value, &options->site, messages)) return false;
+            if (!read_site(value, &options->site, messages)) {
+                spaced_value_hint(argc, argv, k, messages);
+                return false;
+            }
             options->site_given = 1;
             break;
         case 'a':
-            if (!read_limits(value, &options->site, messages)) return false;
+            if (!read_limits(value, &options->site, messages)) {
+                spaced_value_hint(argc, argv, k, messages);
+                return false;
+            }
             break;
         case 'g':
-            if (!read_feature(value, &options->feature, messages)) return false;
+            if (!read_feature(value, &options->feature, messages)) {
+                spaced_value_hint(argc, argv, k, messages);
+                return false;
+            }
             break;
         case 'm': {
             double drop = 0.03;
@@ -285,14 +448,26 @@ bool read_command_line(int argc, char** argv, run_options* options, FILE* messag
             const size_t n = scan_plain_decimal(value, &zone);
             if (n == 0 || value[n] != '\0') {
                 // A name of the time-zone database.
-                if (std::isalpha(static_cast<unsigned char>(value[0])) && find_named_zone(value, &options->clock.zone)) {
+                // Its name in any case: America/Denver for america/denver.
+                std::vector<std::string> names;
+                std::string name = value;
+                if (std::isalpha(static_cast<unsigned char>(value[0])) && named_zones_built() &&
+                    !find_named_zone(name, &options->clock.zone)) {
+                    names = zone_names();
+                    name = zone_name_in_any_case(value, names);
+                }
+                if (std::isalpha(static_cast<unsigned char>(value[0])) && !name.empty() &&
+                    find_named_zone(name, &options->clock.zone)) {
                     options->clock.zone_hours = 0.0;
                     options->clock.zone_given = 1;
                     options->clock.universal_time = 1;
                     break;
                 }
                 std::fprintf(messages, MSG_ZONE_FORM, printable_name(value).c_str());
-                if (messages == stdout) advise("%s", named_zones_built() ? MSG_ZONE_NAME_HINT : MSG_ZONE_NAME_MISSING);
+                spaced_value_hint(argc, argv, k, messages);
+                const std::string nearest = *value ? nearest_zone_names(value, names) : "";
+                if (!nearest.empty()) hint(messages, "the nearest names of the time-zone database: " + nearest);
+                else if (messages == stdout) advise("%s", named_zones_built() ? MSG_ZONE_NAME_HINT : MSG_ZONE_NAME_MISSING);
                 return false;
             }
             if (!(std::fabs(zone) <= MAX_ZONE_HOURS)) {
@@ -390,10 +565,15 @@ std::string one_piece_date(const char* text) {
            std::to_string(std::atoi(day.c_str())) + " " + std::to_string(std::atoi(month.c_str())) + " " + year;
 }
 
-std::vector<std::string> command_line_warnings(int argc, char** argv, const run_options& o) {
+std::vector<std::string> date_warnings(char** argv, const run_options& o) {
     std::vector<std::string> w;
-    const std::string help = " (satphen --help lists the options)";
-    // The date.
+    if (const int named = month_by_name(argv[2])) {
+        char day[32];
+        std::snprintf(day, sizeof day, "%g", o.day);
+        w.push_back("month \"" + printable_name(argv[2]) + "\" is read as " + std::to_string(named) +
+                    ": the date goes day month year in numbers, as in " + day + " " + std::to_string(named) + " " +
+                    std::to_string(o.year));
+    }
     const int32_t day_zero = dmy_to_day(0, o.month, o.year, o.calendar);
     const std::string starts = date_text(static_cast<int32_t>(std::floor(o.day)) + day_zero, o.calendar);
     if (o.month < 1 || o.month > 12) {
@@ -421,6 +601,12 @@ std::vector<std::string> command_line_warnings(int argc, char** argv, const run_
         w.push_back("year " + std::to_string(o.year) + " is taken as AD " + std::to_string(o.year) + "; write " +
                     std::to_string(o.year + (o.year < 50 ? 2000 : 1900)) + " for " +
                     std::to_string(o.year + (o.year < 50 ? 2000 : 1900)));
+    return w;
+}
+
+std::vector<std::string> command_line_warnings(int argc, char** argv, const run_options& o) {
+    std::vector<std::string> w = date_warnings(argv, o);
+    const std::string help = " (satphen --help lists the options)";
     // The other arguments.
     bool site = false, limits = false;
     for (int k = 1; k < argc; ++k) {
@@ -429,7 +615,13 @@ std::vector<std::string> command_line_warnings(int argc, char** argv, const run_
         if (arg.size() > 1 && arg[0] == '-' && std::tolower(static_cast<unsigned char>(arg[1])) == 'a') limits = true;
         if (k <= 3) continue;
         if (arg.empty() || arg[0] != '-') {
-            w.push_back("\"" + arg + "\" is ignored: a value goes right after its option, as in -d60");
+            // After an option that takes a value and was given none, it is that value.
+            const std::string before = printable_name(argv[k - 1]);
+            if (k > 4 && before.size() == 2 && before[0] == '-' &&
+                std::strchr("dsfrciebwm", std::tolower(static_cast<unsigned char>(before[1]))))
+                w.push_back("\"" + arg + "\" is ignored: a value goes right after its option, with no space: " + before +
+                            arg);
+            else w.push_back("\"" + arg + "\" is ignored: a value goes right after its option, as in -d60");
             continue;
         }
         if (arg.size() > 1 && arg[1] == '-') {

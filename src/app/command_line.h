@@ -49,6 +49,10 @@ bool read_integer(const char* text, int64_t low, int64_t high, int64_t* value, c
 // without -l): one line each, naming the argument and saying what the run does with it and
 // how to write it. The run itself is as it always was; the lines go to standard error.
 std::vector<std::string> command_line_warnings(int argc, char** argv, const run_options& options);
+// Of those, the ones about the date (a month's name, a month outside 1 to 12, a day before the
+// 1st or past the month's end, a year of two digits, the year first), which the program says
+// again after the listing.
+std::vector<std::string> date_warnings(char** argv, const run_options& options);
 
 // A lone argument written as a date in one piece (2026-12-24, 24/12/2026, 24.12.2026): the
 // line that says how to write it, or "" when it is no such date.

@@ -444,6 +444,10 @@ int satphen_main(int argc, char** argv) {
         if (!options.answer_alone()) std::printf(MSG_WINDOW, run.shown_start, run.shown_start + options.span_days);
         status = run_satellites(run, session, outputs, stdout);
         if (!opened) status = EXIT_FAILED;
+        // What was said of the date, again after the listing: the last thing on the screen.
+        if (!options.quiet || options.answer_alone())
+            for (const std::string& warning : date_warnings(argv, options))
+                advise("%s", printable_name(warning.c_str()).c_str());
     } else {
         std::printf("%s", MSG_NO_MEMORY);
     }
