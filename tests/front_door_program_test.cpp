@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -214,6 +215,45 @@ TEST(FrontDoor, MistakesAreNamed) {
     EXPECT_EQ(first_line(lower.output), "Times are America/Denver (UTC-6 h)\n");
     EXPECT_EQ(lower.output, right.output);
     EXPECT_EQ(lower.errors, "");
+}
+
+}  // namespace
+
+namespace {
+
+// The hours to observe are the overlap of the dark and Jupiter-up hours, however short:
+// at Tromso on 23 December 2026 the sky (Sun below -3.2 deg) is dark from 12:10 and Jupiter
+// up until 12:14, four minutes to observe.
+TEST(FrontDoor, ShortOverlapsAreObservingHours) {
+    const std::string dir = make_scratch("short_overlap");
+    const program_result r =
+        run_program(dir, {"23", "12", "2026", "-d1", "-zEurope/Oslo", "-l69.65,18.96", "-a0,-3.2", "-n"});
+    ASSERT_EQ(r.status, 0);
+    const std::vector<std::string> lines = lines_of(r.output);
+    ASSERT_GE(lines.size(), 4u) << r.output;
+    EXPECT_EQ(lines[3], "Wed 23/24 Dec 2026  dark 12:10-11:15  Jupiter up 12:00-12:14, 18:52-12:00  "
+                        "observe 12:10-12:14, 18:52-11:15");
+}
+
+}  // namespace
+
+namespace {
+
+// A chart is SVG: a name that says otherwise is refused before anything is written.
+TEST(FrontDoor, AChartNameSaysSvg) {
+    const std::string dir = make_scratch("chart_name");
+    for (const char* name : {"x.png", "chart", "chart.svg.txt"}) {
+        const program_result r = run_program(dir, {"18", "4", "1993", "-d1", std::string("-c") + name});
+        EXPECT_EQ(r.status, 1) << name;
+        EXPECT_EQ(r.output, std::string("A chart is an SVG drawing: its file name must end in .svg, as in -cchart.svg: ") +
+                                name + "\n");
+        EXPECT_FALSE(std::filesystem::exists(dir + "/" + name)) << name;
+    }
+    for (const char* name : {"sky.svg", "SKY.SVG"}) {
+        const program_result r = run_program(dir, {"18", "4", "1993", "-d1", "-q", std::string("-c") + name});
+        EXPECT_EQ(r.status, 0) << name;
+        EXPECT_TRUE(std::filesystem::exists(dir + "/" + name)) << name;
+    }
 }
 
 }  // namespace

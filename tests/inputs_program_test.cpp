@@ -65,7 +65,7 @@ const input_case READ_FILE_CASES[] = {
     {"the zone's file", "TZDIR=zi", "-zEurope/London -fzi/Europe/London",
      "The output file zi/Europe/London is the time zone's file zi/Europe/London; nothing was written: give the "
      "output another name\n"},
-    {"the zone's file through a symbolic link", "TZDIR=zi", "-zEurope/London -czone.lnk",
+    {"the zone's file through a symbolic link", "TZDIR=zi", "-zEurope/London -izone.lnk",
      "The output file zone.lnk is the time zone's file zi/Europe/London; nothing was written: give the output "
      "another name\n"},
     {"the zone's file through a hard link", "TZDIR=zi", "-zEurope/London -fzone.hard",
@@ -84,7 +84,7 @@ const input_case READ_FILE_CASES[] = {
     {"the Moon's file (read for the Earth) through a hard link", "SE_EPHE_PATH=eph", "-p -rmoon.hard",
      "The output file moon.hard is precise mode's ephemeris file eph/semo_18.se1; nothing was written: give the "
      "output another name\n"},
-    {"Io's file through ./ and ..", "SE_EPHE_PATH=eph", "-p -c./eph/sat/../sat/sepm9501.se1",
+    {"Io's file through ./ and ..", "SE_EPHE_PATH=eph", "-p -i./eph/sat/../sat/sepm9501.se1",
      "The output file ./eph/sat/../sat/sepm9501.se1 is precise mode's ephemeris file eph/sat/sepm9501.se1; "
      "nothing was written: give the output another name\n"},
     {"a file of the second folder of the path", "SE_EPHE_PATH=empty:eph", "-p -feph/sat/sepm9599.se1",

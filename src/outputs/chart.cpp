@@ -1,6 +1,7 @@
 #include "chart.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <string>
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include "output_table.h"
 #include "satellite_table.h"
 #include "svg.h"
+#include "text_forms.h"
 #include "timeline.h"
 
 namespace {
@@ -24,6 +26,19 @@ constexpr double LEFT = 70.0;           // room for the dates
 constexpr double DAY_HEIGHT = 120.0;    // pixels per day
 constexpr double RADIUS_PIXELS = 13.0;  // pixels per Jupiter radius
 constexpr double CENTRE = LEFT + (WIDTH - LEFT) / 2.0;
+constexpr double SCALE_BAR_RADII = 10.0;  // the scale bar's length, Jupiter radii
+
+// The room a label of 7-pixel text takes: per character (a little more than the font's
+// mean), above and below its baseline, and the step to the next line.
+constexpr double LABEL_CHAR_WIDTH = 4.4, LABEL_ASCENT = 6.0, LABEL_DESCENT = 2.0, LABEL_LINE = 8.5;
+struct label_box {
+    double left, top, right, bottom;
+};
+bool overlaps_any(const label_box& box, const std::vector<label_box>& placed) {
+    for (auto it = placed.rbegin(); it != placed.rend(); ++it)
+        if (box.left < it->right && it->left < box.right && box.top < it->bottom && it->top < box.bottom) return true;
+    return false;
+}
 
 }  // namespace
 
@@ -46,6 +61,16 @@ void write_chart(FILE* out, const chart_tracks& tracks, double start_jd, double 
         const double top = y0 < TOP ? TOP : y0;
         const double bottom = std::fmin(y0 + DAY_HEIGHT, TOP + days * DAY_HEIGHT);
         if (bottom > top) svg_rect(out, LEFT, top, WIDTH - LEFT, bottom - top, day_index % 2 ? "#f4f4f4" : "#ffffff");
+    }
+    // The hours the site cannot see: daylight, and Jupiter down in the dark.
+    for (const auto& [spans, fill] : {std::pair{&notes.daylight, "#f2e6c4"}, std::pair{&notes.jupiter_down, "#d9dde6"}})
+        for (const time_span& s : *spans) {
+            const double y0 = std::fmax(y_of(s.from), TOP), y1 = std::fmin(y_of(s.to), TOP + days * DAY_HEIGHT);
+            if (y1 > y0) svg_rect(out, LEFT, y0, WIDTH - LEFT, y1 - y0, fill);
+        }
+    // The dates and hours, above the shading.
+    for (double m = first_midnight; m < shown_start + days; m += 1.0) {
+        const double y0 = TOP + (m - shown_start) * DAY_HEIGHT;
         for (int h = 0; h < 24; h += 6) {
             const double y = y0 + h / 24.0 * DAY_HEIGHT;
             if (y < TOP || y > TOP + days * DAY_HEIGHT) continue;
@@ -59,16 +84,10 @@ void write_chart(FILE* out, const chart_tracks& tracks, double start_jd, double 
                 svg_text(out, LEFT - 6, y + 4, label, 11, "#333333", "end");
             } else {
                 std::snprintf(label, sizeof label, "%dh", h);
-                svg_text(out, LEFT + 10, y + 3, label, 8, "#999999", "start");
+                svg_text(out, LEFT + 10, y + 3, label, 8, "#666666", "start");
             }
         }
     }
-    // The hours the site cannot see: daylight, and Jupiter down in the dark.
-    for (const auto& [spans, fill] : {std::pair{&notes.daylight, "#f2e6c4"}, std::pair{&notes.jupiter_down, "#d9dde6"}})
-        for (const time_span& s : *spans) {
-            const double y0 = std::fmax(y_of(s.from), TOP), y1 = std::fmin(y_of(s.to), TOP + days * DAY_HEIGHT);
-            if (y1 > y0) svg_rect(out, LEFT, y0, WIDTH - LEFT, y1 - y0, fill);
-        }
     // Jupiter's disk.
     svg_rect(out, x_of(1.0), TOP, 2 * RADIUS_PIXELS, days * DAY_HEIGHT, "#e8c9a0");
     // The title: the years and the clock.
@@ -94,6 +113,14 @@ void write_chart(FILE* out, const chart_tracks& tracks, double start_jd, double 
     }
     svg_text(out, CENTRE, 60, "dashed: behind Jupiter or in its shadow; dots: the listed events", 9, "#666666",
              "middle");
+    // The scale: ten Jupiter radii.
+    const double bar_right = WIDTH - 10, bar_left = bar_right - SCALE_BAR_RADII * RADIUS_PIXELS;
+    svg_line(out, bar_left, 62, bar_right, 62, "#000000", 1.5);
+    svg_line(out, bar_left, 58, bar_left, 66, "#000000", 1);
+    svg_line(out, bar_right, 58, bar_right, 66, "#000000", 1);
+    char scale[48];
+    std::snprintf(scale, sizeof scale, "%g Jupiter radii", SCALE_BAR_RADII);
+    svg_text(out, (bar_left + bar_right) / 2, 55, scale, 9, "#000000", "middle");
 
     // The curves, broken where the satellite goes out of sight or comes back, one path after
     // another.
@@ -116,7 +143,10 @@ void write_chart(FILE* out, const chart_tracks& tracks, double start_jd, double 
         }
         svg_path_end(out);
     }
-    // The listed events, on the track of their satellite (the disk's centre for the others).
+    // The listed events, on the track of their satellite (the disk's centre for the others),
+    // each labelled beside its dot where no other label is: right of it, else left, else
+    // a line lower (with a leader to the dot) until a free place is found.
+    std::vector<label_box> placed;
     for (const chart_mark& m : notes.marks) {
         double east = 0.0;
         if (m.satellite >= 1 && m.satellite <= 4 && samples > 1) {
@@ -129,7 +159,20 @@ void write_chart(FILE* out, const chart_tracks& tracks, double start_jd, double 
         const double x = x_of(east), y = y_of(m.jd);
         const char* colour = m.satellite >= 1 && m.satellite <= 4 ? SATELLITE_COLOURS[m.satellite - 1] : "#b03030";
         std::fprintf(out, "<circle cx=\"%.1f\" cy=\"%.1f\" r=\"2.6\" fill=\"%s\"/>\n", x, y, colour);
-        svg_text(out, x + 4, y + 3, m.label.c_str(), 7, colour, "start");
+        const double width = LABEL_CHAR_WIDTH * static_cast<double>(m.label.size());
+        for (int line = 0;; ++line) {
+            const double baseline = y + 3 + line * LABEL_LINE;
+            const label_box right = {x + 4, baseline - LABEL_ASCENT, x + 4 + width, baseline + LABEL_DESCENT};
+            const label_box left = {x - 4 - width, right.top, x - 4, right.bottom};
+            const label_box* free = !overlaps_any(right, placed) ? &right : !overlaps_any(left, placed) ? &left : nullptr;
+            if (!free) continue;
+            placed.push_back(*free);
+            if (line > 0)
+                svg_line(out, x, y, free == &right ? free->left : free->right, baseline - 2.5, colour, 0.5);
+            svg_text(out, free == &right ? free->left : free->right, baseline, m.label.c_str(), 7, colour,
+                     free == &right ? "start" : "end");
+            break;
+        }
     }
     svg_end(out);
 }
@@ -189,6 +232,18 @@ chart_notes chart_notes_of(const run_inputs& inputs, const run_results& results)
     return notes;
 }
 
+namespace {
+
+// A chart is SVG whatever its name says, so the name must say so too (a device, such as
+// /dev/stdout, takes it as it is).
+const char* check_chart_name(const char* name) {
+    std::string lower = name;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ends_with(lower.c_str(), ".svg") || lower.rfind("/dev/", 0) == 0 ? nullptr : MSG_CHART_NAME;
+}
+
+}  // namespace
+
 int write_chart_output(FILE* out, const char*, const run_inputs& run, const run_results& results) {
     if (!results.chart_sampled) return OUTPUT_WRITE_FAILED;  // no memory for the samples
     write_chart(out, results.chart, run.start_jd, run.end_jd, run.options.satellite_mask, run.options.clock,
@@ -206,7 +261,7 @@ extern const output_writer CHART_OUTPUT = {.letter = 'c',
                                            .notice = nullptr,
                                            .write = write_chart_output,
                                            .check = nullptr,
-                                           .check_name = nullptr,
+                                           .check_name = check_chart_name,
                                            .needs = NEEDS_CHART_TRACKS | NEEDS_NIGHTS,
                                            .max_days = CHART_MAX_DAYS,
                                            .span_refusal = MSG_CHART_SPAN};

@@ -29,6 +29,8 @@ constexpr const char* MSG_RECORD_REPAIRED =
     "Record file %s: removed the unfinished records of a run that was stopped\n";
 constexpr const char* MSG_CHART_OPEN = "Couldn't open chart file %s\n";
 constexpr const char* MSG_CHART_WRITE = "Couldn't write chart file %s\n";
+constexpr const char* MSG_CHART_NAME =
+    "A chart is an SVG drawing: its file name must end in .svg, as in -cchart.svg: %s\n";
 constexpr const char* MSG_CALENDAR_OPEN = "Couldn't open calendar file %s\n";
 constexpr const char* MSG_CALENDAR_WRITE = "Couldn't write calendar file %s\n";
 constexpr const char* MSG_CALENDAR_CONTACT_YEARS =
