@@ -212,4 +212,57 @@ TEST(Library, SatellitesAtTheirContacts) {
     EXPECT_NEAR(satphen::satellites_at(*eph, span.start_jd_tt).jupiter_radius_arcsec, 19.5, 0.2);
 }
 
+
+// The satellites' states at an instant change where the contacts say: a minute before each
+// contact of the span the state is off (or on, for an end), a minute after it on (or off),
+// for all four kinds, hidden contacts included, in the default mode and, when the build
+// has it, in precise mode (whose contacts are refined on the same geometry).
+void expect_states_flip_at_contacts(const satphen::ephemeris& eph, bool precise, double start, double days) {
+    satphen::span_request span;
+    span.start_jd_tt = start;
+    span.days = days;
+    span.precise = precise;
+    const satphen::phenomena_result found = satphen::phenomena(eph, span);
+    ASSERT_TRUE(found.state.ok()) << found.state.reason;
+    int checked = 0;
+    for (const satphen::contact& c : found.contacts) {
+        auto state = [&](double jd) {
+            const satphen::satellites_result at = satphen::satellites_at(eph, jd);
+            EXPECT_TRUE(at.state.ok()) << at.state.reason;
+            const satphen::satellite_place& p = at.satellites[static_cast<size_t>(c.satellite - 1)];
+            switch (c.kind) {
+            case satphen::kind::occultation: return p.occulted;
+            case satphen::kind::transit: return p.on_disk;
+            case satphen::kind::eclipse: return p.eclipsed;
+            default: return p.shadow_on_disk;
+            }
+        };
+        const double minute = 1.0 / 1440.0;
+        EXPECT_EQ(state(c.jd_tt - minute), !c.start) << c.satellite << " " << satphen::kind_name(c.kind) << " "
+                                                     << c.jd_tt;
+        EXPECT_EQ(state(c.jd_tt + minute), c.start) << c.satellite << " " << satphen::kind_name(c.kind) << " "
+                                                    << c.jd_tt;
+        ++checked;
+    }
+    EXPECT_GT(checked, 100);
+}
+
+TEST(Library, StatesChangeAtTheContacts) {
+    const auto eph = open_default();
+    ASSERT_TRUE(eph);
+    expect_states_flip_at_contacts(*eph, false, satphen::julian_day(2026, 12, 1), 60);
+    expect_states_flip_at_contacts(*eph, false, satphen::julian_day(1993, 4, 18), 30);
+}
+
+TEST(Library, StatesChangeAtThePreciseContacts) {
+    satphen::ephemeris_options options;
+    options.series_path = SATPHEN_VSOP_BIN;
+    options.leap_seconds_path = std::string(SATPHEN_FIXTURES) + "/leap-seconds.list";
+    options.precise = true;
+    satphen::status state;
+    const auto eph = satphen::ephemeris::open(options, &state);
+    if (!eph) GTEST_SKIP() << state.reason;
+    expect_states_flip_at_contacts(*eph, true, satphen::julian_day(2026, 12, 1), 60);
+}
+
 }  // namespace

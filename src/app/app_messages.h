@@ -51,6 +51,9 @@ constexpr const char* HELP_OPTION_LINES[] = {
     "   -n        with -l: the whole nights (local noon to noon) in words, alone; -d1 is tonight\n",
     "   -w(name.html)    with -l: the plan by night as a web page\n",
     "   -g(lon[,drift])  add the Great Red Spot's transits: System II longitude, degrees per 30 days\n",
+    "   --at=22:00       where the satellites are then (2026-12-24T22:00, now; a series: 20:00,30m,12)\n",
+    "   --orient=(way)   its pictures as sky, inverted (Newtonian), mirrored (diagonal), or site (-l)\n",
+    "   -v(name.svg)     with --at: its pictures as an SVG file\n",
     "   -h, -?, --help   this help;  --version  the version and the data file\n",
 };
 // After the usage text of a command line without a date: the options it does not name.
@@ -76,6 +79,11 @@ constexpr const char* MSG_ZONE_NAME_MISSING =
     "names of time zones need Abseil's time-zone library (libabsl-dev), which this build lacks (tools/install-deps installs it; "
     "then run cmake -S . -B build again)";
 constexpr const char* MSG_ZONE_RANGE = "Time zone out of range (-24 to 24 hours): %s\n";
+constexpr const char* MSG_AT_FORM =
+    "Give the instant as --at=22:00 (on the window's first day, in the run's clock), --at=2026-12-24T22:00 or --at=now, "
+    "a series as --at=20:00,30m,12 (start, step in s, m, h or d, count up to 10000): %s\n";
+constexpr const char* MSG_ORIENT_FORM = "Give the orientation as --orient=sky, inverted, mirrored or site: %s\n";
+constexpr const char* MSG_ORIENT_NEEDS_SITE = "--orient=site needs a site: give it with -llatitude,longitude\n";
 constexpr const char* MSG_SITE_FORM = "Give the site as -llatitude,longitude[,height] (degrees, metres): %s\n";
 constexpr const char* MSG_LIMITS_FORM = "Give the limits as -ajupiter,sun (altitudes in degrees): %s\n";
 constexpr const char* MSG_FEATURE_FORM =

@@ -6,15 +6,19 @@
 #include <cstdlib>
 #include <cstring>
 #include <algorithm>
+#include <ctime>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "app_messages.h"
+#include "constants.h"
 #include "date.h"
 #include "event_line.h"
 #include "time_zone.h"
+#include "universal_time.h"
 #include "meridian_crossings.h"
+#include "output_messages.h"
 #include "output_table.h"
 #include "satellite_table.h"
 #include "say.h"
@@ -187,6 +191,107 @@ int read_satellite_list(const char* text) {
         if (*end == '\0') return mask;
         p = end + 1;
     }
+}
+
+// A time of day, H:MM or H:MM:SS (hours 0 to 24), as a fraction of a day; the characters it
+// takes, 0 when the text does not start with one.
+size_t scan_time_of_day(const char* text, double* days) {
+    const char* p = text;
+    int fields[3] = {0, 0, 0}, count = 0;
+    while (count < 3) {
+        const char* start = p;
+        int value = 0;
+        while (std::isdigit(static_cast<unsigned char>(*p)) && p - start < 2) value = value * 10 + (*p++ - '0');
+        if (p == start || (count > 0 && p - start != 2)) return 0;
+        fields[count++] = value;
+        if (*p != ':') break;
+        ++p;
+    }
+    if (count < 2 || fields[0] > 24 || fields[1] > 59 || fields[2] > 59) return 0;
+    if (fields[0] == 24 && (fields[1] || fields[2])) return 0;
+    *days = (fields[0] * 3600.0 + fields[1] * 60.0 + fields[2]) / SECONDS_PER_DAY;
+    return static_cast<size_t>(p - text);
+}
+
+// --at's value: an instant (H:MM on the window's first day, YYYY-MM-DDTH:MM, or now) and for
+// a series a step (a number with s, m, h or d) and a count.
+bool read_at(const char* text, at_option* at, FILE* messages) {
+    at_option a;
+    a.given = 1;
+    const char* p = text;
+    auto refuse = [&] {
+        std::fprintf(messages, MSG_AT_FORM, printable_name(text).c_str());
+        return false;
+    };
+    if (std::strncmp(p, "now", 3) == 0) {
+        a.now = 1;
+        p += 3;
+    } else {
+        const char* dash = std::strchr(p, '-');
+        const char* tee = std::strchr(p, 'T');
+        if (dash && tee && dash < tee) {
+            int64_t y = 0, m = 0, d = 0;
+            const char* rest = nullptr;
+            if (!read_integer(p, FIRST_SUPPORTED_YEAR, LAST_SUPPORTED_YEAR, &y, &rest) || rest == p || *rest != '-')
+                return refuse();
+            p = rest + 1;
+            if (!read_integer(p, 1, 12, &m, &rest) || rest == p || *rest != '-') return refuse();
+            p = rest + 1;
+            if (!read_integer(p, 1, 31, &d, &rest) || rest == p || *rest != 'T') return refuse();
+            p = rest + 1;
+            a.dated = 1;
+            a.year = static_cast<int32_t>(y);
+            a.month = static_cast<int16_t>(m);
+            a.day = static_cast<int16_t>(d);
+        }
+        const size_t n = scan_time_of_day(p, &a.time_days);
+        if (n == 0) return refuse();
+        p += n;
+    }
+    if (*p == ',') {
+        double step = 0.0;
+        const size_t n = scan_plain_decimal(++p, &step);
+        if (n == 0) return refuse();
+        p += n;
+        const char unit = *p++;
+        const double scale = unit == 's' ? 1.0 / SECONDS_PER_DAY : unit == 'm' ? 1.0 / MINUTES_PER_DAY
+                             : unit == 'h' ? 1.0 / HOURS_PER_DAY : unit == 'd' ? 1.0 : 0.0;
+        if (scale == 0.0 || *p != ',' || !(std::fabs(step) <= 3660.0)) return refuse();
+        int64_t count = 0;
+        const char* rest = nullptr;
+        if (!read_integer(++p, 1, AT_MAX_COUNT, &count, &rest) || rest == p || *rest != '\0') return refuse();
+        a.step_days = step * scale;
+        a.count = static_cast<int32_t>(count);
+        p = rest;
+    }
+    if (*p != '\0') return refuse();
+    *at = a;
+    return true;
+}
+
+bool read_orientation(const char* text, int16_t* orientation, FILE* messages) {
+    static const char* const NAMES[4] = {"sky", "inverted", "mirrored", "site"};
+    for (int16_t k = 0; k < 4; ++k)
+        if (std::strcmp(text, NAMES[k]) == 0) {
+            *orientation = k;
+            return true;
+        }
+    std::fprintf(messages, MSG_ORIENT_FORM, printable_name(text).c_str());
+    return false;
+}
+
+// The long options of the positions: --at=, --orient=. True when arg is one of them (then
+// *ok says whether its value was read).
+bool read_long_option(const char* arg, run_options* options, FILE* messages, bool* ok) {
+    if (std::strncmp(arg, "--at=", 5) == 0) {
+        *ok = read_at(arg + 5, &options->at, messages);
+        return true;
+    }
+    if (std::strncmp(arg, "--orient=", 9) == 0) {
+        *ok = read_orientation(arg + 9, &options->orientation, messages);
+        return true;
+    }
+    return false;
 }
 
 // Whether only white space is left.
@@ -370,6 +475,11 @@ bool read_command_line(int argc, char** argv, run_options* options, FILE* messag
     for (int k = 1; k < argc; ++k) {
         const char* arg = argv[k];
         if (arg[0] != '-') continue;
+        bool long_ok = true;
+        if (read_long_option(arg, options, messages, &long_ok)) {
+            if (!long_ok) return false;
+            continue;
+        }
         const char* value = arg + 2;
         switch (std::tolower(static_cast<unsigned char>(arg[1]))) {
         case 'd':
@@ -624,6 +734,7 @@ std::vector<std::string> command_line_warnings(int argc, char** argv, const run_
             else w.push_back("\"" + arg + "\" is ignored: a value goes right after its option, as in -d60");
             continue;
         }
+        if (arg.rfind("--at=", 0) == 0 || arg.rfind("--orient=", 0) == 0) continue;
         if (arg.size() > 1 && arg[1] == '-') {
             w.push_back(arg + " is not an option; it is ignored" + help);
             continue;
@@ -648,4 +759,38 @@ std::vector<std::string> command_line_warnings(int argc, char** argv, const run_
     }
     if (limits && !site) w.push_back("-a has no effect without -l");
     return w;
+}
+
+bool resolve_at(run_inputs& run, FILE* messages) {
+    run.at_instants.clear();
+    const run_options& o = run.options;
+    if (!o.at.given && (needs_of_run(o, 0.0) & NEEDS_POSITIONS)) {
+        std::fprintf(messages, "%s", MSG_PICTURES_NEED_AT);
+        return false;
+    }
+    if (o.orientation == ORIENT_SITE && !o.site_given) {
+        std::fprintf(messages, "%s", MSG_ORIENT_NEEDS_SITE);
+        return false;
+    }
+    if (!o.at.given) return true;
+    double first = 0.0;
+    if (o.at.now) {
+        const double now = run.now ? static_cast<double>(run.now) : static_cast<double>(std::time(nullptr));
+        first = instant_of_universal_time(o.clock.leap_seconds.get(), UNIX_EPOCH_JD + now / SECONDS_PER_DAY);
+    } else {
+        // The date given, or the window's first day, in the run's clock.
+        const double midnight = o.at.dated ? dmy_to_day(o.at.day, o.at.month, o.at.year, CALENDAR_GREGORIAN) - 0.5
+                                           : std::floor(run.shown_start + 0.5) - 0.5;
+        first = instant_shown_at(o.clock, midnight + o.at.time_days);
+    }
+    const double low = year_start_jd(FIRST_SUPPORTED_YEAR), high = year_start_jd(LAST_SUPPORTED_YEAR + 1);
+    for (int32_t k = 0; k < o.at.count; ++k) {
+        const double jd = first + k * o.at.step_days;
+        if (!(jd >= low && jd <= high)) {
+            std::fprintf(messages, "%s", MSG_YEARS_RANGE);
+            return false;
+        }
+        run.at_instants.push_back(jd);
+    }
+    return true;
 }

@@ -57,3 +57,9 @@ std::vector<std::string> date_warnings(char** argv, const run_options& options);
 // A lone argument written as a date in one piece (2026-12-24, 24/12/2026, 24.12.2026): the
 // line that says how to write it, or "" when it is no such date.
 std::string one_piece_date(const char* text);
+
+// --at: its instants (TT) into run.at_instants, from the window as computed (the window's
+// first day in the run's clock) and the time of the run (run.now; 0: the clock's now). A
+// series reaching outside the supported years, or --orient=site without -l, is refused:
+// the message is printed and false returned.
+bool resolve_at(run_inputs& run, FILE* messages = stdout);

@@ -24,6 +24,7 @@
 #include "passes.h"
 #include "planets.h"
 #include "positions.h"
+#include "positions_view.h"
 #include "precise.h"
 #include "satellite_table.h"
 #include "search.h"
@@ -339,8 +340,36 @@ status find_light_curves(run_context& run, ephemeris_session& session) {
 // The satellites at jd as the run sees them: on precise mode's files with -p, else on the
 // default model (each one light time earlier, as the contacts are timed).
 status positions_at(const run_inputs& run, ephemeris_session& session, double jd, sky_positions* out) {
-    if (run.options.precise) return precise_positions(session, jd, out);
-    *out = positions_seen(run.series_buffer, jd);
+    if (run.options.precise) {
+        const status got = precise_positions(session, jd, out);
+        if (!got.ok()) return got;
+    } else {
+        *out = positions_seen(run.series_buffer, jd);
+    }
+    if (run.options.site_given)
+        out->parallactic_deg = parallactic_angle_deg(*out, run.options.site, run.options.clock.leap_seconds.get());
+    if (run.options.feature.given)
+        out->central_meridian_deg =
+            run.options.precise ? precise_central_meridian(session, jd) : central_meridian(run.series_buffer, jd);
+    if (run.options.precise && !session.error.empty()) return status::failure(status_code::file_failed, session.error);
+    return {};
+}
+
+// --at: the satellites at each of its instants.
+status find_at_positions(run_context& run, ephemeris_session& session) {
+    run.at_positions.clear();
+    run.at_altitudes.clear();
+    for (const double jd : run.at_instants) {
+        sky_positions seen;
+        const status got = positions_at(run, session, jd, &seen);
+        if (!got.ok()) return got;
+        run.at_positions.push_back(seen);
+        if (run.options.site_given) {
+            site_altitude altitude;
+            site_sees(run, jd, nullptr, &altitude);
+            run.at_altitudes.push_back(altitude);
+        }
+    }
     return {};
 }
 
@@ -490,7 +519,8 @@ bool start_run(run_context& run, int argc, char** argv, std::shared_ptr<const le
                FILE* messages) {
     if (!read_command_line(argc, argv, &run.options, messages)) return false;
     run.options.clock.leap_seconds = std::move(leaps);
-    return compute_window(run.options, &run.start_jd, &run.end_jd, &run.shown_start, messages);
+    return compute_window(run.options, &run.start_jd, &run.end_jd, &run.shown_start, messages) &&
+           resolve_at(run, messages);
 }
 
 void size_for_window(run_context& run) {
@@ -513,7 +543,7 @@ int run_satellites(run_context& run, ephemeris_session& session, output_streams&
     do_searches(run, session, jobs);
 
     // The search's lines, unless the run prints its answer alone.
-    FILE* const progress = run.options.answer_alone() ? nullptr : screen;
+    FILE* const progress = run.options.answer_alone() || run.options.at.given ? nullptr : screen;
     for (size_t k = 0; k < jobs.size(); k += 2) {
         const int16_t s = jobs[k].satellite;
         if (progress) std::fprintf(progress, MSG_FROM_SUN, s);
@@ -551,6 +581,7 @@ int run_satellites(run_context& run, ephemeris_session& session, output_streams&
     if (passes.ok()) passes = find_mutual_events(run, session);
     if (passes.ok()) passes = find_light_curves(run, session);
     if (passes.ok()) passes = plan_nights(run, session);
+    if (passes.ok()) passes = find_at_positions(run, session);
     if (!may_go_on(passes, screen)) return 1;
 
     int status = 0;
@@ -558,6 +589,11 @@ int run_satellites(run_context& run, ephemeris_session& session, output_streams&
     // -f/dev/stdout is) follows it.
     std::fflush(screen);
     for (int k = 0; k < OUTPUT_COUNT; ++k) {
+        // With --at the screen shows the positions in place of the final listing.
+        if (OUTPUT_TABLE[k]->letter == 0 && run.options.at.given) {
+            if (!run.options.quiet || run.options.answer_alone()) write_positions_listing(screen, run, run);
+            continue;
+        }
         // The final listing: unless quiet, and always when the run prints its answer alone.
         const bool wanted = OUTPUT_TABLE[k]->letter == 0 ? !run.options.quiet || run.options.answer_alone()
                                                          : outputs.file[k] != nullptr;

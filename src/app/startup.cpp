@@ -441,7 +441,7 @@ int satphen_main(int argc, char** argv) {
     run.now = std::time(nullptr);
     int status = EXIT_FAILED;
     if (sized) {
-        if (!options.answer_alone()) std::printf(MSG_WINDOW, run.shown_start, run.shown_start + options.span_days);
+        if (!options.answer_alone() && !options.at.given) std::printf(MSG_WINDOW, run.shown_start, run.shown_start + options.span_days);
         status = run_satellites(run, session, outputs, stdout);
         if (!opened) status = EXIT_FAILED;
         // What was said of the date, again after the listing: the last thing on the screen.

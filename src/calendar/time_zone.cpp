@@ -9,6 +9,7 @@
 #include <type_traits>
 
 #include "bit_cast.h"
+#include "constants.h"
 
 namespace {
 
@@ -21,7 +22,6 @@ static_assert(sizeof(absl::TimeZone) == sizeof(const void*) && std::is_trivially
 const void* handle_of(absl::TimeZone zone) { return bit_cast_of<const void*>(zone); }
 absl::TimeZone tz(const named_zone& zone) { return bit_cast_of<absl::TimeZone>(zone.handle); }
 
-constexpr double UNIX_EPOCH_JD = 2440587.5;  // 1970-01-01 0h UT
 
 // An instant in whole seconds from 1970 (the zones' offsets are whole seconds); Julian Days
 // far outside the program's years (or not numbers) are held some 270000 years each way.

@@ -2,6 +2,7 @@
 #pragma once
 
 constexpr double J2000 = 2451545.0;                           // JD (TT) of J2000.0
+constexpr double UNIX_EPOCH_JD = 2440587.5;                   // JD (UT) of 1970-01-01 0h, the system clock's zero
 constexpr double DAYS_PER_JULIAN_CENTURY = 36525.0;           // days
 constexpr double DAYS_PER_JULIAN_YEAR = 365.25;               // days
 constexpr double CENTURIES_PER_DAY = 2.7378507871321012e-05;  // Julian centuries per day, 1/36525

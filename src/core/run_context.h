@@ -51,6 +51,25 @@ struct mutual_option {
     double min_drop = 0.03;  // the smallest flux drop listed
 };
 
+// --at: the satellites' positions at an instant or a series of instants, in the run's clock.
+struct at_option {
+    int16_t given = 0;
+    int16_t now = 0;        // "now": the time of the run
+    int16_t dated = 0;      // a date given; else the window's first day in the clock
+    int32_t year = 0;
+    int16_t month = 0, day = 0;
+    double time_days = 0.0;  // the time of day, days
+    double step_days = 0.0;  // a series: the step between instants
+    int32_t count = 1;       // and how many
+};
+constexpr int32_t AT_MAX_COUNT = 10000;
+
+// --orient: how the pictures of the positions are turned.
+constexpr int16_t ORIENT_SKY = 0;       // as the sky looks: north up, east left
+constexpr int16_t ORIENT_INVERTED = 1;  // a Newtonian's eyepiece: south up, east right
+constexpr int16_t ORIENT_MIRRORED = 2;  // with a star diagonal: north up, east right
+constexpr int16_t ORIENT_SITE = 3;      // with -l: the zenith up, as the observer sees Jupiter then
+
 // The parsed command line; read-only once parsed. Its switches are int16_t, 0 or 1, as the
 // command line sets them; every other yes-or-no of the run is a bool.
 struct run_options {
@@ -70,6 +89,8 @@ struct run_options {
     feature_option feature;                           // -g
     mutual_option mutual;                             // -m
     std::vector<file_option> files;                   // every output file option, in the order given
+    at_option at;                                     // --at
+    int16_t orientation = ORIENT_SKY;                 // --orient
 
     // Whether the run prints its answer alone: an observer's view (-n) or the final listing
     // (-o), without the window's line, the search's lines and "Final results:".
@@ -128,6 +149,9 @@ struct run_inputs {
     double search_from() const { return start_jd - SEARCH_MARGIN_DAYS; }
     double search_to() const { return end_jd + SEARCH_MARGIN_DAYS; }
 
+    // --at: its instants (TT), in order.
+    std::vector<double> at_instants;
+
     // Threads for the searches: 0 as many as the machine has cores, 1 one after another.
     int threads = 0;
     std::time_t now = 0;  // the time of the run (the calendar's DTSTAMP)
@@ -174,6 +198,11 @@ struct run_results {
     std::vector<site_night> nights;
     std::vector<satellite_position> contact_views;
     std::vector<sky_positions> configurations;
+
+    // --at: the satellites at each of its instants (with a site, the parallactic angle; with
+    // -g, the central meridian filled in), and -w the same at each of the page's pictures.
+    std::vector<sky_positions> at_positions;
+    std::vector<site_altitude> at_altitudes;  // with a site: at each of them
 
     // A named zone: its offset at the window's start, then each change inside the window.
     std::vector<zone_change_at> zone_changes;

@@ -28,5 +28,7 @@ struct sky_positions {
     double polar_ratio = 1.0;        // the disk's apparent polar radius over its equatorial one
     double pole_angle_deg = 0.0;     // position angle of Jupiter's north pole: from the celestial north toward the east
     double right_ascension_deg = 0.0, declination_deg = 0.0;  // Jupiter's, on the mean equator of date
+    double central_meridian_deg = 0.0;  // System II, seen from the Earth (filled by the run with -g)
+    double parallactic_deg = 0.0;       // at the site (filled by the run with -l)
     satellite_position satellite[4];
 };

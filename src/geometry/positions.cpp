@@ -24,7 +24,7 @@ void project_positions(const system_places& p, sky_positions* out) {
     const double c = std::cos(p.obliquity), s = std::sin(p.obliquity);
     // The sky's axes at Jupiter's place: the celestial north and east, and Jupiter's own
     // (its north pole as projected, and west along its equator).
-    const vec3 celestial_pole = {0.0, -s, c};
+    const vec3 celestial_pole = {0.0, s, c};
     const vec3 north = unit(celestial_pole - toward * dot(celestial_pole, toward));
     const vec3 east = cross(north, toward);
     const vec3 jupiter_north = unit(p.pole - toward * dot(p.pole, toward));

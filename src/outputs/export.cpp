@@ -15,6 +15,7 @@
 #include "event_line.h"
 #include "output_messages.h"
 #include "output_table.h"
+#include "positions_view.h"
 #include "satellite_table.h"
 #include "sha256.h"
 #include "text_forms.h"
@@ -160,6 +161,52 @@ mutual_fields fields_of(const mutual_event& e, const run_inputs& run) {
     return f;
 }
 
+// --at: the columns of a satellite's position, after the others (empty in the other rows).
+// The common columns of its row give the instant: type "position", the satellite, its
+// times and the site's altitudes then.
+constexpr int POSITION_COLUMN_COUNT = 10;
+constexpr const char* POSITION_COLUMNS[POSITION_COLUMN_COUNT] = {
+    "x_radii", "y_radii", "x_arcsec", "y_arcsec", "nearer_radii", "in_front", "state", "shadow_on_disk",
+    "shadow_x_radii", "shadow_y_radii"};
+bool position_column_is_string(int k) { return k == 6; }
+
+struct position_fields {
+    contact_fields common;
+    std::string values[POSITION_COLUMN_COUNT];
+};
+
+position_fields fields_of(const sky_positions& at, int satellite, const site_altitude& altitude, const run_inputs& run) {
+    const satellite_position& m = at.satellite[satellite - 1];
+    position_fields f;
+    f.common = instant_fields(at.jd, altitude, run);
+    f.common.values[0] = "position";
+    f.common.values[1] = std::to_string(satellite);
+    f.common.values[2] = SATELLITE_NAMES[satellite];
+    std::string* v = f.values;
+    v[0] = number("%.4f", m.x);
+    v[1] = number("%.4f", m.y);
+    v[2] = number("%.3f", m.x_arcsec);
+    v[3] = number("%.3f", m.y_arcsec);
+    v[4] = number("%.3f", m.nearer);
+    v[5] = m.in_front ? "true" : "false";
+    v[6] = state_words(m);
+    v[7] = m.shadow_on_disk ? "true" : "false";
+    if (m.shadow_on_disk) {
+        v[8] = number("%.4f", m.shadow_x);
+        v[9] = number("%.4f", m.shadow_y);
+    }
+    return f;
+}
+
+// Each position row of --at: every instant's four satellites, in order.
+template <typename Row>
+void for_each_position(const run_inputs& run, const run_results& results, Row row) {
+    for (size_t n = 0; n < results.at_positions.size(); ++n)
+        for (int s = 1; s <= 4; ++s)
+            row(fields_of(results.at_positions[n], s,
+                          n < results.at_altitudes.size() ? results.at_altitudes[n] : site_altitude{}, run));
+}
+
 // The rows of the export in time order: the listing's contacts and transits, and with -m
 // every mutual event found (listed, or with the reason it is not), by first contact, before
 // a contact or transit at the same instant (as the listing orders them).
@@ -192,8 +239,11 @@ void write_csv(FILE* out, const run_inputs& run, const run_results& results) {
     const int columns = column_count(run);
     const bool mutual = run.options.mutual.given;
     for (int k = 0; k < columns; ++k) std::fprintf(out, "%s%s", k ? "," : "", CSV_COLUMNS[k]);
+    const bool positions = run.options.at.given;
     if (mutual)
         for (const char* name : MUTUAL_COLUMNS) std::fprintf(out, ",%s", name);
+    if (positions)
+        for (const char* name : POSITION_COLUMNS) std::fprintf(out, ",%s", name);
     std::fputs("\r\n", out);
     for_each_row(results, [&](const timeline_item* item, const mutual_event* e) {
         mutual_fields f;
@@ -202,6 +252,15 @@ void write_csv(FILE* out, const run_inputs& run, const run_results& results) {
         for (int k = 0; k < columns; ++k) std::fprintf(out, "%s%s", k ? "," : "", csv_field(f.common.values[k]).c_str());
         if (mutual)
             for (const std::string& value : f.values) std::fprintf(out, ",%s", csv_field(value).c_str());
+        if (positions)
+            for (int k = 0; k < POSITION_COLUMN_COUNT; ++k) std::fputs(",", out);
+        std::fputs("\r\n", out);
+    });
+    for_each_position(run, results, [&](const position_fields& f) {
+        for (int k = 0; k < columns; ++k) std::fprintf(out, "%s%s", k ? "," : "", csv_field(f.common.values[k]).c_str());
+        if (mutual)
+            for (int k = 0; k < MUTUAL_COLUMN_COUNT; ++k) std::fputs(",", out);
+        for (const std::string& value : f.values) std::fprintf(out, ",%s", csv_field(value).c_str());
         std::fputs("\r\n", out);
     });
 }
@@ -250,6 +309,20 @@ std::string json_meta(const run_inputs& run) {
     return m;
 }
 
+// The common fields of a row as JSON members.
+std::string common_json(const contact_fields& f, const run_inputs& run) {
+    std::string text;
+    for (int k = 0; k < column_count(run); ++k) {
+        const std::string& v = f.values[k];
+        std::string value;
+        if (v.empty()) value = "null";                                         // no satellite or contact, no site
+        else if (k == 1 || k == 7 || k == 9 || k == 10 || k == 11) value = v;  // numbers and the boolean
+        else value = json_string(v);
+        text += std::string(k ? ", " : "") + "\"" + CSV_COLUMNS[k] + "\": " + value;
+    }
+    return text;
+}
+
 void write_json(FILE* out, const run_inputs& run, const run_results& results) {
     std::fprintf(out, "{\n  \"meta\": %s,\n  \"events\": [", json_meta(run).c_str());
     bool first = true;
@@ -257,21 +330,23 @@ void write_json(FILE* out, const run_inputs& run, const run_results& results) {
         mutual_fields f;
         if (item) f.common = fields_of(*item, run, results);
         else f = fields_of(*e, run);
-        std::string text = "\n    {";
-        for (int k = 0; k < column_count(run); ++k) {
-            const std::string& v = f.common.values[k];
-            std::string value;
-            if (v.empty()) value = "null";                                         // no satellite or contact, no site
-            else if (k == 1 || k == 7 || k == 9 || k == 10 || k == 11) value = v;  // numbers and the boolean
-            else value = json_string(v);
-            text += std::string(k ? ", " : "") + "\"" + CSV_COLUMNS[k] + "\": " + value;
-        }
+        std::string text = "\n    {" + common_json(f.common, run);
         if (e)
             for (int k = 0; k < MUTUAL_COLUMN_COUNT; ++k) {
                 const std::string& v = f.values[k];
                 const std::string value = v.empty() ? "null" : mutual_column_is_number(k) ? v : json_string(v);
                 text += std::string(", \"") + MUTUAL_COLUMNS[k] + "\": " + value;
             }
+        std::fprintf(out, "%s%s}", first ? "" : ",", text.c_str());
+        first = false;
+    });
+    for_each_position(run, results, [&](const position_fields& f) {
+        std::string text = "\n    {" + common_json(f.common, run);
+        for (int k = 0; k < POSITION_COLUMN_COUNT; ++k) {
+            const std::string& v = f.values[k];
+            const std::string value = v.empty() ? "null" : position_column_is_string(k) ? json_string(v) : v;
+            text += std::string(", \"") + POSITION_COLUMNS[k] + "\": " + value;
+        }
         std::fprintf(out, "%s%s}", first ? "" : ",", text.c_str());
         first = false;
     });

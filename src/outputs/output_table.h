@@ -29,6 +29,7 @@ constexpr unsigned NEEDS_LIGHT_CURVES = 1u << 6;    // the light curve of each l
 constexpr unsigned NEEDS_DATA_FILES = 1u << 7;      // the names and dates of precise mode's files
 constexpr unsigned NEEDS_CHART_TRACKS = 1u << 8;    // the satellites' tracks over the window
 constexpr unsigned NEEDS_UNIVERSAL_TIME = 1u << 9;  // it gives UTC beside TT: the leap-second table is said
+constexpr unsigned NEEDS_POSITIONS = 1u << 10;      // the satellites at the instants of --at (refused without)
 
 struct output_writer {
     char letter;                // the option letter; 0 for the final listing on standard output

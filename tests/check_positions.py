@@ -1,0 +1,52 @@
+#!/usr/bin/python3
+"""The satellites' positions of --at against astronomy-engine, computed in the test.
+
+    check_positions.py SATPHEN VSOP_BIN
+
+Runs the built program over two years of instants (every 7.3 hours from 1 January 2025,
+2400 of them) in the default mode and, when the build has them, on precise mode's files,
+and hands each export to positions/check_positions.js, which computes every position with
+astronomy-engine's JupiterMoons and compares: precise mode within 0.01 Jupiter radii, the
+default mode within 0.04 (the README's figure); each export is valid by
+doc/events.schema.json (when python3-jsonschema is there). Exits 77 (skipped) without node or the
+package (tools/install-deps installs it: npm ci in tests/positions).
+"""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+here = os.path.dirname(os.path.abspath(__file__))
+node = shutil.which("node") or shutil.which("nodejs")
+if not node or not os.path.isdir(os.path.join(here, "positions", "node_modules", "astronomy-engine")):
+    print("node or astronomy-engine (npm ci --prefix tests/positions) is not installed: skipped")
+    sys.exit(77)
+satphen, vsop = sys.argv[1], sys.argv[2]
+work = tempfile.mkdtemp()
+shutil.copy(vsop, os.path.join(work, "vsop.bin"))
+failed = False
+for mode, bound in (("default", "0.04"), ("precise", "0.01")):
+    args = [satphen, "1", "1", "2025", "-d1", "-u", "-q", "--at=2025-01-01T00:00,7.3h,2400", "-epositions.json"]
+    if mode == "precise":
+        args.append("-p")
+    out = subprocess.run(args, cwd=work, capture_output=True, text=True, timeout=300)
+    if out.returncode != 0:
+        if mode == "precise" and "not available" in out.stdout:
+            print("precise mode: not in this build")
+            continue
+        sys.exit(f"{' '.join(args)} failed: {out.stdout[-400:]}")
+    # The rows follow the schema.
+    try:
+        import json
+        import jsonschema
+        schema = json.load(open(os.path.join(here, "..", "doc", "events.schema.json"), encoding="utf-8"))
+        jsonschema.validate(json.load(open(os.path.join(work, "positions.json"), encoding="utf-8")), schema)
+    except ImportError:
+        pass
+    check = subprocess.run([node, os.path.join(here, "positions", "check_positions.js"),
+                            os.path.join(work, "positions.json"), bound], capture_output=True, text=True, timeout=300)
+    print(f"{mode} mode: {check.stdout.strip()}")
+    failed = failed or check.returncode != 0
+shutil.rmtree(work)
+sys.exit(1 if failed else 0)

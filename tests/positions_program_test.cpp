@@ -1,0 +1,102 @@
+// --at end to end: the instants it reads in the run's clock, its listing and strips, the
+// export's rows of type position, the pictures' file, and the refusals with their messages.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "program_runner.h"
+
+namespace {
+
+bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+TEST(Positions, TheDoneWhenRun) {
+    const std::string dir = make_scratch("positions_denver");
+    const program_result r = run_program(dir, {"24", "12", "2026", "-zAmerica/Denver", "-l39.74,-104.99",
+                                               "--at=22:00,1h,4", "--orient=inverted", "-vnight.svg", "-enight.json"});
+    if (r.status != 0 && has(r.output, "zone")) GTEST_SKIP() << "this build reads no named zones";
+    ASSERT_EQ(r.status, 0) << r.output;
+    // The positions alone: no search lines, no final listing.
+    EXPECT_FALSE(has(r.output, "Sat 1 from sun")) << r.output;
+    EXPECT_FALSE(has(r.output, "Final results")) << r.output;
+    for (const char* at : {"24 Dec 2026 22:00:", "24 Dec 2026 23:00:", "25 Dec 2026  0:00:", "25 Dec 2026  1:00:"})
+        EXPECT_TRUE(has(r.output, at)) << at << "\n" << r.output;
+    EXPECT_TRUE(has(r.output, "Orientation inverted (a Newtonian's eyepiece): south up, east right")) << r.output;
+    // Four strips of 80 columns, each with the disk, and the scale bar.
+    int strips = 0;
+    for (const std::string& line : lines_of(r.output)) {
+        EXPECT_LE(line.size(), 80u) << line;
+        if (line.size() > 9 && has(line, "(O)") && (line[0] == '2' || line[0] == '0' || line[0] == '1')) ++strips;
+    }
+    EXPECT_EQ(strips, 4) << r.output;
+    EXPECT_TRUE(has(r.output, "| 10 radii = ")) << r.output;
+    const std::string svg = read_file(dir + "/night.svg");
+    EXPECT_EQ(svg.rfind("<?xml", 0), 0u);
+    size_t pictures = 0;
+    for (size_t at = 0; (at = svg.find("<g class=\"positions\"", at)) != std::string::npos; ++at) ++pictures;
+    EXPECT_EQ(pictures, 4u);
+    EXPECT_TRUE(has(svg, "south up, east right"));
+    EXPECT_TRUE(has(svg, " radii = "));
+    const std::string json = read_file(dir + "/night.json");
+    size_t rows = 0;
+    for (size_t at = 0; (at = json.find("\"type\": \"position\"", at)) != std::string::npos; ++at) ++rows;
+    EXPECT_EQ(rows, 16u);
+    EXPECT_TRUE(has(json, "\"listed\": \"24 Dec 2026 22:00\"")) << "the instant in the run's clock";
+    EXPECT_TRUE(has(json, "\"utc\": \"2026-12-25T05:00:00.0Z\""));
+}
+
+TEST(Positions, InstantsInTheRunsClock) {
+    const std::string dir = make_scratch("positions_clock");
+    const struct {
+        std::vector<std::string> args;
+        const char* shown;  // the instant's line
+    } cases[] = {
+        {{"24", "12", "2026", "-u", "--at=22:00"}, "24 Dec 2026 22:00:"},
+        {{"24", "12", "2026", "-z1", "--at=2026-12-30T06:30"}, "30 Dec 2026  6:30:"},
+        {{"24", "12", "2026", "--at=22:00,90m,2"}, "24 Dec 2026 23:30:"},  // TT, the listing's clock without -u
+        {{"24", "12", "2026", "-u", "-t", "--at=22:00:30"}, "24 Dec 2026 22:00:30:"},
+    };
+    for (const auto& c : cases) {
+        const program_result r = run_program(dir, c.args);
+        ASSERT_EQ(r.status, 0) << c.args.back() << "\n" << r.output;
+        EXPECT_TRUE(has(r.output, c.shown)) << c.args.back() << "\n" << r.output;
+    }
+    // now: the time of the run, in the clock.
+    const program_result now = run_program(dir, {"24", "12", "2026", "-u", "--at=now"});
+    ASSERT_EQ(now.status, 0) << now.output;
+    EXPECT_TRUE(has(now.output, "Positions of the satellites, times in UTC")) << now.output;
+}
+
+TEST(Positions, Refusals) {
+    const std::string dir = make_scratch("positions_refusals");
+    const std::string form = "Give the instant as --at=22:00";
+    const struct {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{"--at=25:00"}, form},
+        {{"--at=22"}, form},
+        {{"--at=22:00,30,4"}, form},
+        {{"--at=22:00,30m"}, form},
+        {{"--at=22:00,30m,0"}, form},
+        {{"--at=22:00,30m,10001"}, form},
+        {{"--at=2026-13-01T22:00"}, form},
+        {{"--at=tonight"}, form},
+        {{"--at=22:00", "--orient=upside"}, "Give the orientation as --orient=sky, inverted, mirrored or site: upside"},
+        {{"--at=22:00", "--orient=site"}, "--orient=site needs a site"},
+        {{"-vpictures.svg"}, "-v draws the satellites at the instants of --at"},
+        {{"--at=22:00", "-vpictures.png"}, "A pictures file must end in .svg: pictures.png"},
+        {{"--at=5999-12-31T00:00,400d,3"}, "Dates must lie within the years -2000 to 6000"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"24", "12", "2026", "-u"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const program_result r = run_program(dir, args);
+        EXPECT_EQ(r.status, 1) << c.args[0];
+        EXPECT_TRUE(has(r.output, c.message)) << c.args[0] << "\n" << r.output;
+        EXPECT_FALSE(has(r.errors, "is not an option")) << c.args[0] << "\n" << r.errors;
+    }
+}
+
+}  // namespace
