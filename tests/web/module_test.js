@@ -53,6 +53,10 @@ const windows = [
   { args: ["24", "12", "2026", "-d14", "-n", "-l51.48,0,0", "-g60"], zone: "Europe/London" },
   { args: ["25.5", "3", "2027", "-d6", "-n", "-l51.48,-0.1,20", "-t"], zone: "Europe/London" },
   { args: ["10.5", "2", "2027", "-d4", "-n", "-l-33.9,18.4", "-a5,-12"], zone: "Africa/Johannesburg" },
+  // Zones of other kinds: daylight saving time starting, half an hour of it, a day skipped.
+  { args: ["6", "3", "2026", "-d4", "-n", "-l40.7,-74"], zone: "America/New_York" },
+  { args: ["3", "4", "2026", "-d4", "-n", "-l-31.5,159.1"], zone: "Australia/Lord_Howe" },
+  { args: ["28", "12", "2011", "-d4", "-n", "-l-13.8,-171.8", "-g170"], zone: "Pacific/Apia" },
 ];
 
 satphen.load().then((s) => {
@@ -88,6 +92,16 @@ satphen.load().then((s) => {
     assert.match(p.plan, /^Times are Europe\/London \(UTC\+0 h, UTC\+1 h from 28 Mar 2027 1:00 UTC\)$/m);
     assert.ok(p.json.events.some((e) => e.local && e.local.endsWith("+00:00")) &&
               p.json.events.some((e) => e.local && e.local.endsWith("+01:00")), "local times on both offsets");
+  });
+
+  // The page's clock read back: in London's skipped hour the offset before it, in its
+  // repeated hour the earlier instant, elsewhere the one instant.
+  check("a zone's clock read back", () => {
+    const london = (y, m, d, h, mi) => satphen.instantShownAt("Europe/London", Date.UTC(y, m - 1, d, h, mi));
+    assert.strictEqual(london(2027, 3, 28, 1, 30), Date.UTC(2027, 2, 28, 1, 30));
+    assert.strictEqual(london(2027, 10, 31, 1, 30), Date.UTC(2027, 9, 31, 0, 30));
+    assert.strictEqual(london(2027, 7, 1, 22, 0), Date.UTC(2027, 6, 1, 21, 0));
+    assert.strictEqual(satphen.instantShownAt("Asia/Kolkata", Date.UTC(2026, 0, 1, 5, 30)), Date.UTC(2026, 0, 1, 0, 0));
   });
 
   // The library's contacts against the export's (which leaves out the hidden ones).

@@ -93,6 +93,8 @@ class Page(html.parser.HTMLParser):
         super().__init__()
         self.lines, self.moons, self.links, self.inputs, self.picture, self.timing = [], [], {}, {}, {}, {}
         self.in_line = False
+        self.in_status = False
+        self.status = ""
         self.in_plan = False
         self.depth = 0
         self.ready = False
@@ -114,12 +116,16 @@ class Page(html.parser.HTMLParser):
             self.moons.append(a)
         if tag == "a" and (a.get("id", "").startswith("download-") or a.get("id") == "share"):
             self.links[a["id"]] = a
+        if a.get("id") == "status":
+            self.in_status = True
         if a.get("id") == "timing":
             self.timing = a
         if tag in ("input", "select") and "id" in a:
             self.inputs[a["id"]] = a.get("value")
 
     def handle_endtag(self, tag):
+        if self.in_status and tag == "p":
+            self.in_status = False
         if self.in_line and tag in ("p", "h3", "li"):
             self.in_line = False
         if self.in_plan:
@@ -129,6 +135,8 @@ class Page(html.parser.HTMLParser):
                 self.depth -= 1
 
     def handle_data(self, data):
+        if self.in_status:
+            self.status += data
         if self.in_line:
             self.lines[-1] += data
 
@@ -200,6 +208,15 @@ bare, bare_log, _ = rendered(None)
 check(bare.ready and len(bare.lines) > 2 and any(l.startswith("Seen from 51.4779 N") for l in bare.lines),
       "the page with no query shows no plan for Greenwich")
 check(not console_errors(bare_log), "the browser logged, with no query:\n" + "\n".join(console_errors(bare_log))[-800:])
+
+# Inputs it cannot take: said in words, nothing computed, no error in the console.
+for bad, said in (({"lat": "95", "lon": "0", "zone": "Europe/London", "date": "2027-03-25"},
+                   "The latitude must be a number from -90 to 90"),
+                  ({"lat": "51.48", "lon": "0", "zone": "Mars/Olympus", "date": "2027-03-25"},
+                   "This browser knows no time zone named Mars/Olympus")):
+    refused, refused_log, _ = rendered(bad)
+    check(refused.status.strip() == said and not refused.lines, f"with {bad}: {refused.status!r}, {len(refused.lines)} lines")
+    check(not console_errors(refused_log), f"the browser logged, with {bad}:\n" + "\n".join(console_errors(refused_log)))
 
 # The page's files: under 2 MB, and under 1 MB compressed.
 total = sum(os.path.getsize(os.path.join(page_folder, f)) for f in os.listdir(page_folder))
