@@ -123,7 +123,7 @@ function showGrs(events, grs) {
   for (const e of transits) {
     const row = element("tr");
     row.append(element("td", "", e.listed),
-               element("td", "number", e.jupiter_altitude === null ? "" : `${e.jupiter_altitude} deg`));
+               element("td", "number", e.jupiter_altitude === null ? "" : `${Math.round(e.jupiter_altitude)} deg`));
     table.append(row);
   }
   list.append(table);

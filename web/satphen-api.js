@@ -100,7 +100,10 @@
         if (zone) {
           if (!knowsZone(zone)) throw new Error(`The browser knows no time zone named ${zone}`);
           const span = zoneSpan(args);
-          name = zone;
+          // The name as the browser spells it ("europe/london" is Europe/London), but not
+          // its older synonym for it (Asia/Calcutta for Asia/Kolkata).
+          const spelled = new Intl.DateTimeFormat("en-US", { timeZone: zone }).resolvedOptions().timeZone;
+          name = spelled.toLowerCase() === zone.toLowerCase() ? spelled : zone;
           table = zoneTable(zone, span[0], span[1]);
         }
         const answer = parsed(call("satphen_web_run", ["string", "string", "string"], [args.join("\n"), name, table]));
