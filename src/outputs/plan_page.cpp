@@ -17,6 +17,7 @@
 #include "light_curves.h"
 #include "mutual_event.h"
 #include "night_plan.h"
+#include "positions_view.h"
 #include "output_messages.h"
 #include "output_table.h"
 #include "satellite_table.h"
@@ -59,36 +60,13 @@ constexpr const char* STYLE =
     "@media print{@page{size:A4;margin:12mm}body{max-width:none;font-size:10pt}section.night{break-before:page}"
     "section.night:first-of-type{break-before:auto}}";
 
-// The satellites at one instant as a small picture: Jupiter's disk, the four satellites
-// (hollow while behind the disk), their shadows on the disk; north up, east left.
-void put_sky(FILE* out, const sky_positions& c) {
-    const double width = 300, height = 64, scale = 5.2;  // pixels per Jupiter radius
-    const double cx = width / 2, cy = height / 2 - 4;
-    const double p = c.pole_angle_deg * RADIANS_PER_DEGREE;
-    auto place = [&](double x, double y, double* px, double* py) {
-        *px = cx + (x * std::cos(p) - y * std::sin(p)) * scale;
-        *py = cy - (x * std::sin(p) + y * std::cos(p)) * scale;
-    };
-    svg_begin_inline(out, width, height, "sky");
-    svg_rect(out, 0, 0, width, height, "#0d1526");
-    std::fprintf(out, "<ellipse cx=\"%.1f\" cy=\"%.1f\" rx=\"%.1f\" ry=\"%.1f\" fill=\"#e3c08d\" transform=\"rotate(%.1f %.1f %.1f)\"/>\n",
-                 cx, cy, scale, scale * c.polar_ratio, -c.pole_angle_deg, cx, cy);
-    static const char* const LETTERS[4] = {"I", "E", "G", "C"};
-    for (int k = 0; k < 4; ++k) {
-        const satellite_position& v = c.satellite[k];
-        double x = 0, y = 0;
-        if (v.shadow_on_disk) {
-            place(v.shadow_x, v.shadow_y, &x, &y);
-            std::fprintf(out, "<circle cx=\"%.1f\" cy=\"%.1f\" r=\"1.3\" fill=\"#000\"/>\n", x, y);
-        }
-        place(v.x, v.y, &x, &y);
-        const bool hidden = v.occulted || v.eclipsed;
-        std::fprintf(out, "<circle cx=\"%.1f\" cy=\"%.1f\" r=\"1.8\" fill=\"%s\" stroke=\"#fff\" stroke-width=\"0.6\"/>\n",
-                     x, y, hidden ? "none" : "#fff");
-        svg_text(out, x, height - 6, LETTERS[k], 8, "#c8d0e0", "middle");
-    }
-    svg_text(out, 4, 10, "N up, E left", 7, "#8090a8", "start");
-    svg_end(out);
+// The satellites at one instant as a picture, in the run's orientation (positions_view.h).
+void put_sky(FILE* out, const sky_positions& c, const run_inputs& run) {
+    char at[80];
+    format_listed_time(at, c.jd, run.options.clock);
+    const char* p = at;
+    while (*p == ' ') ++p;
+    put_positions_inline(out, c, run.options.orientation, p, 320, "sky");
 }
 
 const sky_positions* configuration_at(const run_results& results, double jd) {
@@ -136,9 +114,15 @@ void put_header(FILE* out, const run_inputs& run) {
     };
     for (const auto& row : rows)
         put(out, std::string("<dt>") + row.first + "</dt><dd>" + html_text(row.second) + "</dd>\n");
-    put(out, "</dl><p class=\"sky\">Pictures: Jupiter and its satellites (I Io, E Europa, G Ganymede, C Callisto) as "
-             "with the naked eye or binoculars, ecliptic north up and east left (a telescope may turn or mirror it); "
-             "hollow while behind the disk, dark dots their shadows on it.</p></header>\n");
+    static const char* const ORIENTATIONS[4] = {
+        "as the sky looks, north up and east left (as with the naked eye or binoculars)",
+        "inverted as a Newtonian's eyepiece shows them, south up and east right",
+        "mirrored as with a star diagonal, north up and east right",
+        "as Jupiter stands in the site's sky at each instant, the zenith up"};
+    put(out, std::string("</dl><p class=\"sky\">Pictures: Jupiter and its satellites (I Io, E Europa, G Ganymede, "
+                         "C Callisto) ") + ORIENTATIONS[o.orientation] + " (--orient=sky, inverted, mirrored or site); "
+             "each says its orientation and has a scale bar and arrows to the north and the east; the satellites "
+             "hollow while hidden, dark dots their shadows on the disk.</p></header>\n");
 }
 
 void write_page(FILE* out, const run_inputs& run, const run_results& results) {
@@ -148,6 +132,12 @@ void write_page(FILE* out, const run_inputs& run, const run_results& results) {
     put(out, std::string("</title>\n<style>") + STYLE + "</style>\n</head>\n<body>\n");
     put_header(out, run);
     put(out, "<main>\n");
+    // --at: the instants asked, first.
+    if (!results.at_positions.empty()) {
+        put(out, "<section class=\"instants\">\n<h2>At the instants asked</h2>\n<div class=\"curves\">\n");
+        for (const sky_positions& c : results.at_positions) put_sky(out, c, run);
+        put(out, "</div>\n</section>\n");
+    }
     const std::vector<std::vector<night_item>> nights = items_by_night(run, results);
     for (size_t k = 0; k < nights.size(); ++k) {
         const site_night& night = results.nights[k];
@@ -158,7 +148,7 @@ void write_page(FILE* out, const run_inputs& run, const run_results& results) {
         if (!night.observable.empty()) {
             if (const sky_positions* c = configuration_at(results, night.observable.front().from)) {
                 put(out, "<figure>");
-                put_sky(out, *c);
+                put_sky(out, *c, run);
                 char at[80];
                 format_listed_time(at, c->jd, run.options.clock);
                 put(out, "<figcaption>" + html_text(std::string("At the start of the hours to observe, ") + at) +
@@ -177,7 +167,7 @@ void write_page(FILE* out, const run_inputs& run, const run_results& results) {
             put(out, "<tr data-type=\"" + std::string(SOURCES[n.item.source]) + "\" data-jd=\"" + number("%.7f", jd) +
                          "\"><td class=\"time\">" + html_text(n.time) + "</td><td>" + html_text(n.words) +
                          "</td><td>" + number("%.0f", n.jupiter_altitude_deg) + "\u00b0</td><td class=\"sky\">");
-            if (const sky_positions* c = configuration_at(results, jd)) put_sky(out, *c);
+            if (const sky_positions* c = configuration_at(results, jd)) put_sky(out, *c, run);
             put(out, "</td></tr>\n");
         }
         put(out, "</tbody>\n</table>\n");

@@ -222,7 +222,7 @@ struct box {
 double draw_positions(FILE* out, const sky_positions& at, int16_t orientation, double left, double top, double width,
                       const std::string& caption) {
     const double scale = (width - 24.0) / (2.0 * 28.0);  // pixels per radius
-    constexpr double LABEL_SIZE = 9.0, LABEL_WIDTH = 7.0, ROW = 10.0;
+    constexpr double LABEL_SIZE = 9.0, LABEL_WIDTH = 8.0, ROW = 12.0;  // a label's box as drawn, with room
     constexpr int ROWS = 4;  // the places above and below a satellite a label may take
     const double head = 28.0, foot = 40.0;
     // The height the turned picture needs: the satellites' reach up and down.
@@ -270,7 +270,7 @@ double draw_positions(FILE* out, const sky_positions& at, int16_t orientation, d
         bool placed = false;
         for (int row = 0; row < 2 * ROWS && !placed; ++row) {
             const double baseline = row % 2 == 0 ? y - 4.0 - (row / 2) * ROW : y + 3.0 + LABEL_SIZE + (row / 2) * ROW;
-            const box b = {x - LABEL_WIDTH / 2, baseline - LABEL_SIZE, x + LABEL_WIDTH / 2, baseline + 1.0};
+            const box b = {x - LABEL_WIDTH / 2, baseline - LABEL_SIZE - 0.5, x + LABEL_WIDTH / 2, baseline + 2.5};
             if (b.top < top + head || b.bottom > top + head + middle || b.left < left || b.right > left + width) continue;
             if (std::any_of(taken.begin(), taken.end(), [&](const box& o) { return o.meets(b); })) continue;
             taken.push_back(b);
@@ -305,6 +305,23 @@ double draw_positions(FILE* out, const sky_positions& at, int16_t orientation, d
     }
     std::fputs("</g>\n", out);
     return height;
+}
+
+void put_positions_inline(FILE* out, const sky_positions& at, int16_t orientation, const std::string& caption,
+                          double width, const char* css_class) {
+    // The height first: the picture is as tall as its satellites reach.
+    char* text = nullptr;
+    size_t size = 0;
+    FILE* body = open_memstream(&text, &size);
+    double height = 1.0;
+    if (body) {
+        height = draw_positions(body, at, orientation, 0.0, 0.0, width, caption);
+        std::fclose(body);
+    }
+    svg_begin_inline(out, width, height, css_class);
+    if (text) std::fwrite(text, 1, size, out);
+    std::free(text);
+    svg_end(out);
 }
 
 void write_positions_svg(FILE* out, const run_inputs& run, const run_results& results) {

@@ -47,5 +47,9 @@ void write_positions_listing(FILE* out, const run_inputs& run, const run_results
 double draw_positions(FILE* out, const sky_positions& at, int16_t orientation, double left, double top,
                       double width, const std::string& caption);
 
+// One picture as an SVG element inside an HTML page (class css_class), width pixels wide.
+void put_positions_inline(FILE* out, const sky_positions& at, int16_t orientation, const std::string& caption,
+                          double width, const char* css_class);
+
 // The pictures of --at as one SVG file (-v), one below the other.
 void write_positions_svg(FILE* out, const run_inputs& run, const run_results& results);
