@@ -1,65 +1,320 @@
-// The Python module's compiled part, _satphen: the program's run (app/embedded.h) with the
-// interpreter's lock released, its refusals turned into the exceptions a Python user
-// expects, and the calendar date of a Julian Day. It computes nothing of its own and prints
-// nothing; the package satphen (satphen/__init__.py) builds the objects.
+// The Python module's compiled part, _satphen: the public library (include/satphen/satphen.h)
+// as Python sees it. An ephemeris opened once and kept in an object; each routine called on
+// it without the interpreter's lock; each result as plain tuples, which the package satphen
+// (satphen/__init__.py) makes into its objects; each failed status as the exception of its
+// code. It computes nothing of its own and prints nothing.
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
 #include <cerrno>
 #include <cmath>
+#include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
 
-#include "date.h"
-#include "embedded.h"
-#include "startup.h"
+#include "satphen/satphen.h"
 
 namespace py = pybind11;
 
 namespace {
 
-py::str run(const std::vector<std::string>& args, const std::string& series_path, const std::string& folder) {
-    embedded_result r;
+// The exceptions, one per status code, under satphen.Error; made when the module is.
+struct exception_classes {
+    PyObject* error = nullptr;
+    PyObject* argument = nullptr;      // bad_argument, out_of_range: also a ValueError
+    PyObject* file_missing = nullptr;  // also a FileNotFoundError (an OSError)
+    PyObject* file_damaged = nullptr;  // also an OSError
+    PyObject* not_available = nullptr; // also a RuntimeError
+    PyObject* failed = nullptr;        // failed, room_exhausted: also a RuntimeError
+};
+exception_classes classes;
+
+PyObject* new_class(py::module_& m, const char* name, const char* doc, std::initializer_list<PyObject*> bases) {
+    py::tuple t(bases.size());
+    size_t k = 0;
+    for (PyObject* b : bases) t[k++] = py::reinterpret_borrow<py::object>(b);
+    const std::string full = std::string("satphen.") + name;
+    PyObject* c = PyErr_NewExceptionWithDoc(full.c_str(), doc, t.ptr(), nullptr);
+    if (!c) throw py::error_already_set();
+    m.add_object(name, py::reinterpret_borrow<py::object>(c));
+    return c;
+}
+
+// Raises the exception of a failed status, with its reason (and, for a file, the file).
+[[noreturn]] void raise(const satphen::status& s) {
+    using satphen::code;
+    switch (s.code) {
+    case code::bad_argument:
+    case code::out_of_range: PyErr_SetString(classes.argument, s.reason.c_str()); break;
+    case code::file_missing:
+    case code::file_damaged: {
+        PyObject* c = s.code == code::file_missing ? classes.file_missing : classes.file_damaged;
+        const int number = s.code == code::file_missing ? ENOENT : EIO;
+        if (s.file.empty()) PyErr_SetObject(c, py::make_tuple(number, s.reason).ptr());
+        else PyErr_SetObject(c, py::make_tuple(number, s.reason, s.file).ptr());
+        break;
+    }
+    case code::not_available: PyErr_SetString(classes.not_available, s.reason.c_str()); break;
+    default: PyErr_SetString(classes.failed, s.reason.c_str()); break;
+    }
+    throw py::error_already_set();
+}
+
+struct ephemeris_handle {
+    std::shared_ptr<const satphen::ephemeris> eph;
+};
+
+ephemeris_handle open_ephemeris(const std::string& series_path, bool precise, const std::string& folder,
+                                const std::string& leap_seconds_path) {
+    satphen::ephemeris_options options;
+    options.series_path = series_path;
+    options.precise = precise;
+    options.precise_folder = folder;
+    options.leap_seconds_path = leap_seconds_path;
+    satphen::status state;
+    ephemeris_handle h;
     {
         py::gil_scoped_release unlocked;
-        r = run_embedded(args, series_path, folder);
+        h.eph = satphen::ephemeris::open(options, &state);
     }
-    switch (r.outcome) {
-    case embedded_outcome::ok:
-        // What the program says on standard error (an expired leap-second table) as a warning.
-        for (const std::string& warning : r.warnings)
-            if (PyErr_WarnEx(PyExc_RuntimeWarning, warning.c_str(), 2) != 0) throw py::error_already_set();
-        return py::str(r.json);
-    case embedded_outcome::bad_input: throw py::value_error(r.message);
-    case embedded_outcome::missing_file: {
-        PyErr_SetObject(PyExc_FileNotFoundError,
-                        py::make_tuple(ENOENT, r.message, r.file).ptr());
-        throw py::error_already_set();
+    if (!h.eph) raise(state);
+    return h;
+}
+
+// A site from Python: (latitude, longitude, height, Jupiter's least altitude, the Sun's
+// greatest), checked by the package when it was made.
+using site_tuple = std::tuple<double, double, double, double, double>;
+
+satphen::span_request span_of(double start_jd_tt, double days, unsigned satellites, bool precise,
+                              const std::optional<site_tuple>& where) {
+    satphen::span_request r;
+    r.start_jd_tt = start_jd_tt;
+    r.days = days;
+    r.satellites = satellites;
+    r.precise = precise;
+    if (where) {
+        r.with_site = true;
+        const auto& [lat, lon, height, jupiter, sun] = *where;
+        r.where = {lat, lon, height, jupiter, sun};
     }
-    case embedded_outcome::damaged_file: throw std::runtime_error(r.message + " (" + r.file + ")");
-    case embedded_outcome::failed: break;
+    return r;
+}
+
+// The texts of an instant: TT, UTC (as the export writes them) and as the listing shows it
+// (in Universal Time or TT).
+struct instant_texts {
+    std::string tt, utc, listed;
+};
+instant_texts texts_of(const satphen::ephemeris& eph, double jd_tt, bool universal) {
+    const double ut = eph.scales().universal_time(jd_tt);
+    return {satphen::iso_time(jd_tt), satphen::iso_time(ut) + "Z", satphen::listed_time(universal ? ut : jd_tt)};
+}
+
+py::object altitude_or_none(bool with_site, double value) {
+    return with_site ? py::object(py::float_(value)) : py::object(py::none());
+}
+
+const char* left_out_word(satphen::left_out why) {
+    switch (why) {
+    case satphen::left_out::no: return nullptr;
+    case satphen::left_out::hidden: return "hidden";
+    case satphen::left_out::daylight: return "daylight";
+    case satphen::left_out::jupiter_down: return "jupiter_down";
     }
-    throw std::runtime_error(r.message);
+    return nullptr;
+}
+
+// The contacts: (satellite, kind, contact, jd_tt, tt, utc, listed, precise, Jupiter's
+// altitude, the Sun's, left_out) each; without include_left_out only those listed.
+py::list phenomena(const ephemeris_handle& h, double start_jd_tt, double days, unsigned satellites, bool precise,
+                   const std::optional<site_tuple>& where, bool universal, bool include_left_out) {
+    const satphen::span_request request = span_of(start_jd_tt, days, satellites, precise, where);
+    satphen::phenomena_result found;
+    {
+        py::gil_scoped_release unlocked;
+        found = satphen::phenomena(*h.eph, request);
+    }
+    if (!found.state.ok()) raise(found.state);
+    py::list out;
+    for (const satphen::contact& c : found.contacts) {
+        if (c.left_out != satphen::left_out::no && !include_left_out) continue;
+        const instant_texts t = texts_of(*h.eph, c.jd_tt, universal);
+        const char* why = left_out_word(c.left_out);
+        out.append(py::make_tuple(c.satellite, satphen::kind_name(c.kind), c.start ? "start" : "end", c.jd_tt, t.tt,
+                                  t.utc, t.listed, c.precise, altitude_or_none(where.has_value(), c.jupiter_altitude_deg),
+                                  altitude_or_none(where.has_value(), c.sun_altitude_deg),
+                                  why ? py::object(py::str(why)) : py::object(py::none())));
+    }
+    return out;
+}
+
+// The feature's crossings: (jd_tt, tt, utc, listed, longitude, Jupiter's altitude, the
+// Sun's, left_out) each.
+py::list grs_transits(const ephemeris_handle& h, double start_jd_tt, double days, double longitude, double drift,
+                      bool precise, const std::optional<site_tuple>& where, bool universal, bool include_left_out) {
+    const satphen::span_request request = span_of(start_jd_tt, days, 0, precise, where);
+    satphen::crossings_result found;
+    {
+        py::gil_scoped_release unlocked;
+        found = satphen::meridian_crossings(*h.eph, request, longitude, drift);
+    }
+    if (!found.state.ok()) raise(found.state);
+    py::list out;
+    for (const satphen::crossing& c : found.crossings) {
+        if (c.left_out != satphen::left_out::no && !include_left_out) continue;
+        const instant_texts t = texts_of(*h.eph, c.jd_tt, universal);
+        const char* why = left_out_word(c.left_out);
+        out.append(py::make_tuple(c.jd_tt, t.tt, t.utc, t.listed, c.longitude_deg,
+                                  altitude_or_none(where.has_value(), c.jupiter_altitude_deg),
+                                  altitude_or_none(where.has_value(), c.sun_altitude_deg),
+                                  why ? py::object(py::str(why)) : py::object(py::none())));
+    }
+    return out;
+}
+
+// The mutual events: a dictionary of the library's fields each, instants with their texts.
+py::list mutual_events(const ephemeris_handle& h, double start_jd_tt, double days, double min_drop,
+                       const std::optional<site_tuple>& where, bool universal, bool include_left_out) {
+    const satphen::span_request request = span_of(start_jd_tt, days, 0xf, false, where);
+    satphen::mutual_result found;
+    {
+        py::gil_scoped_release unlocked;
+        found = satphen::mutual_events(*h.eph, request, min_drop);
+    }
+    if (!found.state.ok()) raise(found.state);
+    py::list out;
+    for (const satphen::mutual_event& e : found.events) {
+        if (!e.listed && !include_left_out) continue;
+        py::dict d;
+        d["active"] = e.active;
+        d["passive"] = e.passive;
+        d["eclipse"] = e.eclipse;
+        d["code"] = e.code;
+        d["mutual_type"] = e.type;
+        const auto instant = [&](const char* name, double jd, bool given) {
+            const std::string n = name;
+            if (!given) {
+                d[py::str(n + "_tt")] = py::none();
+                d[py::str(n + "_utc")] = py::none();
+                d[py::str(n + "_jd_tt")] = py::none();
+                return;
+            }
+            const instant_texts t = texts_of(*h.eph, jd, universal);
+            d[py::str(n + "_tt")] = t.tt;
+            d[py::str(n + "_utc")] = t.utc;
+            d[py::str(n + "_jd_tt")] = jd;
+            if (n == "max") d["listed"] = t.listed;
+        };
+        instant("start", e.start_jd_tt, true);
+        instant("max", e.maximum_jd_tt, true);
+        instant("end", e.end_jd_tt, true);
+        instant("penumbra_start", e.penumbra_start_jd_tt, e.eclipse);
+        instant("penumbra_end", e.penumbra_end_jd_tt, e.eclipse);
+        d["drop"] = e.drop;
+        d["covered"] = e.covered;
+        d["diameter_covered"] = e.diameter_covered;
+        d["separation_km"] = e.separation_km;
+        d["separation_arcsec"] = e.separation_arcsec;
+        d["impact"] = e.impact;
+        d["jupiter_distance"] = e.jupiter_distance_radii;
+        d["left_out"] = e.left_out.empty() ? py::object(py::none()) : py::object(py::str(e.left_out));
+        d["jupiter_altitude"] = altitude_or_none(where.has_value(), e.jupiter_altitude_deg);
+        d["sun_altitude"] = altitude_or_none(where.has_value(), e.sun_altitude_deg);
+        out.append(d);
+    }
+    return out;
+}
+
+// The light model of a mutual event at the instants given: (flux, pair_flux).
+std::tuple<std::vector<double>, std::vector<double>> mutual_light(
+    const ephemeris_handle& h, int active, int passive, bool eclipse, double start, double maximum, double end,
+    double penumbra_start, double penumbra_end, const std::vector<double>& jd_tt,
+    const std::optional<site_tuple>& where) {
+    satphen::mutual_event e;
+    e.active = active;
+    e.passive = passive;
+    e.eclipse = eclipse;
+    e.start_jd_tt = start;
+    e.maximum_jd_tt = maximum;
+    e.end_jd_tt = end;
+    e.penumbra_start_jd_tt = penumbra_start;
+    e.penumbra_end_jd_tt = penumbra_end;
+    satphen::site place;
+    if (where) {
+        const auto& [lat, lon, height, jupiter, sun] = *where;
+        place = {lat, lon, height, jupiter, sun};
+    }
+    satphen::light_result light;
+    {
+        py::gil_scoped_release unlocked;
+        light = satphen::mutual_light(*h.eph, e, jd_tt, where ? &place : nullptr);
+    }
+    if (!light.state.ok()) raise(light.state);
+    return {std::move(light.flux), std::move(light.pair_flux)};
+}
+
+// The Julian Day of a Gregorian date (the day with its fraction), checked.
+double julian_day(int32_t year, int month, double day) {
+    if (!std::isfinite(day) || month < 1 || month > 12 || std::fabs(static_cast<double>(year)) > 1e6)
+        throw py::value_error("not a date: " + std::to_string(year) + "-" + std::to_string(month));
+    return satphen::julian_day(year, month, day);
 }
 
 // The Gregorian date of a Julian Day, the day with its fraction: (year, month, day).
-std::tuple<int32_t, int16_t, double> calendar_of(double jd) {
+std::tuple<int32_t, int, double> calendar_of(double jd) {
     if (!std::isfinite(jd) || std::fabs(jd) > 1e9) throw py::value_error("a Julian Day must be a finite number of days");
     const double noon = std::floor(jd + 0.5);
-    int16_t day = 0, month = 0;
-    int32_t year = 0;
-    day_to_dmy(static_cast<int32_t>(noon), &day, &month, &year, CALENDAR_GREGORIAN);
-    return {year, month, day + (jd + 0.5 - noon)};
+    const satphen::civil_time t = satphen::calendar_of(noon);
+    return {t.year, t.month, t.day + (jd + 0.5 - noon)};
 }
 
 }  // namespace
 
 PYBIND11_MODULE(_satphen, m) {
     m.doc() = "The compiled part of satphen: use the package satphen.";
-    m.def("run", &run, py::arg("args"), py::arg("series_path"), py::arg("ephemeris_folder"),
-          "Runs the program on a command line and returns its export (JSON).");
-    m.def("calendar_of", &calendar_of, py::arg("jd"), "The Gregorian (year, month, day with fraction) of a Julian Day.");
-    m.def("default_ephemeris_folder", &ephemeris_folder,
-          "Where precise mode's files are looked for: SE_EPHE_PATH, else the folder the build found.");
+    classes.error = new_class(m, "Error", "What the satphen library refused or could not do.", {PyExc_Exception});
+    classes.argument = new_class(m, "ArgumentError", "A value given is outside what the call takes.",
+                                 {classes.error, PyExc_ValueError});
+    classes.file_missing = new_class(m, "FileMissingError", "A data file is not there (filename names it).",
+                                     {classes.error, PyExc_FileNotFoundError});
+    classes.file_damaged = new_class(m, "FileDamagedError", "A data file is there but unusable (filename names it).",
+                                     {classes.error, PyExc_OSError});
+    classes.not_available = new_class(m, "NotAvailableError",
+                                      "What is asked needs what this build or ephemeris lacks (precise mode).",
+                                      {classes.error, PyExc_RuntimeError});
+    classes.failed = new_class(m, "ComputationError", "A data file gave no answer, or a wrong one, during a computation.",
+                               {classes.error, PyExc_RuntimeError});
+
+    py::class_<ephemeris_handle>(m, "EphemerisHandle")
+        .def_property_readonly("precise", [](const ephemeris_handle& h) { return h.eph->precise(); })
+        .def_property_readonly("series_path", [](const ephemeris_handle& h) { return h.eph->series_path(); })
+        .def_property_readonly("first_jd_tt", [](const ephemeris_handle& h) { return h.eph->first_jd_tt(); })
+        .def_property_readonly("last_jd_tt", [](const ephemeris_handle& h) { return h.eph->last_jd_tt(); })
+        .def_property_readonly("leap_seconds_problem",
+                               [](const ephemeris_handle& h) { return h.eph->leap_seconds_state().reason; })
+        .def_property_readonly("leap_seconds_expire_utc",
+                               [](const ephemeris_handle& h) { return h.eph->scales().table_expires_utc(); })
+        .def("universal_time", [](const ephemeris_handle& h, double jd) { return h.eph->scales().universal_time(jd); })
+        .def("terrestrial_time",
+             [](const ephemeris_handle& h, double jd) { return h.eph->scales().terrestrial_time(jd); })
+        .def("delta_t", [](const ephemeris_handle& h, double jd) { return h.eph->scales().delta_t_seconds(jd); })
+        .def("scale", [](const ephemeris_handle& h, double jd) { return std::string(h.eph->scales().scale(jd)); });
+
+    m.def("open_ephemeris", &open_ephemeris, py::arg("series_path"), py::arg("precise"), py::arg("folder"),
+          py::arg("leap_seconds_path"));
+    m.def("phenomena", &phenomena, py::arg("eph"), py::arg("start_jd_tt"), py::arg("days"), py::arg("satellites"),
+          py::arg("precise"), py::arg("site"), py::arg("universal"), py::arg("include_left_out"));
+    m.def("grs_transits", &grs_transits, py::arg("eph"), py::arg("start_jd_tt"), py::arg("days"),
+          py::arg("longitude"), py::arg("drift"), py::arg("precise"), py::arg("site"), py::arg("universal"),
+          py::arg("include_left_out"));
+    m.def("mutual_events", &mutual_events, py::arg("eph"), py::arg("start_jd_tt"), py::arg("days"),
+          py::arg("min_drop"), py::arg("site"), py::arg("universal"), py::arg("include_left_out"));
+    m.def("mutual_light", &mutual_light, py::arg("eph"), py::arg("active"), py::arg("passive"), py::arg("eclipse"),
+          py::arg("start"), py::arg("maximum"), py::arg("end"), py::arg("penumbra_start"), py::arg("penumbra_end"),
+          py::arg("jd_tt"), py::arg("site"));
+    m.def("julian_day", &julian_day, py::arg("year"), py::arg("month"), py::arg("day"));
+    m.def("calendar_of", &calendar_of, py::arg("jd"));
+    m.def("iso_time", &satphen::iso_time, py::arg("jd"));
 }

@@ -86,6 +86,117 @@ TEST(Library, PhenomenaAsTheProgramExportsThem) {
     (void)down;
 }
 
+// The mutual events as the program exports them (-m), listed or left out, field by field;
+// their light model at the caller's instants: 1 at the first and last contacts, 1 - the
+// drop at maximum, the same values whatever the order of the instants.
+TEST(Library, MutualEventsAsTheProgramExportsThemAndTheirLight) {
+    satphen::ephemeris_options options;
+    options.series_path = SATPHEN_VSOP_BIN;
+    options.leap_seconds_path = std::string(SATPHEN_FIXTURES) + "/leap-seconds.list";
+    options.precise = true;
+    satphen::status state;
+    const auto eph = satphen::ephemeris::open(options, &state);
+    if (!eph && state.code == satphen::code::not_available) GTEST_SKIP() << state.reason;
+    ASSERT_TRUE(eph) << state.reason;
+    satphen::span_request span;
+    span.start_jd_tt = satphen::julian_day(2026, 12, 1);
+    span.days = 20;
+    const satphen::mutual_result found = satphen::mutual_events(*eph, span);
+    ASSERT_TRUE(found.state.ok()) << found.state.reason;
+    std::vector<std::vector<std::string>> rows;
+    for (auto& row : program_export("1 12 2026 -d20 -m"))
+        if (row[0] == "mutual") {
+            row.resize(42);  // the last field, left_out, is empty when listed
+            rows.push_back(row);
+        }
+    ASSERT_EQ(found.events.size(), rows.size());
+    ASSERT_GT(rows.size(), 10u);
+    int left_out = 0;
+    for (size_t k = 0; k < rows.size(); ++k) {
+        const satphen::mutual_event& e = found.events[k];
+        const std::vector<std::string>& row = rows[k];
+        EXPECT_EQ(e.active, std::stoi(row[12]));
+        EXPECT_EQ(e.passive, std::stoi(row[14]));
+        EXPECT_EQ(e.code, row[16]);
+        EXPECT_EQ(e.type, row[17]);
+        EXPECT_EQ(e.eclipse, row[3] == "eclipse");
+        EXPECT_NEAR(e.start_jd_tt, std::stod(row[20]), 6e-8);
+        EXPECT_NEAR(e.maximum_jd_tt, std::stod(row[23]), 6e-8);
+        EXPECT_NEAR(e.end_jd_tt, std::stod(row[26]), 6e-8);
+        if (e.eclipse) {
+            EXPECT_NEAR(e.penumbra_start_jd_tt, std::stod(row[29]), 6e-8);
+            EXPECT_NEAR(e.penumbra_end_jd_tt, std::stod(row[32]), 6e-8);
+        }
+        EXPECT_NEAR(e.drop, std::stod(row[33]), 6e-5);
+        EXPECT_NEAR(e.covered, std::stod(row[35]), 6e-5);
+        EXPECT_NEAR(e.diameter_covered, std::stod(row[36]), 6e-5);
+        EXPECT_NEAR(e.separation_km, std::stod(row[37]), 0.06);
+        EXPECT_NEAR(e.separation_arcsec, std::stod(row[38]), 6e-5);
+        EXPECT_NEAR(e.impact, std::stod(row[39]), 6e-5);
+        EXPECT_NEAR(e.jupiter_distance_radii, std::stod(row[40]), 6e-4);
+        EXPECT_EQ(e.left_out, row[41]);
+        EXPECT_EQ(e.listed, row[41].empty());
+        left_out += !e.listed;
+
+        const double first = e.eclipse ? e.penumbra_start_jd_tt : e.start_jd_tt;
+        const double last = e.eclipse ? e.penumbra_end_jd_tt : e.end_jd_tt;
+        const satphen::light_result light = satphen::mutual_light(*eph, e, {first, e.maximum_jd_tt, last});
+        ASSERT_TRUE(light.state.ok()) << light.state.reason;
+        EXPECT_NEAR(light.flux[0], 1.0, 1e-6) << e.code;
+        EXPECT_NEAR(light.flux[1], 1.0 - e.drop, 1e-9) << e.code;
+        EXPECT_NEAR(light.flux[2], 1.0, 1e-6) << e.code;
+        EXPECT_LE(light.flux[1], light.pair_flux[1] + 1e-12);
+        const satphen::light_result reversed = satphen::mutual_light(*eph, e, {last, e.maximum_jd_tt, first});
+        ASSERT_TRUE(reversed.state.ok());
+        EXPECT_EQ(reversed.flux[0], light.flux[2]);
+        EXPECT_EQ(reversed.flux[1], light.flux[1]);
+    }
+    EXPECT_GT(left_out, 0);
+    satphen::mutual_event wrong = found.events[0];
+    wrong.passive = wrong.active;
+    EXPECT_EQ(satphen::mutual_light(*eph, wrong, {wrong.maximum_jd_tt}).state.code, satphen::code::bad_argument);
+    EXPECT_EQ(satphen::mutual_light(*eph, found.events[0], {NAN}).state.code, satphen::code::bad_argument);
+    const auto plain = open_default();
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(satphen::mutual_light(*plain, found.events[0], {found.events[0].maximum_jd_tt}).state.code,
+              satphen::code::not_available);
+}
+
+// A negative span runs back from its start: the contacts of the days before, in time
+// order, those of the forward span over the same days.
+TEST(Library, BackwardSpanIsTheForwardSpanOfTheSameDays) {
+    const auto eph = open_default();
+    ASSERT_TRUE(eph);
+    satphen::span_request back, forward;
+    back.start_jd_tt = satphen::julian_day(2027, 1, 10);
+    back.days = -3;
+    forward.start_jd_tt = satphen::julian_day(2027, 1, 7);
+    forward.days = 3;
+    const satphen::phenomena_result b = satphen::phenomena(*eph, back), f = satphen::phenomena(*eph, forward);
+    ASSERT_TRUE(b.state.ok() && f.state.ok());
+    ASSERT_GT(b.contacts.size(), 10u);
+    ASSERT_EQ(b.contacts.size(), f.contacts.size());
+    for (size_t k = 0; k < b.contacts.size(); ++k) {
+        EXPECT_EQ(b.contacts[k].jd_tt, f.contacts[k].jd_tt);
+        EXPECT_EQ(b.contacts[k].satellite, f.contacts[k].satellite);
+        EXPECT_EQ(b.contacts[k].kind, f.contacts[k].kind);
+        EXPECT_EQ(b.contacts[k].start, f.contacts[k].start);
+        if (k) {
+            EXPECT_LT(b.contacts[k - 1].jd_tt, b.contacts[k].jd_tt);
+        }
+    }
+}
+
+// The instants' texts as the export and the listing write them.
+TEST(Library, TextsOfAnInstant) {
+    EXPECT_EQ(satphen::iso_time(2451545.0), "2000-01-01T12:00:00.0");
+    EXPECT_EQ(satphen::iso_time(satphen::julian_day(-1500, 3, 1.25)), "-1500-03-01T06:00:00.0");
+    EXPECT_EQ(satphen::listed_time(satphen::julian_day(2026, 12, 24) + (22 * 60 + 13.5) / 1440.0),
+              "24 Dec 2026 22:14");
+    EXPECT_EQ(satphen::listed_time(satphen::julian_day(2026, 12, 24) + (22 * 3600 + 13 * 60 + 5.4) / 86400.0, true),
+              "24 Dec 2026 22:13:05");
+}
+
 // Every refusal has its code and says what is wrong.
 TEST(Library, RefusalsSayWhatIsWrong) {
     satphen::status state;

@@ -37,6 +37,7 @@ enum class code {
 struct status {
     enum code code = code::ok;
     std::string reason;  // empty when ok
+    std::string file;    // file_missing, file_damaged: the file at fault, when one is
     bool ok() const { return code == code::ok; }
 };
 
@@ -53,6 +54,14 @@ struct civil_time {
 double julian_day(int32_t year, int month, double day);
 // The Gregorian date and time of a Julian Day, in the same time scale.
 civil_time calendar_of(double jd);
+
+// An instant as the program's export writes it, ISO 8601 to the tenth of a second
+// ("2016-01-01T15:40:12.3"), in the time scale of jd; years outside 0 to 9999 with a sign.
+std::string iso_time(double jd);
+// An instant as the program's listing shows it, in the time scale of jd: to the minute,
+// rounded ("24 Dec 2026 22:13"), or with seconds to the whole second, rounded
+// ("24 Dec 2026 22:13:05").
+std::string listed_time(double jd, bool seconds = false);
 
 // The conversions between TT and Universal Time, by a leap-second table.
 class time_scales {
@@ -182,6 +191,7 @@ struct crossing {
     double jd_tt = 0.0;
     double longitude_deg = 0.0;  // the feature's System II longitude then
     enum left_out left_out = left_out::no;
+    double jupiter_altitude_deg = 0.0, sun_altitude_deg = 0.0;  // with a site only
 };
 struct crossings_result {
     std::vector<crossing> crossings;
@@ -201,13 +211,42 @@ struct mutual_event {
     double drop = 0.0;             // the fall of the flux at maximum, 0 to 1
     double separation_km = 0.0;    // at maximum, at the passive
     bool listed = false;           // deep enough and seen (with a site, from it)
+    // "partial", "grazing", "annular", "total" or "penumbral", as the campaigns give it.
+    std::string type;
+    // Eclipses: the penumbra's first and last contacts (TT); 0 for an occultation.
+    double penumbra_start_jd_tt = 0.0, penumbra_end_jd_tt = 0.0;
+    // At maximum: the part of the passive's disk covered (or in the umbra), the part of its
+    // diameter covered along the line of the centres, the separation in arcseconds as seen,
+    // the separation over the sum of the radii (the umbra's for an eclipse), and the
+    // passive's apparent distance from Jupiter's centre in equatorial radii.
+    double covered = 0.0, diameter_covered = 0.0, separation_arcsec = 0.0, impact = 0.0;
+    double jupiter_distance_radii = 0.0;
+    // Why an event that is deep enough is not listed: "" (listed), "behind_jupiter",
+    // "daylight", "jupiter_down".
+    std::string left_out;
+    double jupiter_altitude_deg = 0.0, sun_altitude_deg = 0.0;  // with a site: at maximum
 };
 struct mutual_result {
     std::vector<mutual_event> events;
     status state;
 };
-// Every mutual event with its maximum in the span and a drop of at least min_drop.
+// Every mutual event of two of the request's satellites with its maximum in the span and a
+// drop of at least min_drop (the contacts refined on precise mode's files whatever request.precise).
 mutual_result mutual_events(const ephemeris& eph, const span_request& request, double min_drop = 0.03);
+
+// The light model of a mutual event at the caller's instants (TT), on precise mode's files:
+// flux is the light left of what the event dims, normalised to 1 outside the event (an
+// occultation's: the pair's light, both satellites in one aperture; an eclipse's: the
+// eclipsed satellite's alone), and pair_flux the pair's light in both cases. The event is
+// one mutual_events() gave (its active, passive, kind and maximum are read); with where
+// given, seen from that site, as mutual_events() with a site finds them, else from the
+// Earth's centre.
+struct light_result {
+    std::vector<double> flux, pair_flux;  // one per instant, in the order given
+    status state;
+};
+light_result mutual_light(const ephemeris& eph, const mutual_event& event, const std::vector<double>& jd_tt,
+                          const site* where = nullptr);
 
 // ---- The satellites at an instant -----------------------------------------------------
 

@@ -1,52 +1,175 @@
-"""The phenomena of Jupiter's Galilean satellites, from the satphen program.
+"""The phenomena of Jupiter's Galilean satellites, from the satphen library.
 
-Three functions, each a run of the program (the same search, the same numbers as its
-export ``-e``), with keyword arguments that mirror its options:
+An Ephemeris opens and checks its files once; the functions take one (``ephemeris=``) or
+use a default one, opened at the first call that needs it:
 
-    phenomena(start, days=30, *, satellites=(1, 2, 3, 4), site=None, limits=(0, -6), precise=False)
-    mutual_events(start, days=30, *, min_drop=0.03, site=None, limits=(0, -6))
-    grs_transits(start, days=30, *, longitude, drift=0.0, site=None, limits=(0, -6), precise=False)
+    Ephemeris(series=None, *, precise=False, folder=None, leap_seconds=None)
+    phenomena(start, days=30, *, satellites=(1, 2, 3, 4), site=None, limits=(0, -6), precise=False,
+              ephemeris=None, ephemeris_path=None)
+    mutual_events(start, days=30, *, min_drop=0.03, site=None, limits=(0, -6), include_left_out=False,
+                  ephemeris=None, ephemeris_path=None)
+    grs_transits(start, days=30, *, longitude, drift=0.0, site=None, limits=(0, -6), precise=False,
+                 ephemeris=None, ephemeris_path=None)
+    mutual_light(event, jd_tt, *, site=None, ephemeris=None, ephemeris_path=None)
 
 ``start`` is a timezone-aware ``datetime`` (turned into UTC), a ``date`` (0h UT) or a Julian
-Day in TT (a ``float``). Each returns a list of small immutable objects whose attributes are
-the export's fields; ``as_dict()`` gives them as a dictionary, so that
-``pandas.DataFrame([e.as_dict() for e in events])`` makes a table.
+Day in TT (a ``float``); ``days`` is negative for the days before it. Each search returns a
+list (``Results``) of small immutable objects whose attributes are the fields of the
+program's export ``-e``; ``as_dict()`` gives one as a dictionary, and the list's
+``columns()`` gives every field as a column (a NumPy array where NumPy is installed), so
+that ``pandas.DataFrame(events.columns())`` makes a table.
 
-Bad input raises ValueError with the program's message; a missing data file
-FileNotFoundError naming it; a damaged one RuntimeError. The computation runs without the
-interpreter's lock, and calls from several threads run at once: the Swiss Ephemeris library
-of precise mode keeps its files per thread, so no call waits for another.
+Errors are ``satphen.Error``: ``ArgumentError`` (also a ``ValueError``) for a value out of
+its range, ``FileMissingError`` (also a ``FileNotFoundError``) and ``FileDamagedError``
+(also an ``OSError``) naming the file in ``filename``, ``NotAvailableError`` (also a
+``RuntimeError``) when the build or the ephemeris lacks precise mode, ``ComputationError``
+(also a ``RuntimeError``) when a file fails during a computation. A value of the wrong type
+raises ``TypeError``. The computation runs without the interpreter's lock: calls from
+several threads on one ephemeris run at once.
 """
 from __future__ import annotations
 
 import dataclasses
 import datetime as _dt
-import json
+import math
 import numbers
 import os
-from typing import Any, Dict, List, NamedTuple, Optional, Sequence, Tuple
+import threading
+import warnings
+from typing import Any, Dict, List, NamedTuple, Optional, Sequence, Tuple, Union
 
 from . import _satphen
+from ._satphen import (ArgumentError, ComputationError, Error, FileDamagedError, FileMissingError,
+                       NotAvailableError)
 
-__all__ = ["Site", "Phenomenon", "MutualEvent", "GrsTransit", "phenomena", "mutual_events", "grs_transits",
-           "series_file"]
+__all__ = ["Error", "ArgumentError", "FileMissingError", "FileDamagedError", "NotAvailableError", "ComputationError",
+           "Ephemeris", "Site", "Results", "Phenomenon", "MutualEvent", "GrsTransit", "Light", "phenomena",
+           "mutual_events", "grs_transits", "mutual_light", "series_file"]
 
 _SERIES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "vsop.bin")
+_NAMES = {1: "Io", 2: "Europa", 3: "Ganymede", 4: "Callisto"}
+_NUMBERS = {name.lower(): number for number, name in _NAMES.items()}
 
 
 def series_file() -> str:
-    """The vsop.bin the module reads (installed with it)."""
+    """The vsop.bin the module reads by default (installed with it)."""
     return _SERIES
+
+
+def _number(value: Any, name: str, unit: str = "degrees") -> float:
+    if isinstance(value, bool) or not isinstance(value, numbers.Real):
+        raise TypeError(f"{name} must be a number of {unit}, not {value!r}")
+    return float(value)
+
+
+def _within(value: float, name: str, low: float, high: float, unit: str = "°") -> None:
+    if not (low <= value <= high):  # also refuses NaN
+        span = f"±{high:g}{unit}" if low == -high else f"{low:g} to {high:g}{unit}"
+        raise ArgumentError(f"{name} must be within {span}, got {value:g}")
 
 
 @dataclasses.dataclass(frozen=True)
 class Site:
-    """An observing site: latitude and longitude in degrees (north and east positive),
-    height in metres."""
+    """An observing site: latitude and longitude in degrees (north and east positive, so
+    west longitudes are negative), height in metres. Checked when made."""
 
     latitude: float
     longitude: float
     height: float = 0.0
+
+    def __post_init__(self) -> None:
+        latitude = _number(self.latitude, "latitude")
+        longitude = _number(self.longitude, "longitude")
+        height = _number(self.height, "height", "metres")
+        _within(latitude, "latitude", -90, 90)
+        _within(longitude, "longitude (east positive, west negative)", -180, 180)
+        _within(height, "height", -1000, 10000, " m")
+        object.__setattr__(self, "latitude", latitude)
+        object.__setattr__(self, "longitude", longitude)
+        object.__setattr__(self, "height", height)
+
+
+class Ephemeris:
+    """The library's ephemeris, opened and checked once: the planetary series vsop.bin (by
+    default the module's own), with precise=True precise mode's files (the Swiss Ephemeris
+    folder: by default SE_EPHE_PATH, else the one the build found), and the leap-second
+    table (by default SATPHEN_LEAP_SECONDS, else TZDIR's or the system's leap-seconds.list).
+    Read only once opened: any number of threads may use one at once.
+
+    Raises FileMissingError or FileDamagedError naming the file, NotAvailableError when
+    precise mode is not built. A leap-second table that cannot be read is a RuntimeWarning:
+    Universal Time is then UT1 from a model of Delta T.
+    """
+
+    def __init__(self, series: Optional[Union[str, os.PathLike]] = None, *, precise: bool = False,
+                 folder: Optional[Union[str, os.PathLike]] = None,
+                 leap_seconds: Optional[Union[str, os.PathLike]] = None) -> None:
+        if series is None:
+            series = _SERIES
+        if folder is None:
+            folder = os.environ.get("SE_EPHE_PATH", "")
+        if leap_seconds is None:
+            leap_seconds = os.environ.get("SATPHEN_LEAP_SECONDS") or os.path.join(
+                os.environ.get("TZDIR") or "/usr/share/zoneinfo", "leap-seconds.list")
+        self._handle = _satphen.open_ephemeris(os.fspath(series), bool(precise), os.fspath(folder),
+                                               os.fspath(leap_seconds))
+        problem = self._handle.leap_seconds_problem
+        if problem:
+            warnings.warn(problem + ": times in Universal Time are UT1 from a model of Delta T, which may be a second "
+                          "or more from UTC", RuntimeWarning, stacklevel=2)
+
+    @property
+    def precise(self) -> bool:
+        """Whether precise mode's files are open."""
+        return self._handle.precise
+
+    @property
+    def series_path(self) -> str:
+        """The vsop.bin read."""
+        return self._handle.series_path
+
+    @property
+    def span(self) -> Tuple[float, float]:
+        """The first and last instants (Julian Days TT) it covers."""
+        return self._handle.first_jd_tt, self._handle.last_jd_tt
+
+    def universal_time(self, jd_tt: float) -> float:
+        """The Julian Day of Universal Time (UTC from 1972 by the leap-second table, UT1
+        before) of an instant of TT."""
+        return self._handle.universal_time(float(jd_tt))
+
+    def terrestrial_time(self, jd_utc: float) -> float:
+        """The instant (Julian Day TT) of a Julian Day of Universal Time."""
+        return self._handle.terrestrial_time(float(jd_utc))
+
+    def delta_t(self, jd_tt: float) -> float:
+        """Delta T = TT - UT1 at an instant, seconds."""
+        return self._handle.delta_t(float(jd_tt))
+
+    def __repr__(self) -> str:
+        return f"<satphen.Ephemeris {self.series_path}{' precise' if self.precise else ''}>"
+
+
+_defaults: Dict[Tuple[bool, str], Ephemeris] = {}
+_defaults_lock = threading.Lock()
+
+
+def _ephemeris(ephemeris: Optional[Ephemeris], precise: bool, path: Optional[str]) -> Ephemeris:
+    """The ephemeris a call uses: the one given, else a default one opened once."""
+    if ephemeris is not None:
+        if not isinstance(ephemeris, Ephemeris):
+            raise TypeError(f"ephemeris must be a satphen.Ephemeris, not {type(ephemeris).__name__}")
+        if path is not None:
+            raise ArgumentError("give either ephemeris or ephemeris_path, not both")
+        if precise and not ephemeris.precise:
+            raise ArgumentError("this needs precise mode's files: an Ephemeris(precise=True)")
+        return ephemeris
+    folder = os.fspath(path) if path is not None else None
+    key = (bool(precise), folder or "")
+    with _defaults_lock:
+        if key not in _defaults:
+            _defaults[key] = Ephemeris(_SERIES, precise=precise, folder=folder)
+        return _defaults[key]
 
 
 def _utc(text: Optional[str]) -> Optional[_dt.datetime]:
@@ -57,25 +180,42 @@ def _utc(text: Optional[str]) -> Optional[_dt.datetime]:
     return _dt.datetime.fromisoformat(text[:21]).replace(tzinfo=_dt.timezone.utc)
 
 
+class Results(list):
+    """A list of results, which also gives its fields as columns."""
+
+    def columns(self) -> Dict[str, Any]:
+        """Each field as a column, in the objects' order of fields: NumPy arrays where NumPy
+        is installed (numbers as float64, int64 or bool, a missing number as NaN, UTC as
+        datetime64[us] without a zone, texts as str), else lists."""
+        if not self:
+            return {}
+        kinds = type(self[0]).__annotations__
+        values = {name: [getattr(row, name) for row in self] for name in kinds}
+        try:
+            import numpy
+        except ImportError:
+            return values
+        out = {}
+        for name, column in values.items():
+            kind = str(kinds[name])
+            if "bool" in kind:
+                out[name] = numpy.array(column, dtype=bool)
+            elif "int" in kind:
+                out[name] = numpy.array(column, dtype=numpy.int64)
+            elif "float" in kind:
+                out[name] = numpy.array([math.nan if v is None else v for v in column], dtype=numpy.float64)
+            elif "datetime" in kind:
+                out[name] = numpy.array([numpy.datetime64("NaT") if v is None else
+                                         numpy.datetime64(v.replace(tzinfo=None), "us") for v in column],
+                                        dtype="datetime64[us]")
+            else:
+                out[name] = numpy.array(["" if v is None else v for v in column], dtype=str)
+        return out
+
+
 def _as_dict(self) -> Dict[str, Any]:
     """The fields as a dictionary (UTC fields as aware datetimes)."""
     return dict(zip(self._fields, self))
-
-
-def _maker(cls):
-    """A result class's constructor from a row of the export, and its as_dict."""
-    names = cls._fields
-    times = [k for k, name in enumerate(names) if name == "utc" or name.endswith("_utc")]
-
-    def make(row: Dict[str, Any]):
-        values = [row.get(name) for name in names]
-        for k in times:
-            values[k] = _utc(values[k])
-        return cls._make(values)
-
-    cls.as_dict = _as_dict
-    cls._from = staticmethod(make)
-    return cls
 
 
 class Phenomenon(NamedTuple):
@@ -93,6 +233,8 @@ class Phenomenon(NamedTuple):
     precise: bool
     jupiter_altitude: Optional[float]
     sun_altitude: Optional[float]
+
+    as_dict = _as_dict
 
     def __repr__(self) -> str:
         when = self.utc.strftime("%Y-%m-%d %H:%M:%S UTC") if self.utc else self.tt + " TT"
@@ -113,6 +255,8 @@ class GrsTransit(NamedTuple):
     precise: bool
     jupiter_altitude: Optional[float]
     sun_altitude: Optional[float]
+
+    as_dict = _as_dict
 
     def __repr__(self) -> str:
         when = self.utc.strftime("%Y-%m-%d %H:%M:%S UTC") if self.utc else self.tt + " TT"
@@ -166,119 +310,218 @@ class MutualEvent(NamedTuple):
     jupiter_distance: float
     left_out: Optional[str]
 
+    as_dict = _as_dict
+
     def __repr__(self) -> str:
         when = self.max_utc.strftime("%Y-%m-%d %H:%M:%S UTC") if self.max_utc else self.max_tt + " TT"
         return f"<MutualEvent {self.code} {self.name}, max {when}, drop {self.drop:.2f}>"
 
 
-for _cls in (Phenomenon, GrsTransit, MutualEvent):
-    _maker(_cls)
+class Light(NamedTuple):
+    """A mutual event's light at the instants asked: flux, the light of what the event dims
+    (an occultation's: the pair's; an eclipse's: the eclipsed satellite's), and pair_flux,
+    the pair's light, both 1 outside the event (NumPy arrays where NumPy is installed)."""
+
+    jd_tt: Any
+    flux: Any
+    pair_flux: Any
 
 
-def _start_arguments(start: Any) -> List[str]:
-    """The date arguments of the command line for a start."""
+def _start(start: Any, eph: Ephemeris) -> Tuple[float, bool]:
+    """The instant (Julian Day TT) of a start, and whether the listing shows Universal Time."""
     if isinstance(start, _dt.datetime):
-        if start.tzinfo is None or start.utcoffset() is None:
-            raise ValueError("start must be a timezone-aware datetime (for example with tzinfo=datetime.timezone.utc), "
-                             "a date or a Julian Day in TT")
-        # The UTC fields are computed 400 years (a whole cycle of the Gregorian calendar, the
-        # same dates on the same days) away from the nearer end of datetime's years 1 to
-        # 9999, so that an instant just past either end is still one the program is given:
-        # 1 January of year 1 at 01:00 +05:00 is 31 December of year 0 in UTC, which the
-        # program takes; it says itself which years it does not.
-        cycles = 400 if start.year < 5000 else -400
-        t = _dt.datetime(start.year + cycles, start.month, start.day, start.hour, start.minute, start.second,
-                         start.microsecond) - start.utcoffset()
-        day = t.day + (t.hour * 3600 + t.minute * 60 + t.second + t.microsecond / 1e6) / 86400.0
-        return [repr(day), str(t.month), str(t.year - cycles), "-u"]
+        offset = start.utcoffset() if start.tzinfo is not None else None
+        if offset is None:
+            raise ArgumentError("start must be a timezone-aware datetime (for example with "
+                                "tzinfo=datetime.timezone.utc), a date or a Julian Day in TT")
+        seconds = start.hour * 3600 + start.minute * 60 + start.second + start.microsecond / 1e6
+        local = _satphen.julian_day(start.year, start.month, start.day + seconds / 86400.0)
+        return eph.terrestrial_time(local - offset.total_seconds() / 86400.0), True
     if isinstance(start, _dt.date):
-        return [str(start.day), str(start.month), str(start.year), "-u"]
+        return eph.terrestrial_time(_satphen.julian_day(start.year, start.month, start.day)), True
     if isinstance(start, numbers.Real) and not isinstance(start, bool):
-        year, month, day = _satphen.calendar_of(float(start))
-        return [repr(day), str(month), str(year)]
+        jd = float(start)
+        if not math.isfinite(jd):
+            raise ArgumentError(f"start must be a finite Julian Day, got {jd}")
+        return jd, False
     raise TypeError(f"start must be a datetime, a date or a Julian Day (float), not {type(start).__name__}")
 
 
-def _common_arguments(start: Any, days: Any, site: Optional[Site], limits: Sequence[float]) -> List[str]:
+def _day(jd: float) -> str:
+    """A Julian Day as its Gregorian date and time, to the minute ("2026-12-24 18:00")."""
+    return _satphen.iso_time(jd)[:-5].replace("T", " ")
+
+
+def _span(start: Any, days: Any, eph: Ephemeris) -> Tuple[float, bool]:
     if isinstance(days, bool) or not isinstance(days, numbers.Integral):
         raise TypeError(f"days must be a whole number of days, not {days!r}")
-    args = _start_arguments(start) + ["-d" + str(int(days)), "-q"]
-    if site is not None:
-        if not isinstance(site, Site):
-            raise TypeError("site must be a satphen.Site(latitude, longitude, height=0)")
-        args.append(f"-l{float(site.latitude)!r},{float(site.longitude)!r},{float(site.height)!r}")
+    if not -32767 <= days <= 32767:
+        raise ArgumentError(f"days must be within ±32767, got {days}")
+    jd, universal = _start(start, eph)
+    first, last = eph.span
+    low, high = min(jd, jd + days), max(jd, jd + days)
+    if low < first or high > last:
+        raise ArgumentError(f"the span {_day(low)} to {_day(high)} TT lies outside what the ephemeris covers, "
+                            f"{_day(first)} to {_day(last)} TT")
+    expires = eph._handle.leap_seconds_expire_utc
+    if universal and expires > 0 and eph.universal_time(high) > expires:
+        warnings.warn(f"the leap-second table expired on {_day(expires)[:10]}: later times in UTC may be a second off",
+                      RuntimeWarning, stacklevel=3)
+    return jd, universal
+
+
+def _site(site: Optional[Site], limits: Any) -> Optional[Tuple[float, float, float, float, float]]:
+    if site is None:
+        return None
+    if not isinstance(site, Site):
+        raise TypeError("site must be a satphen.Site(latitude, longitude, height=0)")
+    try:
         jupiter, sun = limits
-        args.append(f"-a{float(jupiter)!r},{float(sun)!r}")
-    return args
+    except (TypeError, ValueError):
+        raise TypeError(f"limits must be (Jupiter's least altitude, the Sun's greatest altitude) in degrees, "
+                        f"not {limits!r}") from None
+    jupiter = _number(jupiter, "limits[0], Jupiter's least altitude,")
+    sun = _number(sun, "limits[1], the Sun's greatest altitude,")
+    _within(jupiter, "limits[0], Jupiter's least altitude,", -90, 90)
+    _within(sun, "limits[1], the Sun's greatest altitude,", -90, 90)
+    return site.latitude, site.longitude, site.height, jupiter, sun
 
 
-def _run(args: List[str], ephemeris_path: Optional[str]) -> List[Dict[str, Any]]:
-    folder = ephemeris_path if ephemeris_path is not None else _satphen.default_ephemeris_folder()
-    return json.loads(_satphen.run(args, _SERIES, os.fspath(folder)))["events"]
+def _satellites(satellites: Any) -> int:
+    """The bits of the satellites given by number (1 Io to 4 Callisto) or name."""
+    if isinstance(satellites, (str, numbers.Integral)):
+        satellites = (satellites,)
+    mask = 0
+    for s in satellites:
+        if isinstance(s, str) and s.strip().lower() in _NUMBERS:
+            s = _NUMBERS[s.strip().lower()]
+        if isinstance(s, bool) or not isinstance(s, numbers.Integral) or not 1 <= s <= 4:
+            raise ArgumentError(f"satellites are 1 Io, 2 Europa, 3 Ganymede and 4 Callisto, by number or name, "
+                                f"not {s!r}")
+        mask |= 1 << (int(s) - 1)
+    if mask == 0:
+        raise ArgumentError("give at least one satellite")
+    return mask
 
 
-def phenomena(start: Any, days: int = 30, *, satellites: Sequence[int] = (1, 2, 3, 4), site: Optional[Site] = None,
-              limits: Tuple[float, float] = (0, -6), precise: bool = False,
-              ephemeris_path: Optional[str] = None) -> List[Phenomenon]:
+def phenomena(start: Any, days: int = 30, *, satellites: Sequence[Union[int, str]] = (1, 2, 3, 4),
+              site: Optional[Site] = None, limits: Tuple[float, float] = (0, -6), precise: bool = False,
+              ephemeris: Optional[Ephemeris] = None, ephemeris_path: Optional[str] = None) -> Results:
     """The listed contacts of the satellites' eclipses, occultations, transits and shadow
-    transits, as the program lists them.
+    transits, in time order, as the program lists them.
 
     start           a timezone-aware datetime, a date (0h UT) or a Julian Day (TT)
-    days            the span, whole days (negative: backward)
-    satellites      the satellites, 1 Io, 2 Europa, 3 Ganymede, 4 Callisto
+    days            the span, whole days (negative: the days before start)
+    satellites      the satellites by number or name: 1 Io, 2 Europa, 3 Ganymede, 4 Callisto
     site            a Site: only what it can see is listed, with the altitudes
     limits          with a site: Jupiter above limits[0] degrees, the Sun below limits[1]
     precise         refine every contact on the JPL-based files (-p)
-    ephemeris_path  the folder of precise mode's files (default: as the program finds them)
+    ephemeris       the Ephemeris to use (default: one opened at the first call)
+    ephemeris_path  the folder of precise mode's files for the default ephemeris
     """
-    mask = 0
-    for s in satellites:
-        if isinstance(s, bool) or not isinstance(s, numbers.Integral) or not 1 <= s <= 4:
-            raise ValueError(f"satellites are numbered 1 (Io) to 4 (Callisto), not {s!r}")
-        mask |= 1 << (int(s) - 1)
-    if mask == 0:
-        raise ValueError("give at least one satellite")
-    args = _common_arguments(start, days, site, limits) + ["-s" + str(mask)]
-    if precise:
-        args.append("-p")
-    return [Phenomenon._from(e) for e in _run(args, ephemeris_path) if e["type"] == "satellite"]
+    mask = _satellites(satellites)
+    where = _site(site, limits)
+    eph = _ephemeris(ephemeris, precise, ephemeris_path)
+    jd, universal = _span(start, days, eph)
+    rows = _satphen.phenomena(eph._handle, jd, float(days), mask, bool(precise), where, universal, False)
+    return Results(Phenomenon("satellite", r[0], _NAMES[r[0]], r[1], r[2], _utc(r[5]), r[4], r[3], r[6], r[7], r[8],
+                              r[9]) for r in rows)
 
 
 def mutual_events(start: Any, days: int = 30, *, min_drop: float = 0.03, site: Optional[Site] = None,
                   limits: Tuple[float, float] = (0, -6), include_left_out: bool = False,
-                  ephemeris_path: Optional[str] = None) -> List[MutualEvent]:
-    """The mutual events of the satellites (-m), computed on the JPL-based files.
+                  ephemeris: Optional[Ephemeris] = None, ephemeris_path: Optional[str] = None) -> Results:
+    """The mutual events of the satellites (-m), computed on the JPL-based files, in time
+    order.
 
     start             a timezone-aware datetime, a date (0h UT) or a Julian Day (TT)
-    days              the span, whole days
+    days              the span, whole days (negative: the days before start)
     min_drop          the least fall in light at maximum, 0 to 1
     site              a Site: topocentric events, only those it sees
     limits            with a site: Jupiter above limits[0] degrees, the Sun below limits[1]
     include_left_out  also the events left out, with the reason in left_out
-    ephemeris_path    the folder of precise mode's files (default: as the program finds them)
+    ephemeris         an Ephemeris opened with precise=True (default: one opened at the first call)
+    ephemeris_path    the folder of precise mode's files for the default ephemeris
     """
-    if isinstance(min_drop, bool) or not isinstance(min_drop, numbers.Real):
-        raise TypeError(f"min_drop must be a number from 0 to 1, not {min_drop!r}")
-    args = _common_arguments(start, days, site, limits) + [f"-m{float(min_drop)!r}"]
-    return [MutualEvent._from(e) for e in _run(args, ephemeris_path)
-            if e["type"] == "mutual" and (include_left_out or e["left_out"] is None)]
+    drop = _number(min_drop, "min_drop", "a fraction from 0 to 1")
+    _within(drop, "min_drop", 0, 1, "")
+    where = _site(site, limits)
+    eph = _ephemeris(ephemeris, True, ephemeris_path)
+    jd, universal = _span(start, days, eph)
+    out = Results()
+    for d in _satphen.mutual_events(eph._handle, jd, float(days), drop, where, universal, bool(include_left_out)):
+        kind = "eclipse" if d["eclipse"] else "occultation"
+        active, passive = _NAMES[d["active"]], _NAMES[d["passive"]]
+        e = dict(d, type="mutual", kind=kind, contact="maximum", utc=d["max_utc"], tt=d["max_tt"],
+                 jd_tt=d["max_jd_tt"], precise=True, active_name=active, passive_name=passive,
+                 name=f"{active} {'eclipses' if d['eclipse'] else 'occults'} {passive}",
+                 drop_mag=-2.5 * math.log10(1.0 - d["drop"]) if d["drop"] < 1.0 else 99.0)
+        for name in MutualEvent._fields:
+            if name == "utc" or name.endswith("_utc"):
+                e[name] = _utc(e[name])
+        out.append(MutualEvent(**{name: e[name] for name in MutualEvent._fields}))
+    return out
 
 
 def grs_transits(start: Any, days: int = 30, *, longitude: float, drift: float = 0.0, site: Optional[Site] = None,
                  limits: Tuple[float, float] = (0, -6), precise: bool = False,
-                 ephemeris_path: Optional[str] = None) -> List[GrsTransit]:
-    """The Great Red Spot's transits of the central meridian (-g).
+                 ephemeris: Optional[Ephemeris] = None, ephemeris_path: Optional[str] = None) -> Results:
+    """The Great Red Spot's transits of the central meridian (-g), in time order.
 
     start           a timezone-aware datetime, a date (0h UT) or a Julian Day (TT)
-    days            the span, whole days
+    days            the span, whole days (negative: the days before start)
     longitude       the Spot's System II longitude at the start, degrees (0 to 360)
     drift           its drift, degrees per 30 days (positive toward increasing longitude)
     site            a Site: only the transits it sees
     limits          with a site: Jupiter above limits[0] degrees, the Sun below limits[1]
     precise         the meridian from the JPL-based files (-p)
-    ephemeris_path  the folder of precise mode's files (default: as the program finds them)
+    ephemeris       the Ephemeris to use (default: one opened at the first call)
+    ephemeris_path  the folder of precise mode's files for the default ephemeris
     """
-    args = _common_arguments(start, days, site, limits) + [f"-g{float(longitude)!r},{float(drift)!r}", "-s1"]
-    if precise:
-        args.append("-p")
-    return [GrsTransit._from(e) for e in _run(args, ephemeris_path) if e["type"] == "grs"]
+    longitude = _number(longitude, "longitude")
+    _within(longitude, "longitude", 0, 360)
+    drift = _number(drift, "drift", "degrees per 30 days")
+    _within(drift, "drift", -360, 360, "° per 30 days")
+    where = _site(site, limits)
+    eph = _ephemeris(ephemeris, precise, ephemeris_path)
+    jd, universal = _span(start, days, eph)
+    rows = _satphen.grs_transits(eph._handle, jd, float(days), longitude, drift, bool(precise), where, universal, False)
+    return Results(GrsTransit("grs", "Great Red Spot", "transit", _utc(r[2]), r[1], r[0], r[3], bool(precise), r[5],
+                              r[6]) for r in rows)
+
+
+def mutual_light(event: MutualEvent, jd_tt: Any, *, site: Optional[Site] = None,
+                 ephemeris: Optional[Ephemeris] = None, ephemeris_path: Optional[str] = None) -> Light:
+    """The light model of a mutual event at the instants given (Julian Days TT, a number or
+    a sequence or array of them), on precise mode's files: the curve an observer fits.
+
+    event           a MutualEvent that mutual_events gave
+    jd_tt           the instants
+    site            the Site the event was found for (None: from the Earth's centre)
+    ephemeris       an Ephemeris opened with precise=True (default: one opened at the first call)
+    ephemeris_path  the folder of precise mode's files for the default ephemeris
+    """
+    if not isinstance(event, MutualEvent):
+        raise TypeError(f"event must be a satphen.MutualEvent, not {type(event).__name__}")
+    single = isinstance(jd_tt, numbers.Real)
+    try:
+        instants = [float(t) for t in ([jd_tt] if single else jd_tt)]
+    except (TypeError, ValueError):
+        raise TypeError(f"jd_tt must be a Julian Day or a sequence of them, not {jd_tt!r}") from None
+    for t in instants:
+        if not math.isfinite(t):
+            raise ArgumentError(f"jd_tt must hold finite Julian Days, got {t}")
+    where = _site(site, (0, -6))
+    eph = _ephemeris(ephemeris, True, ephemeris_path)
+    eclipse = event.kind == "eclipse"
+    flux, pair = _satphen.mutual_light(eph._handle, event.active, event.passive, eclipse, event.start_jd_tt,
+                                       event.max_jd_tt, event.end_jd_tt,
+                                       event.penumbra_start_jd_tt if eclipse else 0.0,
+                                       event.penumbra_end_jd_tt if eclipse else 0.0, instants, where)
+    if single:
+        return Light(instants[0], flux[0], pair[0])
+    try:
+        import numpy
+    except ImportError:
+        return Light(tuple(instants), tuple(flux), tuple(pair))
+    return Light(numpy.array(instants), numpy.array(flux), numpy.array(pair))

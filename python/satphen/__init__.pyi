@@ -1,8 +1,17 @@
 # Type stubs of the package satphen, for editors and type checkers.
 import datetime
-from typing import Any, Dict, List, Optional, Sequence, Tuple, Union
+import os
+from typing import Any, Dict, Iterable, List, NamedTuple, Optional, Sequence, Tuple, Union, overload
 
 _Start = Union[datetime.datetime, datetime.date, float]
+_Path = Union[str, os.PathLike[str]]
+
+class Error(Exception): ...
+class ArgumentError(Error, ValueError): ...
+class FileMissingError(Error, FileNotFoundError): ...
+class FileDamagedError(Error, OSError): ...
+class NotAvailableError(Error, RuntimeError): ...
+class ComputationError(Error, RuntimeError): ...
 
 def series_file() -> str: ...
 
@@ -12,7 +21,28 @@ class Site:
     height: float
     def __init__(self, latitude: float, longitude: float, height: float = ...) -> None: ...
 
-class Phenomenon:
+class Ephemeris:
+    def __init__(self, series: Optional[_Path] = ..., *, precise: bool = ..., folder: Optional[_Path] = ...,
+                 leap_seconds: Optional[_Path] = ...) -> None: ...
+    @property
+    def precise(self) -> bool: ...
+    @property
+    def series_path(self) -> str: ...
+    @property
+    def span(self) -> Tuple[float, float]: ...
+    def universal_time(self, jd_tt: float) -> float: ...
+    def terrestrial_time(self, jd_utc: float) -> float: ...
+    def delta_t(self, jd_tt: float) -> float: ...
+
+class Results(List[Any]):
+    def columns(self) -> Dict[str, Any]: ...
+
+class Light(NamedTuple):
+    jd_tt: Any
+    flux: Any
+    pair_flux: Any
+
+class Phenomenon(NamedTuple):
     type: str
     satellite: int
     name: str
@@ -27,7 +57,7 @@ class Phenomenon:
     sun_altitude: Optional[float]
     def as_dict(self) -> Dict[str, Any]: ...
 
-class GrsTransit:
+class GrsTransit(NamedTuple):
     type: str
     name: str
     kind: str
@@ -40,7 +70,7 @@ class GrsTransit:
     sun_altitude: Optional[float]
     def as_dict(self) -> Dict[str, Any]: ...
 
-class MutualEvent:
+class MutualEvent(NamedTuple):
     type: str
     name: str
     kind: str
@@ -84,12 +114,14 @@ class MutualEvent:
     left_out: Optional[str]
     def as_dict(self) -> Dict[str, Any]: ...
 
-def phenomena(start: _Start, days: int = ..., *, satellites: Sequence[int] = ..., site: Optional[Site] = ...,
-              limits: Tuple[float, float] = ..., precise: bool = ...,
-              ephemeris_path: Optional[str] = ...) -> List[Phenomenon]: ...
+def phenomena(start: _Start, days: int = ..., *, satellites: Union[int, str, Sequence[Union[int, str]]] = ...,
+              site: Optional[Site] = ..., limits: Tuple[float, float] = ..., precise: bool = ...,
+              ephemeris: Optional[Ephemeris] = ..., ephemeris_path: Optional[_Path] = ...) -> Results: ...
 def mutual_events(start: _Start, days: int = ..., *, min_drop: float = ..., site: Optional[Site] = ...,
                   limits: Tuple[float, float] = ..., include_left_out: bool = ...,
-                  ephemeris_path: Optional[str] = ...) -> List[MutualEvent]: ...
+                  ephemeris: Optional[Ephemeris] = ..., ephemeris_path: Optional[_Path] = ...) -> Results: ...
 def grs_transits(start: _Start, days: int = ..., *, longitude: float, drift: float = ..., site: Optional[Site] = ...,
                  limits: Tuple[float, float] = ..., precise: bool = ...,
-                 ephemeris_path: Optional[str] = ...) -> List[GrsTransit]: ...
+                 ephemeris: Optional[Ephemeris] = ..., ephemeris_path: Optional[_Path] = ...) -> Results: ...
+def mutual_light(event: MutualEvent, jd_tt: Union[float, Iterable[float]], *, site: Optional[Site] = ...,
+                 ephemeris: Optional[Ephemeris] = ..., ephemeris_path: Optional[_Path] = ...) -> Light: ...

@@ -1,16 +1,20 @@
 """The Python module against the program: the same runs give the same events field by
-field as the program's JSON export; bad input raises the built-in exceptions with the
-program's messages; calls from eight threads at once give what calls one at a time give.
+field as the program's JSON export; bad arguments raise satphen's exceptions with
+messages in Python's terms; one Ephemeris serves many calls without reading its files
+again; calls from eight threads at once give what calls one at a time give.
 
-Run by CTest with PYTHONPATH at the built package, SATPHEN_PROGRAM the built program and
-SATPHEN_HAVE_PRECISE 1 when precise mode is built.
+Run by CTest with PYTHONPATH at the built package, SATPHEN_PROGRAM the built program,
+SATPHEN_HAVE_PRECISE 1 when precise mode is built and SATPHEN_LEAP_SECONDS the tests'
+leap-second table.
 """
 import concurrent.futures
+import csv
 import datetime
 import json
 import os
 import shutil
 import subprocess
+import threading
 
 import pytest
 
@@ -20,6 +24,12 @@ PROGRAM = os.environ["SATPHEN_PROGRAM"]
 PRECISE = os.environ.get("SATPHEN_HAVE_PRECISE") == "1"
 needs_precise = pytest.mark.skipif(not PRECISE, reason="precise mode is not built")
 UTC = datetime.timezone.utc
+
+# How closely a number of the library matches the export's text of it (the export rounds).
+ROUNDED = {"jd_tt": 5e-8, "start_jd_tt": 5e-8, "max_jd_tt": 5e-8, "end_jd_tt": 5e-8, "penumbra_start_jd_tt": 5e-8,
+           "penumbra_end_jd_tt": 5e-8, "jupiter_altitude": 0.05, "sun_altitude": 0.05, "drop": 5e-5,
+           "drop_mag": 5e-5, "covered": 5e-5, "diameter_covered": 5e-5, "separation_km": 0.05,
+           "separation_arcsec": 5e-5, "impact": 5e-5, "jupiter_distance": 5e-4}
 
 
 def export(tmp_path, *args):
@@ -31,8 +41,8 @@ def export(tmp_path, *args):
 
 
 def same(objects, rows):
-    """Each object's fields equal the row's, UTC fields as the instants the text gives (None
-    for year 0, which no datetime holds)."""
+    """Each object's fields equal the row's: UTC fields as the instants the text gives (None
+    for year 0, which no datetime holds), numbers to the export's rounding."""
     assert len(objects) == len(rows) and rows
     for obj, row in zip(objects, rows):
         d = obj.as_dict()
@@ -43,8 +53,18 @@ def same(objects, rows):
                 if expected is not None and expected.startswith("0000-"):
                     expected = None
                 assert (value.isoformat(timespec="microseconds")[:21] + "Z" if value else None) == expected, name
+            elif name in ROUNDED and value is not None:
+                assert abs(value - row[name]) <= ROUNDED[name] + 1e-9, (name, value, row[name])
             else:
                 assert value == row[name], (name, value, row[name])
+
+
+def close(a, b):
+    """Two lists of results are the same but for the last bits of their instants."""
+    assert len(a) == len(b)
+    for x, y in zip(a, b):
+        assert abs(x.jd_tt - y.jd_tt) < 1e-8
+        assert x._replace(jd_tt=0) == y._replace(jd_tt=0)
 
 
 RUNS = [
@@ -54,10 +74,15 @@ RUNS = [
     (lambda: satphen.phenomena(datetime.datetime(2026, 12, 24, 18, 0, tzinfo=UTC), 5, site=satphen.Site(51.48, 0),
                                satellites=(1, 3)),
      ["24.75", "12", "2026", "-d5", "-u", "-l51.48,0.0,0.0", "-a0.0,-6.0", "-s5"], "satellite", False),
+    # Satellites by name mean what their numbers mean: Ganymede is 3 (the program's bit 4).
+    (lambda: satphen.phenomena(datetime.date(2026, 12, 24), 10, satellites=("ganymede",)),
+     ["24", "12", "2026", "-d10", "-u", "-s4"], "satellite", False),
     (lambda: satphen.phenomena(2461398.5, 5, precise=True),
      ["24", "12", "2026", "-d5", "-p"], "satellite", True),
     (lambda: satphen.mutual_events(datetime.date(2026, 12, 1), 20, site=satphen.Site(-33.87, 151.21, 50)),
      ["1", "12", "2026", "-d20", "-u", "-m0.03", "-l-33.87,151.21,50.0", "-a0.0,-6.0"], "mutual", True),
+    (lambda: satphen.mutual_events(datetime.date(2026, 12, 1), 20, include_left_out=True),
+     ["1", "12", "2026", "-d20", "-u", "-m0.03"], "mutual", True),
     (lambda: satphen.grs_transits(datetime.date(2026, 12, 24), 7, longitude=294, drift=1.5),
      ["24", "12", "2026", "-d7", "-u", "-g294.0,1.5", "-s1"], "grs", False),
     (lambda: satphen.grs_transits(datetime.date(2026, 12, 24), 3, longitude=100, precise=True),
@@ -69,40 +94,97 @@ RUNS = [
 def test_the_module_gives_the_programs_export(tmp_path, ask, args, kind, precise):
     if precise and not PRECISE:
         pytest.skip("precise mode is not built")
-    rows = [r for r in export(tmp_path, *args) if r["type"] == kind and r.get("left_out") is None]
+    include_left_out = "-l-33.87,151.21,50.0" not in args and kind == "mutual"
+    rows = [r for r in export(tmp_path, *args) if r["type"] == kind and (include_left_out or r.get("left_out") is None)]
     same(ask(), rows)
 
 
-def test_objects_are_small_immutable_and_readable():
-    events = satphen.phenomena(datetime.date(2026, 12, 24), 2)
+def test_a_backward_span_is_the_forward_span_that_ends_at_its_start():
+    backward = satphen.phenomena(datetime.date(2027, 1, 10), -3)
+    assert len(backward) > 10
+    close(backward, satphen.phenomena(datetime.date(2027, 1, 7), 3))
+    assert all(backward[k].jd_tt < backward[k + 1].jd_tt for k in range(len(backward) - 1))
+
+
+def test_objects_are_immutable_and_their_columns_are_their_fields():
+    events = satphen.phenomena(datetime.date(2026, 12, 24), 2, site=satphen.Site(-33.87, 151.21))
     e = events[0]
-    with pytest.raises(Exception):
+    with pytest.raises(AttributeError):
         e.satellite = 2
+    with pytest.raises(dataclasses_frozen()):
+        satphen.Site(10, 10).latitude = 20
     assert e.utc.tzinfo is not None and e.name in repr(e) and e.kind in repr(e)
-    assert {"satellite", "name", "kind", "contact", "utc", "jd_tt", "precise"} <= set(e.as_dict())
-    for argument in ("start", "days", "satellites", "site", "limits", "precise", "ephemeris_path"):
-        assert argument in satphen.phenomena.__doc__, argument
-    for argument in ("min_drop", "site", "limits", "include_left_out"):
-        assert argument in satphen.mutual_events.__doc__, argument
-    for argument in ("longitude", "drift", "precise"):
-        assert argument in satphen.grs_transits.__doc__, argument
+    columns = events.columns()
+    assert list(columns) == list(e._fields)
+    for name, column in columns.items():
+        assert len(column) == len(events)
+        assert list(column) == [getattr(x, name) for x in events] or name == "utc", name
+    numpy = pytest.importorskip("numpy")
+    assert columns["jd_tt"].dtype == numpy.float64 and columns["satellite"].dtype == numpy.int64
+    assert columns["precise"].dtype == bool and columns["utc"].dtype == numpy.dtype("datetime64[us]")
+    assert columns["utc"][0] == numpy.datetime64(e.utc.replace(tzinfo=None), "us")
+    without_site = satphen.phenomena(datetime.date(2026, 12, 24), 2).columns()
+    assert numpy.isnan(without_site["jupiter_altitude"]).all()
 
 
-@pytest.mark.parametrize("call, exception, message", [
-    (lambda: satphen.phenomena(datetime.date(2026, 1, 1), 2, site=satphen.Site(95, 0)), ValueError, "latitude"),
-    (lambda: satphen.phenomena(datetime.date(2026, 1, 1), 40000), ValueError, "Number out of range: 40000"),
-    (lambda: satphen.mutual_events(datetime.date(2026, 1, 1), 2, min_drop=1.5), ValueError, "drop"),
-    pytest.param(lambda: satphen.phenomena(datetime.date(1700, 1, 1), 2, precise=True), ValueError, "1800 to 2199",
-                 marks=needs_precise),
-    (lambda: satphen.phenomena(datetime.datetime(2026, 1, 1), 2), ValueError, "timezone-aware"),
-    (lambda: satphen.phenomena(datetime.date(2026, 1, 1), 2, satellites=(5,)), ValueError, "1 (Io) to 4"),
-    (lambda: satphen.phenomena("2026-01-01", 2), TypeError, "datetime"),
-    (lambda: satphen.phenomena(datetime.date(2026, 1, 1), 2.5), TypeError, "whole number"),
-])
-def test_bad_input_raises_with_the_programs_message(call, exception, message):
+def dataclasses_frozen():
+    import dataclasses
+    return dataclasses.FrozenInstanceError
+
+
+BAD = [
+    # (the call, its exception class, its message)
+    (lambda: satphen.Site(95, 0), satphen.ArgumentError, "latitude must be within ±90°, got 95"),
+    (lambda: satphen.Site(-90.5, 0), satphen.ArgumentError, "latitude must be within ±90°, got -90.5"),
+    (lambda: satphen.Site(float("nan"), 0), satphen.ArgumentError, "latitude must be within ±90°, got nan"),
+    (lambda: satphen.Site(39.74, 255), satphen.ArgumentError,
+     "longitude (east positive, west negative) must be within ±180°, got 255"),
+    (lambda: satphen.Site(0, 0, 20000), satphen.ArgumentError, "height must be within -1000 to 10000 m, got 20000"),
+    (lambda: satphen.Site("39.74N", 0), TypeError, "latitude must be a number of degrees, not '39.74N'"),
+    (lambda: satphen.phenomena(datetime.date(2026, 1, 1), 2, site=satphen.Site(0, 0), limits=(0, 95)),
+     satphen.ArgumentError, "limits[1], the Sun's greatest altitude, must be within ±90°, got 95"),
+    (lambda: satphen.phenomena(datetime.date(2026, 1, 1), 2, site=satphen.Site(0, 0), limits=5), TypeError,
+     "limits must be (Jupiter's least altitude, the Sun's greatest altitude) in degrees, not 5"),
+    (lambda: satphen.phenomena(datetime.date(2026, 1, 1), 40000), satphen.ArgumentError,
+     "days must be within ±32767, got 40000"),
+    (lambda: satphen.phenomena(datetime.date(2026, 1, 1), 2.5), TypeError, "days must be a whole number of days, not 2.5"),
+    (lambda: satphen.mutual_events(datetime.date(2026, 1, 1), 2, min_drop=1.5), satphen.ArgumentError,
+     "min_drop must be within 0 to 1, got 1.5"),
+    (lambda: satphen.grs_transits(datetime.date(2026, 1, 1), 2, longitude=400), satphen.ArgumentError,
+     "longitude must be within 0 to 360°, got 400"),
+    (lambda: satphen.phenomena(datetime.datetime(2026, 1, 1), 2), satphen.ArgumentError,
+     "start must be a timezone-aware datetime (for example with tzinfo=datetime.timezone.utc), a date or a Julian "
+     "Day in TT"),
+    (lambda: satphen.phenomena(float("inf"), 2), satphen.ArgumentError, "start must be a finite Julian Day, got inf"),
+    (lambda: satphen.phenomena("2026-01-01", 2), TypeError, "start must be a datetime, a date or a Julian Day (float), "
+     "not str"),
+    (lambda: satphen.phenomena(datetime.date(2026, 1, 1), 2, satellites=(5,)), satphen.ArgumentError,
+     "satellites are 1 Io, 2 Europa, 3 Ganymede and 4 Callisto, by number or name, not 5"),
+    (lambda: satphen.phenomena(datetime.date(2026, 1, 1), 2, satellites=("Titan",)), satphen.ArgumentError,
+     "satellites are 1 Io, 2 Europa, 3 Ganymede and 4 Callisto, by number or name, not 'Titan'"),
+    (lambda: satphen.phenomena(datetime.date(2026, 1, 1), 2, satellites=()), satphen.ArgumentError,
+     "give at least one satellite"),
+    (lambda: satphen.phenomena(datetime.date(6001, 1, 1), 2), satphen.ArgumentError,
+     "the span 6001-01-01 00:01 to 6001-01-03 00:01 TT lies outside what the ephemeris covers, "
+     "-2000-01-01 00:00 to 6001-01-01 00:00 TT"),
+    (lambda: satphen.phenomena(datetime.date(2026, 1, 1), 2, ephemeris=satphen.Ephemeris(), precise=True),
+     satphen.ArgumentError, "this needs precise mode's files: an Ephemeris(precise=True)"),
+    (lambda: satphen.phenomena(datetime.date(2026, 1, 1), 2, ephemeris="vsop.bin"), TypeError,
+     "ephemeris must be a satphen.Ephemeris, not str"),
+    pytest.param(lambda: satphen.phenomena(datetime.date(1700, 1, 1), 2, precise=True), satphen.ArgumentError,
+                 "the span 1700-01-01 00:00 to 1700-01-03 00:00 TT lies outside what the ephemeris covers, "
+                 "1800-01-02 14:24 to 2200-01-05 21:36 TT", marks=needs_precise),
+]
+
+
+@pytest.mark.parametrize("call, exception, message", BAD)
+def test_each_bad_argument_raises_its_exception_with_its_message(call, exception, message):
     with pytest.raises(exception) as raised:
         call()
-    assert message in str(raised.value)
+    assert type(raised.value) is exception
+    assert str(raised.value) == message
+    if exception is satphen.ArgumentError:
+        assert isinstance(raised.value, ValueError) and isinstance(raised.value, satphen.Error)
 
 
 def hours(h):
@@ -115,8 +197,8 @@ def ut(day, hour, minute=0, second=0):
 
 
 # Starts at the ends of datetime's years 1 to 9999, whose instants in UTC lie past them or
-# near: the program's date of the same instant in UT, or None where the program refuses it
-# (it takes the years -2000 to 6000).
+# near: the program's date of the same instant in UT, or None where the ephemeris does not
+# reach (the years -2000 to 6000).
 EDGES = [
     (datetime.datetime(1, 1, 1, 1, tzinfo=hours(5)), [ut(31, 20), "12", "0"]),
     (datetime.datetime(1, 1, 1, 0, 0, 30, tzinfo=datetime.timezone(datetime.timedelta(hours=23, minutes=59))),
@@ -137,69 +219,111 @@ EDGE_CALLS = [
 @pytest.mark.parametrize("call, args, kind", EDGE_CALLS, ids=["phenomena", "grs_transits"])
 def test_starts_at_the_ends_of_datetimes_years(tmp_path, start, date, call, args, kind):
     if date is None:
-        with pytest.raises(ValueError) as raised:
+        with pytest.raises(satphen.ArgumentError) as raised:
             call(start)
-        assert "Dates must lie within the years -2000 to 6000" in str(raised.value)
+        assert str(raised.value).startswith("the span 9999-12-31 18:01 to " if start.utcoffset().total_seconds() > 0 else
+                                            "the span +10000-01-01 04:01 to ")
+        assert str(raised.value).endswith(" lies outside what the ephemeris covers, -2000-01-01 00:00 to 6001-01-01 "
+                                          "00:00 TT")
         return
     rows = [r for r in export(tmp_path, *date, "-d2", "-u", *args) if r["type"] == kind]
     same(call(start), rows)
 
 
-@pytest.mark.parametrize("start, date", EDGES)
-def test_mutual_events_at_the_ends_of_datetimes_years_say_why_they_are_refused(start, date):
-    if date is None:
-        expected = ValueError, "Dates must lie within the years -2000 to 6000"
-    elif not PRECISE:
-        expected = RuntimeError, "Precise mode is not available"
-    else:
-        expected = ValueError, "1800 to 2199"
-    with pytest.raises(expected[0]) as raised:
-        satphen.mutual_events(start, 2)
-    assert expected[1] in str(raised.value)
-
-
-def test_a_missing_or_damaged_data_file_is_named(tmp_path, monkeypatch):
-    good = open(satphen.series_file(), "rb").read()
+def test_a_missing_or_damaged_data_file_is_named(tmp_path):
     missing = tmp_path / "nowhere" / "vsop.bin"
-    monkeypatch.setattr(satphen, "_SERIES", str(missing))
-    with pytest.raises(FileNotFoundError) as raised:
-        satphen.phenomena(datetime.date(2026, 1, 1), 2)
-    assert raised.value.filename == str(missing)
+    with pytest.raises(satphen.FileMissingError) as raised:
+        satphen.Ephemeris(missing)
+    assert isinstance(raised.value, FileNotFoundError) and raised.value.filename == str(missing)
+    assert str(missing) in str(raised.value)
     damaged = tmp_path / "vsop.bin"
-    damaged.write_bytes(good[:100])
-    monkeypatch.setattr(satphen, "_SERIES", str(damaged))
-    with pytest.raises(RuntimeError) as raised:
-        satphen.phenomena(datetime.date(2026, 1, 1), 2)
-    assert str(damaged) in str(raised.value)
+    damaged.write_bytes(open(satphen.series_file(), "rb").read()[:100])
+    with pytest.raises(satphen.FileDamagedError) as raised:
+        satphen.Ephemeris(damaged)
+    assert isinstance(raised.value, OSError) and raised.value.filename == str(damaged)
+
+
+def test_an_unreadable_leap_second_table_is_a_warning_and_universal_time_is_ut1(tmp_path):
+    with pytest.warns(RuntimeWarning, match="UT1 from a model of Delta T"):
+        eph = satphen.Ephemeris(leap_seconds=tmp_path / "none.list")
+    jd = 2461398.5
+    assert eph.universal_time(jd) == pytest.approx(jd - eph.delta_t(jd) / 86400, abs=1e-9)
 
 
 def test_without_precise_mode_a_precise_call_says_so():
     if PRECISE:
         pytest.skip("precise mode is built")
-    with pytest.raises(RuntimeError) as raised:
+    with pytest.raises(satphen.NotAvailableError) as raised:
         satphen.phenomena(datetime.date(2026, 1, 1), 2, precise=True)
-    assert "Precise mode is not available" in str(raised.value)
+    assert isinstance(raised.value, RuntimeError)
+    assert str(raised.value) == "precise mode is not built (it needs the Swiss Ephemeris)"
 
 
 @needs_precise
 def test_missing_ephemeris_files_are_named(tmp_path):
-    with pytest.raises(FileNotFoundError) as raised:
+    with pytest.raises(satphen.FileMissingError) as raised:
         satphen.phenomena(datetime.date(2026, 1, 1), 2, precise=True, ephemeris_path=str(tmp_path))
     assert raised.value.filename.startswith(str(tmp_path)) and raised.value.filename.endswith(".se1")
+
+
+def test_one_ephemeris_serves_a_thousand_calls_without_reading_its_files_again(tmp_path):
+    """The files are read once: after the Ephemeris is made they are taken away, and a
+    thousand one-day calls still run and leave no file open; the days give what the program
+    gives for them."""
+    work = tmp_path / "data"
+    work.mkdir()
+    shutil.copy(satphen.series_file(), work / "vsop.bin")
+    shutil.copy(os.environ["SATPHEN_LEAP_SECONDS"], work / "leap-seconds.list")
+    eph = satphen.Ephemeris(work / "vsop.bin", leap_seconds=work / "leap-seconds.list")
+    shutil.rmtree(work)
+    start = 2461041.5  # 1 January 2026, 0h TT
+    before = len(os.listdir("/proc/self/fd"))
+    days = [satphen.phenomena(start + k, 1, ephemeris=eph) for k in range(1000)]
+    assert len(os.listdir("/proc/self/fd")) == before
+    assert sum(map(len, days)) > 6000
+    for k in (0, 500, 999):
+        year, month, day = satphen._satphen.calendar_of(start + k)
+        rows = [r for r in export(tmp_path, repr(day), str(month), str(year), "-d1") if r["type"] == "satellite"]
+        same(days[k], rows)
 
 
 @pytest.mark.parametrize("precise", [False, True])
 def test_eight_threads_at_once_give_what_one_at_a_time_gives(precise):
     if precise and not PRECISE:
         pytest.skip("precise mode is not built")
+    eph = satphen.Ephemeris(precise=precise)
     starts = [datetime.date(2026, 12, 1) + datetime.timedelta(days=5 * k) for k in range(8)]
+
     def ask(start):
-        return satphen.phenomena(start, 8, precise=precise) + (satphen.mutual_events(start, 8) if precise else [])
+        return satphen.phenomena(start, 8, precise=precise, ephemeris=eph) + (
+            satphen.mutual_events(start, 8, ephemeris=eph) if precise else [])
     alone = [ask(s) for s in starts]
     with concurrent.futures.ThreadPoolExecutor(8) as pool:
         together = list(pool.map(ask, starts))
     assert together == alone
     assert all(alone)
+
+
+@needs_precise
+def test_the_light_model_at_the_callers_times_is_the_light_curves_of_the_program(tmp_path):
+    """At the instants of the program's light curves (-b) the flux and the pair's flux are
+    its own; at maximum the flux is 1 - the drop; far from the event, 1."""
+    shutil.copy(satphen.series_file(), tmp_path / "vsop.bin")
+    done = subprocess.run([PROGRAM, "1", "12", "2026", "-d5", "-u", "-m", "-q", "-bcurves.csv"], cwd=tmp_path,
+                          capture_output=True, text=True)
+    assert done.returncode == 0, done.stderr
+    rows = list(csv.DictReader(open(tmp_path / "curves.csv", encoding="utf-8")))
+    events = satphen.mutual_events(datetime.date(2026, 12, 1), 5)
+    assert {e.code for e in events} == {r["code"] for r in rows}
+    for e in events:
+        mine = [r for r in rows if r["code"] == e.code and r["max_utc"][:19] == e.max_utc.isoformat()[:19]]
+        light = satphen.mutual_light(e, [float(r["jd_tt"]) for r in mine])
+        assert len(mine) > 100
+        for r, flux, pair in zip(mine, light.flux, light.pair_flux):
+            assert abs(flux - float(r["flux"])) < 1e-4 and abs(pair - float(r["pair_flux"])) < 1e-4
+        at_max = satphen.mutual_light(e, e.max_jd_tt)
+        assert at_max.flux == pytest.approx(1 - e.drop, abs=1e-9)
+        assert satphen.mutual_light(e, e.max_jd_tt + 0.5).flux == 1.0
 
 
 @needs_precise
@@ -217,10 +341,57 @@ def test_the_readmes_example_runs(capsys):
 @needs_precise
 def test_threads_that_come_and_go_leave_no_file_open():
     """The library keeps its open files per thread: each call closes its own."""
-    import threading
+    eph = satphen.Ephemeris(precise=True)
     before = len(os.listdir("/proc/self/fd"))
     for _ in range(10):
-        t = threading.Thread(target=lambda: satphen.phenomena(datetime.date(2026, 12, 1), 3, precise=True))
+        t = threading.Thread(target=lambda: satphen.phenomena(datetime.date(2026, 12, 1), 3, precise=True,
+                                                             ephemeris=eph))
         t.start()
         t.join()
     assert len(os.listdir("/proc/self/fd")) == before
+
+
+def test_the_type_stubs_match_the_module():
+    """Every public name of the package is in __init__.pyi: the functions and methods with
+    the same parameters (names, kinds, which have defaults), the result classes with the
+    same fields, the exceptions with the same bases."""
+    import ast
+    import inspect
+    stub = ast.parse(open(os.path.join(os.path.dirname(satphen.__file__), "__init__.pyi"), encoding="utf-8").read())
+    defined = {node.name: node for node in stub.body if isinstance(node, (ast.FunctionDef, ast.ClassDef))}
+    assert set(satphen.__all__) <= set(defined), set(satphen.__all__) - set(defined)
+
+    def parameters(node):
+        a = node.args
+        positional = a.posonlyargs + a.args
+        given = [(p.arg, "POSITIONAL_OR_KEYWORD", k >= len(positional) - len(a.defaults))
+                 for k, p in enumerate(positional)]
+        given += [(p.arg, "KEYWORD_ONLY", d is not None) for p, d in zip(a.kwonlyargs, a.kw_defaults)]
+        return [p for p in given if p[0] != "self"]
+
+    def actual(function):
+        return [(name, p.kind.name, p.default is not inspect.Parameter.empty)
+                for name, p in inspect.signature(function).parameters.items() if name != "self"]
+
+    for name in satphen.__all__:
+        thing, node = getattr(satphen, name), defined[name]
+        if isinstance(node, ast.FunctionDef):
+            assert parameters(node) == actual(thing), name
+            continue
+        if issubclass(thing, BaseException):
+            assert [ast.unparse(b) for b in node.bases] == [b.__name__ for b in thing.__bases__], name
+            continue
+        fields = [n.target.id for n in node.body if isinstance(n, ast.AnnAssign)]
+        if hasattr(thing, "_fields"):
+            assert fields == list(thing._fields), name
+        elif dataclasses_fields(thing) is not None:
+            assert fields == dataclasses_fields(thing), name
+        methods = {n.name: n for n in node.body if isinstance(n, ast.FunctionDef)}
+        for method, m in methods.items():
+            if not any(isinstance(d, ast.Name) and d.id == "property" for d in m.decorator_list):
+                assert parameters(m) == actual(getattr(thing, method)), (name, method)
+
+
+def dataclasses_fields(cls):
+    import dataclasses
+    return [f.name for f in dataclasses.fields(cls)] if dataclasses.is_dataclass(cls) else None

@@ -14,6 +14,7 @@
 #include "constants.h"
 #include "date.h"
 #include "delta_t.h"
+#include "event_line.h"
 #include "output_table.h"
 #include "passes.h"
 #include "planets.h"
@@ -23,6 +24,7 @@
 #include "run_context.h"
 #include "series_image.h"
 #include "site.h"
+#include "text_forms.h"
 #include "universal_time.h"
 
 namespace satphen {
@@ -31,7 +33,12 @@ namespace {
 
 constexpr const char* SYSTEM_LEAP_SECONDS = "/usr/share/zoneinfo/leap-seconds.list";
 
-status failure(enum code c, std::string reason) { return {c, std::move(reason)}; }
+status failure(enum code c, std::string reason) {
+    status s;
+    s.code = c;
+    s.reason = std::move(reason);
+    return s;
+}
 
 // The first and last instants (TT) the series may be asked for: the program's years.
 double first_supported_jd() { return dmy_to_day(1, 1, FIRST_SUPPORTED_YEAR, CALENDAR_GREGORIAN) - 0.5; }
@@ -111,6 +118,18 @@ civil_time calendar_of(double jd) {
     return t;
 }
 
+std::string iso_time(double jd) { return ::iso_time(jd); }
+
+std::string listed_time(double jd, bool seconds) {
+    report_clock clock;  // the instant in its own scale
+    clock.seconds = seconds ? 1 : 0;
+    char text[80];
+    format_listed_time(text, jd, clock);
+    const char* p = text;
+    while (*p == ' ') ++p;
+    return p;
+}
+
 time_scales::time_scales() = default;
 
 time_scales time_scales::load(const std::string& path, status* state) {
@@ -163,10 +182,12 @@ std::shared_ptr<const ephemeris> ephemeris::open(const ephemeris_options& option
     series_load loaded = load_series(inside->series_path.c_str());
     if (loaded.state.code == status_code::file_missing) {
         said = failure(code::file_missing, inside->series_path + ": no such file");
+        said.file = inside->series_path;
         return nullptr;
     }
     if (!loaded.state.ok()) {
         said = failure(code::file_damaged, inside->series_path + ": " + loaded.state.reason);
+        said.file = inside->series_path;
         return nullptr;
     }
     inside->image = std::move(loaded.image);
@@ -179,8 +200,18 @@ std::shared_ptr<const ephemeris> ephemeris::open(const ephemeris_options& option
         const ::status opened = precise_open(folder, inside->image.data(), &inside->session);
         if (!opened.ok()) {
             precise_leave(&inside->session);
-            said = failure(code::file_damaged, "precise mode cannot read its ephemeris files in " + folder + ": " +
-                                                   opened.reason);
+            // The reason starts with the file's name (in the folder or its sat/); one that is
+            // not there is missing.
+            const std::string name = opened.reason.substr(0, opened.reason.find(':'));
+            const bool named = !name.empty() && name.find(' ') == std::string::npos;
+            std::string path = folder + "/" + name;
+            struct stat st;
+            const auto exists = [&st](const std::string& p) { return ::stat(p.c_str(), &st) == 0; };
+            if (!exists(path) && exists(folder + "/sat/" + name)) path = folder + "/sat/" + name;
+            const bool missing = named && !exists(path);
+            said = failure(missing ? code::file_missing : code::file_damaged,
+                           "precise mode cannot read its ephemeris files in " + folder + ": " + opened.reason);
+            if (named) said.file = missing ? folder + "/sat/" + name : path;
             return nullptr;
         }
         inside->precise = true;
@@ -384,8 +415,10 @@ crossings_result meridian_crossings(const ephemeris& eph, const span_request& re
         c.jd_tt = f.jd;
         c.longitude_deg = f.longitude_deg;
         if (request.with_site && !f.reported) {
-            double jupiter = 0.0, sun = 0.0;
-            c.left_out = reason_at(eph, request.where, f.jd, &jupiter, &sun);
+            c.left_out = reason_at(eph, request.where, f.jd, &c.jupiter_altitude_deg, &c.sun_altitude_deg);
+        } else if (request.with_site) {
+            c.jupiter_altitude_deg = f.altitude.jupiter_deg;
+            c.sun_altitude_deg = f.altitude.sun_deg;
         }
         result.crossings.push_back(c);
     }
@@ -401,9 +434,8 @@ mutual_result mutual_events(const ephemeris& eph, const span_request& request, d
     mutual_option mutual;
     mutual.given = 1;
     mutual.min_drop = min_drop;
-    span_request without_satellites = request;
-    without_satellites.satellites = 0;
-    const std::unique_ptr<engine_run> engine = run_engine(eph, without_satellites, nullptr, &mutual);
+    // The pairs among the satellites asked for (the first pass screens those).
+    const std::unique_ptr<engine_run> engine = run_engine(eph, request, nullptr, &mutual);
     result.state = engine->state;
     if (!result.state.ok()) return result;
     for (const ::mutual_event& m : engine->run.mutual_events) {
@@ -420,7 +452,78 @@ mutual_result mutual_events(const ephemeris& eph, const span_request& request, d
         e.drop = m.drop;
         e.separation_km = m.separation_km;
         e.listed = m.reported;
+        e.type = mutual_type_word(m);
+        if (m.kind == MUTUAL_ECLIPSE) {
+            e.penumbra_start_jd_tt = m.penumbra_start;
+            e.penumbra_end_jd_tt = m.penumbra_end;
+        }
+        e.covered = m.fraction;
+        e.diameter_covered = m.diameter_covered;
+        e.separation_arcsec = m.distance_km > 0.0 ? m.separation_km / m.distance_km * ARCSECONDS_PER_RADIAN : 0.0;
+        e.impact = m.impact;
+        e.jupiter_distance_radii = m.jupiter_distance_radii;
+        e.left_out = MUTUAL_LEFT_OUT_WORDS[m.left_out];
+        e.jupiter_altitude_deg = m.jupiter_altitude_deg;
+        e.sun_altitude_deg = m.sun_altitude_deg;
         result.events.push_back(e);
+    }
+    return result;
+}
+
+light_result mutual_light(const ephemeris& eph, const mutual_event& event, const std::vector<double>& jd_tt,
+                          const site* where) {
+    light_result result;
+    const ephemeris::impl& inside = eph.internals();
+    if (!inside.precise) {
+        result.state = failure(code::not_available, "the ephemeris was opened without precise mode's files");
+        return result;
+    }
+    if (event.active < 1 || event.active > 4 || event.passive < 1 || event.passive > 4 ||
+        event.active == event.passive) {
+        result.state = failure(code::bad_argument, "the event's satellites must be two of 1 to 4");
+        return result;
+    }
+    const double first = event.eclipse ? event.penumbra_start_jd_tt : event.start_jd_tt;
+    const double last = event.eclipse ? event.penumbra_end_jd_tt : event.end_jd_tt;
+    if (!(first <= event.maximum_jd_tt && event.maximum_jd_tt <= last && last - first < 1.0)) {
+        result.state = failure(code::bad_argument, "the event's contacts must surround its maximum, within a day");
+        return result;
+    }
+    for (double t : {first, last}) {
+        result.state = check_instant(eph, t);
+        if (!result.state.ok()) return result;
+    }
+    for (double t : jd_tt) {
+        result.state = check_instant(eph, t);
+        if (!result.state.ok()) return result;
+    }
+    if (where) {
+        result.state = check_site(*where);
+        if (!result.state.ok()) return result;
+    }
+    ::mutual_event m{};
+    m.kind = event.eclipse ? MUTUAL_ECLIPSE : MUTUAL_OCCULTATION;
+    m.active = static_cast<int16_t>(event.active);
+    m.passive = static_cast<int16_t>(event.passive);
+    m.start = event.start_jd_tt;
+    m.maximum = event.maximum_jd_tt;
+    m.end = event.end_jd_tt;
+    m.penumbra_start = event.penumbra_start_jd_tt;
+    m.penumbra_end = event.penumbra_end_jd_tt;
+    const observer_site place = where ? observer_of(*where) : observer_site{};
+    ephemeris_session joined;
+    precise_join(inside.session, &joined);
+    const light_curve curve = mutual_light_at(joined, m, jd_tt, where ? &place : nullptr, inside.leaps.get());
+    precise_leave(&joined);
+    if (!curve.state.ok()) {
+        result.state = failure(code::failed, curve.state.reason);
+        return result;
+    }
+    result.flux.reserve(curve.samples.size());
+    result.pair_flux.reserve(curve.samples.size());
+    for (const light_sample& s : curve.samples) {
+        result.flux.push_back(s.flux);
+        result.pair_flux.push_back(s.pair_flux);
     }
     return result;
 }

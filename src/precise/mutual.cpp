@@ -246,7 +246,6 @@ mutual_refinement refine_mutual(ephemeris_session& state, const mutual_candidate
 
 light_curve mutual_light_curve(ephemeris_session& state, const mutual_event& e, const observer_site* place,
                                const leap_second_table* leaps) {
-    const viewer site = {place, leaps};
     const bool eclipse = e.kind == MUTUAL_ECLIPSE;
     const double first = eclipse ? e.penumbra_start : e.start, last = eclipse ? e.penumbra_end : e.end;
     std::vector<double> instants = {first, e.maximum, last};
@@ -269,12 +268,21 @@ light_curve mutual_light_curve(ephemeris_session& state, const mutual_event& e, 
         }
         kept.push_back(t);
     }
+    return mutual_light_at(state, e, kept, place, leaps);
+}
+
+light_curve mutual_light_at(ephemeris_session& state, const mutual_event& e, const std::vector<double>& instants,
+                            const observer_site* place, const leap_second_table* leaps) {
+    const viewer site = {place, leaps};
+    const bool eclipse = e.kind == MUTUAL_ECLIPSE;
+    const double first = eclipse ? e.penumbra_start : e.start, last = eclipse ? e.penumbra_end : e.end;
+    // The places from tables fitted over the event (instants beyond it read the files).
     const int bodies[5] = {SE_EARTH, SE_SUN, JUPITER_CENTRE, satellite_body(e.active), satellite_body(e.passive)};
     prepare_tables(state, bodies, 5, first - TABLE_LIGHT_MARGIN_DAYS, last + TABLE_LIGHT_MARGIN_DAYS);
     const mutual_candidate c = {e.kind, e.active, e.passive, e.maximum};
     light_curve curve;
-    curve.samples.reserve(kept.size());
-    for (const double t : kept) {
+    curve.samples.reserve(instants.size());
+    for (const double t : instants) {
         const mutual_geometry g = geometry_at(state, site, c, t);
         double flux, pair;
         if (eclipse) {

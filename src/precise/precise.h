@@ -162,6 +162,10 @@ struct light_curve {
 };
 light_curve mutual_light_curve(ephemeris_session& session, const mutual_event& event, const observer_site* site,
                                const leap_second_table* leaps = nullptr);
+// The same model at the caller's instants (TT, any order), one sample each: the event's
+// kind, pair, maximum and first and last contacts are read.
+light_curve mutual_light_at(ephemeris_session& session, const mutual_event& event, const std::vector<double>& instants,
+                            const observer_site* site, const leap_second_table* leaps = nullptr);
 
 // The values of a mutual event's geometry, km at the passive.
 enum class mutual_value {

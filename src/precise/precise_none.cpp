@@ -36,6 +36,11 @@ light_curve mutual_light_curve(ephemeris_session&, const mutual_event&, const ob
     return {{}, status::failure(status_code::file_failed, "not available in this build")};
 }
 
+light_curve mutual_light_at(ephemeris_session&, const mutual_event&, const std::vector<double>&, const observer_site*,
+                            const leap_second_table*) {
+    return {{}, status::failure(status_code::file_failed, "not available in this build")};
+}
+
 status precise_positions(ephemeris_session&, double, sky_positions*) {
     return status::failure(status_code::file_failed, "not available in this build");
 }
