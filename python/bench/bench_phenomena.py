@@ -1,7 +1,9 @@
 #!/usr/bin/python3
-"""A year of phenomena from Python against the program doing the same work: the search and
-the JSON export of 2026 (all satellites, the default mode). Prints the median wall time of
-each over several rounds, measured in turn in one run, and their ratio.
+"""A year of phenomena from Python against the program doing the same search (and its JSON
+export) over 2026, all satellites, the default mode; the library's call alone (the tuples
+the binding gives, before the objects are made); and a thousand one-day calls on one
+Ephemeris. Prints the median wall time of each over several rounds, measured in turn in
+one run.
 
     PYTHONPATH=build/python python3 python/bench/bench_phenomena.py build/satphen [rounds]
 """
@@ -15,20 +17,32 @@ import tempfile
 import time
 
 import satphen
+from satphen import _satphen
 
 program = sys.argv[1]
 rounds = int(sys.argv[2]) if len(sys.argv) > 2 else 9
 work = tempfile.mkdtemp()
 shutil.copy(satphen.series_file(), os.path.join(work, "vsop.bin"))
-module, alone = [], []
+eph = satphen.Ephemeris()
+start = eph.terrestrial_time(_satphen.julian_day(2026, 1, 1))
+module, raw, alone, days = [], [], [], []
 for _ in range(rounds + 1):  # the first round warms the caches and is not counted
     t = time.perf_counter()
-    events = satphen.phenomena(datetime.date(2026, 1, 1), 365)
+    events = satphen.phenomena(datetime.date(2026, 1, 1), 365, ephemeris=eph)
     module.append(time.perf_counter() - t)
+    t = time.perf_counter()
+    _satphen.phenomena(eph._handle, start, 365.0, 0xF, False, None, True, False)
+    raw.append(time.perf_counter() - t)
     t = time.perf_counter()
     subprocess.run([program, "1", "1", "2026", "-d365", "-u", "-q", "-eyear.json"], cwd=work, check=True,
                    stdout=subprocess.DEVNULL)
     alone.append(time.perf_counter() - t)
-m, p = statistics.median(module[1:]), statistics.median(alone[1:])
-print(f"{len(events)} contacts; from Python {m * 1000:.1f} ms, the program {p * 1000:.1f} ms (median of {rounds}); "
-      f"ratio {m / p:.2f}")
+    t = time.perf_counter()
+    for k in range(1000):
+        satphen.phenomena(start + k, 1, ephemeris=eph)
+    days.append(time.perf_counter() - t)
+m, r, p, d = (statistics.median(x[1:]) for x in (module, raw, alone, days))
+print(f"{len(events)} contacts in 2026: from Python {m * 1000:.1f} ms, the library's call alone {r * 1000:.1f} ms, "
+      f"the program {p * 1000:.1f} ms (median of {rounds}); 1000 one-day calls on one Ephemeris {d * 1000:.0f} ms, "
+      f"{d:.2f} ms each")
+shutil.rmtree(work)
