@@ -13,6 +13,8 @@ constexpr double HOURS_PER_DAY = 24.0;                        // hours
 // Days the searches look beyond each end of the window, so that an event across an end has
 // both its contacts.
 constexpr double SEARCH_MARGIN_DAYS = 1.0;
+// Every contact and every crossing of the meridian is refined to a millisecond, in days.
+constexpr double CONTACT_TOLERANCE_DAYS = 0.001 / SECONDS_PER_DAY;
 
 constexpr double PI = 3.141592653589793;                     // radians in a half turn
 constexpr double TWO_PI = 6.283185307179586;                 // radians in a turn

@@ -11,7 +11,6 @@ namespace {
 // The meridian gains on the feature about 36 degrees an hour; the steps leave every
 // crossing alone in its own step, well away from the half turn where the difference wraps.
 constexpr double STEP_DAYS = 1.0 / 24.0;
-constexpr double TOLERANCE_DAYS = 0.001 / SECONDS_PER_DAY;
 // After a crossing the next one is at least a turn of the meridian against the fastest
 // feature away (9.8 hours); the scan starts again 85 % of that later.
 constexpr double SHORTEST_RETURN_DAYS = 360.0 / (SYSTEM_II_RATE_DEG_PER_DAY + MAX_FEATURE_DRIFT_DEG_PER_DAY);
@@ -43,24 +42,31 @@ count_result find_meridian_crossings(meridian_function meridian, const void* con
     if (!(to > from)) return {};
     auto behind = [&](double jd) { return difference(meridian, context, feature, jd); };
     // A crossing goes from behind the feature to past it; the wrap at the half turn goes the
-    // other way. Brent's method within a bracket: the difference is smooth there.
+    // other way, by a whole turn. Brent's method within a bracket: the difference is smooth
+    // there.
+    const scan_options crossings = {.direction = crossing_direction::rising, .largest_jump = 180.0};
     auto crossing_in = [](double fa, double fb) { return fa < 0.0 && fb >= 0.0 && fb - fa < 180.0; };
-    double a = from, da = behind(a);
-    while (a < to) {
-        const double b = std::fmin(a + STEP_DAYS, to);
-        const double db = behind(b);
-        if (!crossing_in(da, db)) {
-            a = b;
-            da = db;
-            continue;
-        }
-        // A crossing in the step; then each next one where the difference's rate puts it, a
-        // turn later, for as long as it is found there.
-        double low = a, high = b, f_low = da, f_high = db, t;
+    count_result ended = {};
+    // A crossing found by the scan; then each next one where the difference's rate puts it, a
+    // turn later, for as long as it is found there. The scan goes on from 85 % of the
+    // shortest return after the last crossing: no crossing lies between it and there.
+    auto found = [&](const span_root& first) {
+        double low = first.bracket.a, high = first.bracket.b, f_low = first.bracket.fa, f_high = first.bracket.fb;
+        root_result r = {first.x, first.status, 0};
+        double t;
         for (;;) {
-            t = brent_root(call_object<decltype(behind)>, &behind, low, high, f_low, f_high, TOLERANCE_DAYS).x;
+            if (r.status != search_status::ok) {
+                ended = {count,
+                         status::failure(status_code::not_converged,
+                                         "a crossing of the central meridian was not found to a millisecond")};
+                return HUGE_VAL;
+            }
+            t = r.x;
             if (t > from && t < to) {
-                if (count == room) return count_result::filled(count);
+                if (count == room) {
+                    ended = count_result::filled(count);
+                    return HUGE_VAL;
+                }
                 out[count++] = t;
             }
             const double slope = (f_high - f_low) / (high - low);
@@ -72,17 +78,13 @@ count_result find_meridian_crossings(meridian_function meridian, const void* con
             f_low = behind(low);
             f_high = behind(high);
             if (!crossing_in(f_low, f_high)) break;
+            r = brent_root(call_object<decltype(behind)>, &behind, low, high, f_low, f_high, CONTACT_TOLERANCE_DAYS);
         }
-        // Else the scan goes on from 85 % of the shortest return after the last crossing; no
-        // crossing lies between it and there.
-        if (t + SKIP_DAYS >= to) break;
-        if (t + SKIP_DAYS > b) {
-            a = t + SKIP_DAYS;
-            da = behind(a);
-        } else {
-            a = b;
-            da = db;
-        }
-    }
+        return t + SKIP_DAYS;
+    };
+    find_roots(call_object<decltype(behind)>, &behind, from, to, STEP_DAYS, CONTACT_TOLERANCE_DAYS, crossings,
+               call_root_handler<decltype(found)>, &found);
+    // Each refinement's status is read where it is met (the scan's is the worst of them).
+    if (!ended.state.ok()) return ended;
     return {count, {}};
 }
