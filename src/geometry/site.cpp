@@ -5,10 +5,10 @@
 
 #include "constants.h"
 #include "delta_t.h"
-#include "universal_time.h"
 #include "frames.h"
 #include "numeric.h"
 #include "planets.h"
+#include "universal_time.h"
 #include "vec3.h"
 
 namespace {
@@ -25,8 +25,8 @@ double altitude(vec3 ecliptic, double obliquity, double local_sidereal, double l
 
 }  // namespace
 
-void site_altitudes(const uint8_t* series_buffer, const observer_site& site, const leap_second_table* leaps,
-                    double jd, double* jupiter_deg, double* sun_deg) {
+void site_altitudes(const uint8_t* series_buffer, const observer_site& site, const leap_second_table* leaps, double jd,
+                    double* jupiter_deg, double* sun_deg) {
     const double t = (jd - J2000) / DAYS_PER_JULIAN_CENTURY;
     const vec3 earth = heliocentric_vector(series_buffer, PLANET_EARTH, jd);
     const vec3 jupiter = heliocentric_vector(series_buffer, PLANET_JUPITER, jd);
@@ -43,7 +43,7 @@ void site_altitudes(const uint8_t* series_buffer, const observer_site& site, con
 
 namespace {
 
-constexpr double NIGHT_SAMPLE_DAYS = 1.0 / HOURS_PER_DAY;          // the samples between noons: an hour
+constexpr double NIGHT_SAMPLE_DAYS = 1.0 / HOURS_PER_DAY;             // the samples between noons: an hour
 constexpr double NIGHT_EDGE_TOLERANCE_DAYS = 0.01 / SECONDS_PER_DAY;  // each edge to a hundredth of a second
 
 // A bound on how fast an hour angle turns, radians a day: the sidereal rate (6.3004) with
@@ -92,7 +92,7 @@ private:
     std::vector<vec3> sun, jupiter;
 };
 
-// What holds at an instant, each as a number that is positive where it holds: the sine of
+// What holds at an instant, each as a number that is zero or above where it holds: the sine of
 // the limit of the Sun less the sine of its altitude (dark), the sine of Jupiter's altitude
 // less the sine of its limit (Jupiter up). Their roots are the altitudes' crossings of the
 // limits.
@@ -103,7 +103,9 @@ struct sky_state {
 class site_sky {
 public:
     site_sky(const sky_places& places, const observer_site& site, const leap_second_table* leaps)
-        : places(places), leaps(leaps), longitude_deg(site.longitude_deg),
+        : places(places),
+          leaps(leaps),
+          longitude_deg(site.longitude_deg),
           sin_latitude(std::sin(site.latitude_deg * RADIANS_PER_DEGREE)),
           cos_latitude(std::cos(site.latitude_deg * RADIANS_PER_DEGREE)),
           sin_sun_limit(std::sin(site.sun_max_deg * RADIANS_PER_DEGREE)),
@@ -127,11 +129,10 @@ public:
         return {sin_sun_limit - sine_of_altitude(sun), sine_of_altitude(jupiter) - sin_jupiter_limit};
     }
 
-    // Whether a quantity of the sky, of the same sign at two samples step apart, may reach
-    // zero between them: its curvature bounds its dip below the chord by bend step^2 / 8.
-    bool may_cross_between(double value0, double value1, double step) const {
-        return std::fmin(std::fabs(value0), std::fabs(value1)) <= bend * step * step / 8.0;
-    }
+    // A bound on the curvature of each quantity (a difference of sines of altitude), per day
+    // squared: between two samples of one sign it dips below the chord by at most
+    // curvature step^2 / 8.
+    double curvature() const { return bend; }
 
 private:
     const sky_places& places;
@@ -140,41 +141,40 @@ private:
     double bend;  // bound on |d^2/dt^2| of a sine of altitude, per day squared
 };
 
-// The stretches where one quantity of the sky is positive, from samples over a night, its
-// changes refined as they are met.
+// One quantity of the sky as a function of the instant, for the toolkit's searches.
+struct sky_quantity {
+    const site_sky* sky;
+    double sky_state::*quantity;
+};
+double sky_quantity_at(void* context, double jd) {
+    const sky_quantity& q = *static_cast<const sky_quantity*>(context);
+    return q.sky->at(jd).*q.quantity;
+}
+
+// The stretches where one quantity of the sky holds (is zero or above), from samples over a
+// night: the toolkit's scan finds its changes between samples, and the pairs of changes that
+// the curvature's bound says may hide between two samples of one sign. A change the scan
+// could not refine to the tolerance (Brent's iterations ran out, which these smooth
+// quantities never make) keeps its best estimate, within its hour.
 class span_builder {
 public:
     span_builder(const site_sky& sky, double sky_state::*quantity, std::vector<time_span>* spans)
-        : sky(sky), quantity(quantity), spans(spans) {}
+        : of{&sky, quantity},
+          scan(sky_quantity_at, &of, NIGHT_EDGE_TOLERANCE_DAYS, {.curvature = sky.curvature()}),
+          spans(spans) {}
+    span_builder(const span_builder&) = delete;
+    span_builder& operator=(const span_builder&) = delete;
 
     void start(double t, double value) {
-        inside = value > 0.0;
+        inside = !(value < 0.0);
         opened = t;
-        last_t = t;
-        last_value = value;
+        scan.start(t, value);
     }
 
-    // The next sample: a change since the last one is refined by Brent's method; with none,
-    // where the quantity could reach zero and come back in between, its extremum toward
-    // zero is sought by golden section and, when it lies across, both changes refined.
     void sample(double t, double value) {
-        if ((value > 0.0) != inside) {
-            change_at(root(last_t, t, last_value, value));
-        } else if (sky.may_cross_between(last_value, value, t - last_t)) {
-            const double sign = inside ? 1.0 : -1.0;  // toward zero is down
-            auto toward = [&](double x) { return sign * (sky.at(x).*quantity); };
-            const bool lower_first = sign * last_value <= sign * value;
-            const minimum_result m =
-                golden_section_minimum(call_object<decltype(toward)>, &toward, last_t, t, NIGHT_EDGE_TOLERANCE_DAYS,
-                                       lower_first ? last_t : t, sign * (lower_first ? last_value : value), 0.0);
-            if (m.f < 0.0 && m.x > last_t && m.x < t) {
-                const double across = sign * m.f;
-                change_at(root(last_t, m.x, last_value, across));
-                change_at(root(m.x, t, across, value));
-            }
-        }
-        last_t = t;
-        last_value = value;
+        span_root roots[2];
+        const int32_t n = scan.sample(t, value, roots);
+        for (int32_t k = 0; k < n; ++k) change_at(roots[k].x);
     }
 
     void finish(double t) {
@@ -182,22 +182,17 @@ public:
     }
 
 private:
-    double root(double a, double b, double fa, double fb) const {
-        auto f = [&](double x) { return sky.at(x).*quantity; };
-        return brent_root(call_object<decltype(f)>, &f, a, b, fa, fb, NIGHT_EDGE_TOLERANCE_DAYS).x;
-    }
-
     void change_at(double t) {
         if (inside) spans->push_back({opened, t});
         else opened = t;
         inside = !inside;
     }
 
-    const site_sky& sky;
-    double sky_state::*quantity;
+    sky_quantity of;
+    root_scan scan;
     std::vector<time_span>* spans;
     bool inside = false;
-    double opened = 0.0, last_t = 0.0, last_value = 0.0;
+    double opened = 0.0;
 };
 
 // The stretches in both of two lists of stretches, each in time order and apart.

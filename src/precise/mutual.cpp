@@ -6,22 +6,21 @@
 
 #include "constants.h"
 #include "delta_t.h"
-#include "universal_time.h"
 #include "ephemeris.h"
 #include "event.h"
 #include "mutual_light.h"
 #include "numeric.h"
 #include "precise.h"
 #include "satellite_table.h"
+#include "universal_time.h"
 
 namespace {
 
 using namespace ephemeris;
 
-constexpr double TOLERANCE_DAYS = 0.001 / SECONDS_PER_DAY;
 constexpr double HALF_BRACKET_DAYS = 40.0 / 1440.0;  // around the candidate: the theories differ by minutes
 constexpr double CONTACT_STEP_DAYS = 1.0 / 1440.0;
-constexpr double LONGEST_DAYS = 0.25;  // no contact lies further from the maximum
+constexpr double LONGEST_DAYS = 0.25;             // no contact lies further from the maximum
 constexpr double TABLE_LIGHT_MARGIN_DAYS = 0.05;  // beyond the light times (under 0.04 day)
 
 // WGS 84, for a site on the Earth's surface.
@@ -62,7 +61,7 @@ struct mutual_geometry {
     double penumbra;    // eclipse: negative while the penumbra reaches the disk
     double inner;       // occultation: the occulting disk's radius; eclipse: the umbra's (negative: antumbra)
     double sun_radius, shadow_distance, sun_distance;  // eclipse: for the flux drop
-    double passive_km;  // the passive's distance from the observer
+    double passive_km;                                 // the passive's distance from the observer
 };
 
 mutual_geometry occultation_at(session& state, viewer site, int16_t active, int16_t passive, double t) {
@@ -136,21 +135,22 @@ void beyond_jupiter(session& state, int16_t satellite, double t, bool* from_eart
     *from_sun = length(s - sun) > length(position(state, JUPITER_CENTRE, emitted) - sun);
 }
 
-// The contact on one side (direction -1 before, +1 after) of the maximum, or the last
-// instant tried when no crossing lies within LONGEST_DAYS: steps that double from a minute
-// bracket it (the contact value only grows away from the maximum within those hours), then
-// Brent's method finds it to a millisecond.
+// The contact on one side (direction -1 before, +1 after) of the maximum: steps that double
+// from a minute bracket it (the contact value only grows away from the maximum within
+// LONGEST_DAYS), then Brent's method finds it to a millisecond. When no crossing lies within
+// LONGEST_DAYS (status no_bracket), the contact is the last instant tried, that far out.
 template <typename F>
-double contact_on(F f, double maximum, int direction) {
-    double inside = maximum, f_inside = f(maximum);
-    for (double step = CONTACT_STEP_DAYS;; step = std::fmin(2.0 * step, LONGEST_DAYS)) {
-        const double t = maximum + direction * step;
-        const double ft = f(t);
-        if (ft >= 0.0) return brent_root(call_object<F>, &f, inside, t, f_inside, ft, TOLERANCE_DAYS).x;
-        inside = t;
-        f_inside = ft;
-        if (step >= LONGEST_DAYS) return inside;
-    }
+root_result contact_on(F f, double maximum, int direction) {
+    return first_root_outward(call_object<F>, &f, maximum, direction, CONTACT_STEP_DAYS, LONGEST_DAYS,
+                              CONTACT_TOLERANCE_DAYS);
+}
+
+// The instant of a contact: the root, or the last instant tried when none was bracketed;
+// false when the refinement did not converge.
+bool contact_instant(const root_result& r, double* jd) {
+    if (r.status == search_status::not_converged) return false;
+    *jd = r.x;  // ok, or no_bracket: the last instant tried
+    return true;
 }
 
 }  // namespace
@@ -161,6 +161,10 @@ mutual_refinement refine_mutual(ephemeris_session& state, const mutual_candidate
     const auto failed = [&] {
         return mutual_refinement{{}, false, status::failure(status_code::file_failed, state.error)};
     };
+    const auto not_converged = [] {
+        return mutual_refinement{
+            {}, false, status::failure(status_code::not_converged, "a mutual event was not found to a millisecond")};
+    };
     auto separation = [&](double t) { return geometry_at(state, site, c, t).separation; };
     // The smallest separation, by golden section on the files themselves (tables would move
     // a shallow minimum by hundredths of a second); moved on while it sits at an end.
@@ -168,7 +172,8 @@ mutual_refinement refine_mutual(ephemeris_session& state, const mutual_candidate
     double maximum = c.jd;
     for (int round = 0; round < 4; ++round) {
         const minimum_result closest = golden_section_minimum(call_object<decltype(separation)>, &separation, low, high,
-                                                              TOLERANCE_DAYS, c.jd, HUGE_VAL, -HUGE_VAL);
+                                                              CONTACT_TOLERANCE_DAYS, c.jd, HUGE_VAL, -HUGE_VAL);
+        if (closest.status != search_status::ok) return not_converged();
         maximum = 0.5 * (closest.low + closest.high);
         const double width = high - low;
         if (maximum - low < 0.01 * width) low -= 0.8 * width, high -= 0.8 * width;
@@ -202,8 +207,9 @@ mutual_refinement refine_mutual(ephemeris_session& state, const mutual_candidate
     auto umbra = [&](double t) { return geometry_at(state, site, c, t).contact; };
     if (eclipse) {
         auto penumbra = [&](double t) { return geometry_at(state, site, c, t).penumbra; };
-        e.penumbra_start = contact_on(penumbra, maximum, -1);
-        e.penumbra_end = contact_on(penumbra, maximum, 1);
+        if (!contact_instant(contact_on(penumbra, maximum, -1), &e.penumbra_start) ||
+            !contact_instant(contact_on(penumbra, maximum, 1), &e.penumbra_end))
+            return not_converged();
         const double u = std::fabs(at_max.inner);
         if (at_max.contact >= 0.0) e.type = MUTUAL_PENUMBRAL;
         else if (at_max.inner > 0.0 && at_max.separation + rm <= u) e.type = MUTUAL_TOTAL;
@@ -212,15 +218,16 @@ mutual_refinement refine_mutual(ephemeris_session& state, const mutual_candidate
         if (e.type == MUTUAL_PENUMBRAL) {
             e.start = e.penumbra_start;
             e.end = e.penumbra_end;
-        } else {
-            e.start = contact_on(umbra, maximum, -1);
-            e.end = contact_on(umbra, maximum, 1);
+        } else if (!contact_instant(contact_on(umbra, maximum, -1), &e.start) ||
+                   !contact_instant(contact_on(umbra, maximum, 1), &e.end)) {
+            return not_converged();
         }
         e.fraction = at_max.inner > 0.0 ? overlap_area(rm, at_max.inner, at_max.separation) / (PI * rm * rm) : 0.0;
         e.drop = eclipse_covered(c.active, c.passive, at_max.separation, at_max.shadow_distance, at_max.sun_distance);
     } else {
-        e.start = contact_on(umbra, maximum, -1);
-        e.end = contact_on(umbra, maximum, 1);
+        if (!contact_instant(contact_on(umbra, maximum, -1), &e.start) ||
+            !contact_instant(contact_on(umbra, maximum, 1), &e.end))
+            return not_converged();
         const double a = at_max.inner;  // the occulting disk's radius at the passive's distance
         if (at_max.separation + rm <= a) e.type = MUTUAL_TOTAL;
         else if (at_max.separation + a <= rm) e.type = MUTUAL_ANNULAR;
@@ -231,7 +238,8 @@ mutual_refinement refine_mutual(ephemeris_session& state, const mutual_candidate
     // The covered part of the diameter along the line of the centres, and the impact.
     const double shade = std::fabs(at_max.inner);
     e.diameter_covered =
-        std::fmax(0.0, std::fmin(at_max.separation + shade, rm) - std::fmax(at_max.separation - shade, -rm)) / (2.0 * rm);
+        std::fmax(0.0, std::fmin(at_max.separation + shade, rm) - std::fmax(at_max.separation - shade, -rm)) /
+        (2.0 * rm);
     e.impact = at_max.separation / (shade + rm);
     e.distance_km = at_max.passive_km;
     e.jupiter_distance_radii = apparent_jupiter_distance(state, site, c.passive, maximum);

@@ -20,9 +20,9 @@ using namespace ephemeris;
 
 constexpr double EQUATORIAL_RADIUS = JUPITER_EQUATORIAL_RADIUS_KM / KM_PER_AU;  // AU
 constexpr double POLAR_RADIUS = JUPITER_POLAR_RADIUS_KM / KM_PER_AU;
-// Far below the tenth of a second asked: Io crosses the limb at up to 17 km/s, and a
-// shadow near the edge of the disk sweeps the surface faster still.
-constexpr double TOLERANCE_DAYS = 0.001 / 86400.0;
+// The contacts are refined to CONTACT_TOLERANCE_DAYS, a millisecond: far below the tenth
+// of a second asked, as Io crosses the limb at up to 17 km/s, and a shadow near the edge of
+// the disk sweeps the surface faster still.
 constexpr double BRACKET_DAYS = 15.0 / 1440.0;
 constexpr double TABLE_LIGHT_MARGIN_DAYS = 0.1;  // beyond the light times (under 0.04 day each way)
 // The golden-section search for a graze's deepest point stops at this width.
@@ -111,7 +111,8 @@ double sun_function(session& state, int kind, int satellite_body, double t) {
     vec3 point, normal;
     planet.first_hit(sun, satellite - sun, &point, &normal);
     double seen = t;
-    for (int k = 0; k < 3; ++k) seen = t + length(jupiter - position(state, SE_EARTH, seen)) / SPEED_OF_LIGHT_AU_PER_DAY;
+    for (int k = 0; k < 3; ++k)
+        seen = t + length(jupiter - position(state, SE_EARTH, seen)) / SPEED_OF_LIGHT_AU_PER_DAY;
     return std::fmax(d, -cosine(normal, position(state, SE_EARTH, seen) - (jupiter + point)));
 }
 
@@ -149,57 +150,54 @@ double event_value(void* context, double u) {
     return event_function(*e.state, e.kind, e.body, u);
 }
 
-// Refines one event; false when its refined geometry has no crossing.
-bool refine_on_tables(session& state, event_record* start, event_record* end);
+// How the refinement of one event ended.
+enum class refined { crossed, no_crossing, not_converged };
 
-bool refine_pair(session& state, event_record* start, event_record* end) {
+refined refine_on_tables(session& state, event_record* start, event_record* end);
+
+refined refine_pair(session& state, event_record* start, event_record* end) {
     check_places(state, start->satellite, start->jd);
     check_places(state, start->satellite, end->jd);
-    if (!state.error.empty()) return false;
+    if (!state.error.empty()) return refined::no_crossing;
     // Every place the refinement reads lies within the brackets it may widen to and the
     // light times on either side (under an hour); the bodies' tables cover that.
     const int bodies[4] = {SE_EARTH, SE_SUN, JUPITER_CENTRE, satellite_body(start->satellite)};
     const double margin = 5.0 * BRACKET_DAYS + TABLE_LIGHT_MARGIN_DAYS;
     prepare_tables(state, bodies, 4, start->jd - margin, end->jd + margin);
-    const bool crossed = refine_on_tables(state, start, end);
+    const refined how = refine_on_tables(state, start, end);
     drop_tables(state);
-    return crossed;
+    return how;
 }
 
-bool refine_on_tables(session& state, event_record* start, event_record* end) {
+refined refine_on_tables(session& state, event_record* start, event_record* end) {
     const int kind = event_kind(*start);
     const int body = satellite_body(start->satellite);
     const double s = own_time(state, kind, body, start->jd), e = own_time(state, kind, body, end->jd);
+    event_search search = {&state, kind, body};
     // The deepest point of the event: the lowest of a few samples across it and its
     // margins, then a golden-section search between that sample's neighbours, so that a
     // graze of a few minutes between two samples is found too.
-    const double from = s - BRACKET_DAYS, step = (e - s + 2.0 * BRACKET_DAYS) / 8.0;
-    double inside = from, deepest = event_function(state, kind, body, from);
-    for (int k = 1; k <= 8; ++k) {
-        const double u = from + step * k;
-        const double f = event_function(state, kind, body, u);
-        if (f < deepest) {
-            deepest = f;
-            inside = u;
-        }
-    }
-    event_search search = {&state, kind, body};
-    const minimum_result lowest = golden_section_minimum(event_value, &search, inside - step, inside + step,
-                                                         MINIMUM_SEARCH_DAYS, inside, deepest, 0.0);
-    inside = lowest.x;
-    deepest = lowest.f;
-    if (!(deepest < 0.0)) return false;
+    const double step = (e - s + 2.0 * BRACKET_DAYS) / 8.0;
+    const minimum_result lowest =
+        span_minimum(event_value, &search, s - BRACKET_DAYS, step, 8, MINIMUM_SEARCH_DAYS, 0.0);
+    if (lowest.status != search_status::ok) return refined::not_converged;
+    const double inside = lowest.x;
+    if (!(lowest.f < 0.0)) return refined::no_crossing;
+    // The contacts: from the contact times of the theory, each bracket widened outward a
+    // step at a time (up to four) until it reaches outside, then Brent's method between it
+    // and the deepest point.
     double left = s - BRACKET_DAYS, right = e + BRACKET_DAYS;
     double f_left = event_function(state, kind, body, left), f_right = event_function(state, kind, body, right);
     for (int k = 0; k < 4 && f_left < 0.0; ++k) f_left = event_function(state, kind, body, left -= BRACKET_DAYS);
     for (int k = 0; k < 4 && f_right < 0.0; ++k) f_right = event_function(state, kind, body, right += BRACKET_DAYS);
-    if (f_left < 0.0 || f_right < 0.0) return false;
+    if (f_left < 0.0 || f_right < 0.0) return refined::no_crossing;
     const double f_inside = event_function(state, kind, body, inside);
-    start->jd =
-        observed(state, kind, body, brent_root(event_value, &search, left, inside, f_left, f_inside, TOLERANCE_DAYS).x);
-    end->jd = observed(state, kind, body,
-                       brent_root(event_value, &search, inside, right, f_inside, f_right, TOLERANCE_DAYS).x);
-    return true;
+    const root_result first = brent_root(event_value, &search, left, inside, f_left, f_inside, CONTACT_TOLERANCE_DAYS);
+    const root_result last = brent_root(event_value, &search, inside, right, f_inside, f_right, CONTACT_TOLERANCE_DAYS);
+    if (first.status != search_status::ok || last.status != search_status::ok) return refined::not_converged;
+    start->jd = observed(state, kind, body, first.x);
+    end->jd = observed(state, kind, body, last.x);
+    return refined::crossed;
 }
 
 }  // namespace
@@ -242,9 +240,13 @@ refined_contacts refine_contacts(ephemeris_session& state, event_record* records
     refined_contacts result = {0, 0, {}};
     for (int32_t k = 0; k + 1 < count && state.error.empty(); k += 2) {
         event_record start = records[k], end = records[k + 1];
-        const bool crossed = refine_pair(state, &start, &end);
+        const refined how = refine_pair(state, &start, &end);
         if (!state.error.empty()) break;
-        if (!crossed) {
+        if (how == refined::not_converged)
+            return {0, 0,
+                    status::failure(status_code::not_converged,
+                                    "a contact was not found to a millisecond on the ephemeris files")};
+        if (how == refined::no_crossing) {
             if (!within_outline || within_outline[k / 2]) ++result.grazes;
             continue;
         }
