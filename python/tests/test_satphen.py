@@ -74,9 +74,16 @@ RUNS = [
     (lambda: satphen.phenomena(datetime.datetime(2026, 12, 24, 18, 0, tzinfo=UTC), 5, site=satphen.Site(51.48, 0),
                                satellites=(1, 3)),
      ["24.75", "12", "2026", "-d5", "-u", "-l51.48,0.0,0.0", "-a0.0,-6.0", "-s5"], "satellite", False),
-    # Satellites by name mean what their numbers mean: Ganymede is 3 (the program's bit 4).
+    # Satellites by number or name mean what they mean to the program (and its sum of bits).
     (lambda: satphen.phenomena(datetime.date(2026, 12, 24), 10, satellites=("ganymede",)),
+     ["24", "12", "2026", "-d10", "-u", "-sGanymede"], "satellite", False),
+    (lambda: satphen.phenomena(datetime.date(2026, 12, 24), 10, satellites=(3, "Callisto")),
+     ["24", "12", "2026", "-d10", "-u", "-s3,4"], "satellite", False),
+    (lambda: satphen.phenomena(datetime.date(2026, 12, 24), 10, satellites=3),
      ["24", "12", "2026", "-d10", "-u", "-s4"], "satellite", False),
+    # A backward span, as the program searches it.
+    (lambda: satphen.phenomena(datetime.date(2027, 1, 10), -3),
+     ["10", "1", "2027", "-d-3", "-u"], "satellite", False),
     (lambda: satphen.phenomena(2461398.5, 5, precise=True),
      ["24", "12", "2026", "-d5", "-p"], "satellite", True),
     (lambda: satphen.mutual_events(datetime.date(2026, 12, 1), 20, site=satphen.Site(-33.87, 151.21, 50)),
