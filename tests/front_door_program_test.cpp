@@ -103,16 +103,19 @@ TEST(FrontDoor, BackwardSpansAreTheForwardRunsOverTheSameDays) {
     struct span_case {
         args backward, forward;
         const char* what;
+        bool needs_precise;  // the mutual events are computed on precise mode's files
     };
     const span_case cases[] = {
-        {{"10", "1", "2027", "-d-3", "-u"}, {"7", "1", "2027", "-d3", "-u"}, "three days in UTC"},
-        {{"18", "4", "1993", "-d-1"}, {"17", "4", "1993", "-d1"}, "one day in TT"},
+        {{"10", "1", "2027", "-d-3", "-u"}, {"7", "1", "2027", "-d3", "-u"}, "three days in UTC", false},
+        {{"18", "4", "1993", "-d-1"}, {"17", "4", "1993", "-d1"}, "one day in TT", false},
         {{"1", "3", "2027", "-d-10", "-zAmerica/Denver", "-l39.74,-104.99", "-m", "-g100"},
          {"19", "2", "2027", "-d10", "-zAmerica/Denver", "-l39.74,-104.99", "-m", "-g100"},
-         "ten days at a site with the mutual events and the feature"},
-        {with({"10", "1", "2027", "-d-3", "-n"}, DENVER), with({"7", "1", "2027", "-d3", "-n"}, DENVER), "three nights"},
+         "ten days at a site with the mutual events and the feature", true},
+        {with({"10", "1", "2027", "-d-3", "-n"}, DENVER), with({"7", "1", "2027", "-d3", "-n"}, DENVER), "three nights",
+         false},
     };
     for (const span_case& c : cases) {
+        if (c.needs_precise && !SATPHEN_EXPECT_PRECISE) continue;
         const program_result back = run_program(dir, with(c.backward, {"-o"}));
         const program_result ahead = run_program(dir, with(c.forward, {"-o"}));
         EXPECT_EQ(back.status, 0) << c.what << back.output;
