@@ -1,0 +1,50 @@
+#include "radio_geometry.h"
+
+#include <cmath>
+
+#include "constants.h"
+#include "frames.h"
+#include "jupiter_rotation.h"
+#include "planets.h"
+#include "satellites.h"
+#include "vec3.h"
+
+namespace {
+
+double turn_deg(double a) {
+    a = std::fmod(a, 360.0);
+    if (a < 0.0) a += 360.0;
+    return a >= 360.0 ? 0.0 : a;
+}
+
+// The phase of a satellite at jovicentric s: its angle about the pole from the direction
+// away from the Earth (toward_earth: from Jupiter to the Earth), in the sense of the pole.
+double phase_deg(vec3 s, vec3 toward_earth, vec3 pole) {
+    const vec3 behind = unit(pole * dot(toward_earth, pole) - toward_earth);
+    const vec3 ahead = cross(pole, behind);
+    return turn_deg(std::atan2(dot(s, ahead), dot(s, behind)) / RADIANS_PER_DEGREE);
+}
+
+}  // namespace
+
+radio_geometry radio_geometry_at(const uint8_t* series_buffer, double jd) {
+    // Jupiter one light time back, as the central meridian of System II takes it.
+    const vec3 earth = heliocentric_vector(series_buffer, PLANET_EARTH, jd);
+    const vec3 first = heliocentric_vector(series_buffer, PLANET_JUPITER, jd);
+    const vec3 jupiter =
+        heliocentric_vector(series_buffer, PLANET_JUPITER, jd - length(first - earth) / SPEED_OF_LIGHT_AU_PER_DAY);
+    const double seen_at = jd - length(jupiter - earth) / SPEED_OF_LIGHT_AU_PER_DAY;
+    const rotation to_date = icrf_to_ecliptic_of_date((jd - J2000) * CENTURIES_PER_DAY);
+    const vec3 pole = to_date(jupiter_pole(seen_at));
+    const vec3 toward_earth = earth - jupiter;
+    radio_geometry g{};
+    g.cml3 = central_meridian_deg(toward_earth, pole, to_date({0.0, 0.0, 1.0}),
+                                  turn_deg(SYSTEM_III_W0_DEG + SYSTEM_III_RATE_DEG_PER_DAY * (seen_at - J2000)));
+    position_block block;
+    satellite_positions(seen_at, &block, 1 | 2 | 4);
+    auto at = [&](int k) { return vec3{block.vector[k][0], block.vector[k][1], block.vector[k][2]}; };
+    g.io_phase = phase_deg(at(0), toward_earth, pole);
+    g.europa_phase = phase_deg(at(1), toward_earth, pole);
+    g.ganymede_phase = phase_deg(at(2), toward_earth, pole);
+    return g;
+}

@@ -1,0 +1,112 @@
+#include "radio_sources.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+// The next word of the line from *p, or an empty view at its end.
+std::string_view next_word(std::string_view line, size_t* p) {
+    while (*p < line.size() && is_blank(line[*p])) ++*p;
+    const size_t from = *p;
+    while (*p < line.size() && !is_blank(line[*p])) ++*p;
+    return line.substr(from, *p - from);
+}
+
+std::string printable(std::string_view text) {
+    std::string out(text.substr(0, 40));
+    for (char& c : out)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+    return text.size() > 40 ? out + "..." : out;
+}
+
+// A plain decimal number, the whole word.
+bool read_degrees(std::string_view word, double* value) {
+    if (word.empty()) return false;
+    const char* first = word.data();
+    if (*first == '+') ++first;
+    const auto [end, error] = std::from_chars(first, word.data() + word.size(), *value, std::chars_format::fixed);
+    return error == std::errc() && end == word.data() + word.size() && std::isfinite(*value);
+}
+
+}  // namespace
+
+double range_margin(double from, double to, double x) {
+    const double width = to > from ? to - from : to + 360.0 - from;  // (0, 360]
+    if (width >= 360.0) return 180.0;
+    double u = std::fmod(x - from, 360.0);
+    if (u < 0.0) u += 360.0;
+    if (u <= width) return std::fmin(u, width - u);
+    return -std::fmin(u - width, 360.0 - u);
+}
+
+double region_margin(const radio_region& r, double cml, double phase) {
+    return std::fmin(range_margin(r.cml_from, r.cml_to, cml), range_margin(r.phase_from, r.phase_to, phase));
+}
+
+std::string read_radio_sources(std::string_view text, radio_sources* out) {
+    if (text.size() > RADIO_SOURCES_MAX_BYTES)
+        return "the table is longer than " + std::to_string(RADIO_SOURCES_MAX_BYTES) + " bytes";
+    if (text.find('\0') != std::string_view::npos) return "the table is not text (it holds a NUL byte)";
+    radio_sources read;
+    static const char* const FIELDS[4] = {"CML III from", "CML III to", "Io phase from", "Io phase to"};
+    size_t line_start = 0;
+    for (int number = 1; line_start < text.size(); ++number) {
+        size_t line_end = text.find('\n', line_start);
+        if (line_end == std::string_view::npos) line_end = text.size();
+        std::string_view line = text.substr(line_start, line_end - line_start);
+        line_start = line_end + 1;
+        const std::string at = "line " + std::to_string(number) + ": ";
+        const size_t hash = line.find('#');
+        if (hash != std::string_view::npos) {
+            std::string_view comment = line.substr(hash + 1);
+            while (!comment.empty() && is_blank(comment.front())) comment.remove_prefix(1);
+            while (!comment.empty() && is_blank(comment.back())) comment.remove_suffix(1);
+            if (read.source.empty() && comment.substr(0, 7) == "source:") {
+                comment.remove_prefix(7);
+                while (!comment.empty() && is_blank(comment.front())) comment.remove_prefix(1);
+                read.source = std::string(comment.substr(0, 400));
+                for (char& c : read.source)
+                    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = ' ';
+            }
+            line = line.substr(0, hash);
+        }
+        size_t p = 0;
+        const std::string_view name = next_word(line, &p);
+        if (name.empty()) continue;
+        if (name.size() > RADIO_REGION_NAME_MAX)
+            return at + "the region's name " + printable(name) + " is longer than " +
+                   std::to_string(RADIO_REGION_NAME_MAX) + " characters";
+        for (const char c : name)
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f || c == '"' || c == '\\')
+                return at + "the region's name " + printable(name) + " holds a control character, a quote or a backslash";
+        double v[4];
+        for (int k = 0; k < 4; ++k) {
+            const std::string_view word = next_word(line, &p);
+            if (word.empty())
+                return at + "region " + printable(name) + " has no " + FIELDS[k] +
+                       " (each line: name, CML III from and to, Io phase from and to, in degrees)";
+            if (!read_degrees(word, &v[k])) return at + FIELDS[k] + " " + printable(word) + " is not a number";
+            if (v[k] < 0.0 || v[k] > 360.0) return at + FIELDS[k] + " " + printable(word) + " is not 0 to 360";
+        }
+        const std::string_view extra = next_word(line, &p);
+        if (!extra.empty()) return at + "region " + printable(name) + " has more than four numbers (" + printable(extra) + ")";
+        if (std::fmod(v[0], 360.0) == std::fmod(v[1], 360.0) && !(v[0] == 0.0 && v[1] == 360.0))
+            return at + "region " + printable(name) + "'s CML III range is empty (write 0 360 for the whole circle)";
+        if (std::fmod(v[2], 360.0) == std::fmod(v[3], 360.0) && !(v[2] == 0.0 && v[3] == 360.0))
+            return at + "region " + printable(name) + "'s Io phase range is empty (write 0 360 for the whole circle)";
+        for (const radio_region& r : read.regions)
+            if (r.name == name) return at + "region " + printable(name) + " is named twice";
+        if (read.regions.size() == RADIO_REGIONS_MAX)
+            return at + "more than " + std::to_string(RADIO_REGIONS_MAX) + " regions";
+        read.regions.push_back({std::string(name), v[0], v[1], v[2], v[3]});
+    }
+    if (read.regions.empty()) return "the table has no region (each line: name, CML III from and to, Io phase from and to)";
+    read.path = out->path;
+    *out = std::move(read);
+    return "";
+}

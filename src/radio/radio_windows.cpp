@@ -1,0 +1,174 @@
+#include "radio_windows.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "constants.h"
+#include "numeric.h"
+#include "radio_geometry.h"
+#include "radio_sources.h"
+#include "site.h"
+
+namespace {
+
+// The greatest rates of the central meridian and of Io's phase seen from the Earth,
+// degrees per day: System III's 870.536 and Io's 203.489, each with the change of the
+// Earth's direction from Jupiter (under 0.3 degree a day) and of the light time.
+constexpr double CML_RATE_BOUND = 872.0;
+constexpr double PHASE_RATE_BOUND = 205.0;
+constexpr double SMALLEST_STEP_DAYS = 1.0 / SECONDS_PER_DAY;     // a second
+constexpr double EDGE_TOLERANCE_DAYS = 0.01 / SECONDS_PER_DAY;   // 0.01 s
+constexpr double CML_TURN_DAYS = 360.0 / (SYSTEM_III_RATE_DEG_PER_DAY - 1.0);  // a little over a turn
+
+struct margins {
+    double cml, phase, box;
+};
+
+margins margins_at(const radio_region& r, const radio_geometry& g) {
+    const double c = range_margin(r.cml_from, r.cml_to, g.cml3);
+    const double p = range_margin(r.phase_from, r.phase_to, g.io_phase);
+    return {c, p, std::fmin(c, p)};
+}
+
+// How long the box's margin keeps its sign at least, at the greatest rates: outside, until
+// every coordinate outside its range can have reached it; inside, until the first can
+// have left.
+double safe_step(const margins& m) {
+    const double c = std::fabs(m.cml) / CML_RATE_BOUND, p = std::fabs(m.phase) / PHASE_RATE_BOUND;
+    double step;
+    if (m.box > 0.0) step = std::fmin(c, p);
+    else step = std::fmax(m.cml < 0.0 ? c : 0.0, m.phase < 0.0 ? p : 0.0);
+    return std::fmax(step, SMALLEST_STEP_DAYS);
+}
+
+struct edge_context {
+    const uint8_t* series;
+    const radio_region* region;
+};
+double box_margin(void* context, double jd) {
+    const edge_context& e = *static_cast<const edge_context*>(context);
+    return margins_at(*e.region, radio_geometry_at(e.series, jd)).box;
+}
+
+}  // namespace
+
+int32_t radio_window_bound(double days) {
+    return static_cast<int32_t>(std::ceil(std::fabs(days) / CML_TURN_DAYS)) + 2;
+}
+
+count_result find_radio_windows(const uint8_t* series, const radio_region& region, int region_index, double from,
+                                double to, radio_window* out, int32_t room) {
+    int32_t count = 0;
+    edge_context context = {series, &region};
+    double t = from;
+    radio_geometry g = radio_geometry_at(series, t);
+    margins m = margins_at(region, g);
+    bool inside = m.box > 0.0;
+    radio_window open{};
+    if (inside) open = {region_index, from, from, g, g};
+    while (t < to) {
+        const double next_t = std::fmin(t + safe_step(m), to);
+        const radio_geometry next_g = radio_geometry_at(series, next_t);
+        const margins next_m = margins_at(region, next_g);
+        const bool next_inside = next_m.box > 0.0;
+        if (next_inside != inside) {
+            const root_result edge =
+                brent_root(box_margin, &context, t, next_t, m.box, next_m.box, EDGE_TOLERANCE_DAYS);
+            const double at = std::clamp(edge.x, t, next_t);
+            const radio_geometry edge_g = radio_geometry_at(series, at);
+            if (next_inside) {
+                open = {region_index, at, at, edge_g, edge_g};
+            } else {
+                if (count == room) return count_result::filled(count);
+                open.end = at;
+                open.at_end = edge_g;
+                out[count++] = open;
+            }
+            inside = next_inside;
+        }
+        t = next_t;
+        g = next_g;
+        m = next_m;
+    }
+    if (inside) {
+        if (count == room) return count_result::filled(count);
+        open.end = to;
+        open.at_end = g;
+        out[count++] = open;
+    }
+    return {count, {}};
+}
+
+std::vector<radio_window> radio_windows(const uint8_t* series, const radio_sources& sources, double from, double to) {
+    std::vector<radio_window> all;
+    if (!(from < to)) return all;
+    std::vector<radio_window> room(static_cast<size_t>(radio_window_bound(to - from)));
+    for (size_t k = 0; k < sources.regions.size(); ++k) {
+        const count_result got = find_radio_windows(series, sources.regions[k], static_cast<int>(k), from, to,
+                                                    room.data(), static_cast<int32_t>(room.size()));
+        all.insert(all.end(), room.begin(), room.begin() + got.count);
+    }
+    std::stable_sort(all.begin(), all.end(), [](const radio_window& a, const radio_window& b) {
+        return a.start < b.start || (a.start == b.start && a.region < b.region);
+    });
+    return all;
+}
+
+namespace {
+
+// Consecutive spans that touch (at the end of one day's and the start of the next's) made one.
+std::vector<time_span> joined(std::vector<time_span> spans) {
+    std::vector<time_span> out;
+    for (const time_span& s : spans) {
+        if (!out.empty() && s.from <= out.back().to + 1e-9) out.back().to = std::fmax(out.back().to, s.to);
+        else out.push_back(s);
+    }
+    return out;
+}
+
+}  // namespace
+
+std::vector<radio_window> radio_windows_at_site(const uint8_t* series, const observer_site& site,
+                                                const leap_second_table* leaps, std::vector<radio_window> windows,
+                                                double from, double to) {
+    std::vector<radio_window> kept;
+    if (windows.empty()) return kept;
+    // The Sun's limit is the horizon: radio is heard by day, but the daytime ionosphere
+    // absorbs at 20 MHz, which the listing says.
+    observer_site sky_site = site;
+    sky_site.sun_max_deg = 0.0;
+    std::vector<double> noons;
+    for (double d = std::floor(from - 1.0); d <= to + 1.0; d += 1.0) noons.push_back(d);
+    std::vector<time_span> up, night;
+    for (site_night_sky& sky : night_skies(series, sky_site, leaps, noons)) {
+        up.insert(up.end(), sky.jupiter_up.begin(), sky.jupiter_up.end());
+        night.insert(night.end(), sky.dark.begin(), sky.dark.end());
+    }
+    up = joined(std::move(up));
+    night = joined(std::move(night));
+    for (const radio_window& w : windows) {
+        for (const time_span& u : up) {
+            const double a = std::fmax(w.start, u.from), b = std::fmin(w.end, u.to);
+            if (!(a < b)) continue;
+            radio_window piece = w;
+            piece.start = a;
+            piece.end = b;
+            if (a != w.start) piece.at_start = radio_geometry_at(series, a);
+            if (b != w.end) piece.at_end = radio_geometry_at(series, b);
+            site_altitudes(series, site, leaps, a, &piece.jupiter_start_deg, &piece.sun_start_deg);
+            site_altitudes(series, site, leaps, b, &piece.jupiter_end_deg, &piece.sun_end_deg);
+            // The Sun up: the piece less the night's spans; its first and last moments.
+            double first = b, last = a, t = a;
+            for (const time_span& n : night) {
+                if (n.to <= a || n.from >= b) continue;
+                if (n.from > t) first = std::fmin(first, t), last = std::fmax(last, n.from);
+                t = std::fmax(t, n.to);
+            }
+            if (t < b) first = std::fmin(first, t), last = b;
+            piece.sun_from = first < last ? first : a;
+            piece.sun_to = first < last ? last : a;
+            kept.push_back(piece);
+        }
+    }
+    return kept;
+}

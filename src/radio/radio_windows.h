@@ -1,0 +1,38 @@
+// The windows of Io-controlled decametric emission: the intervals in which (CML III, Io's
+// phase) lies in a source region, and, at a site, the parts of them with Jupiter up.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "leap_seconds.h"
+#include "night.h"
+#include "observer_site.h"
+#include "radio_window.h"
+#include "status.h"
+
+// The most windows a region can have in a span of days: the geometry's path crosses a box
+// at most once a turn of the central meridian (about 0.41 day).
+int32_t radio_window_bound(double days);
+
+// The windows of one region between from and to (TT, from < to), in time order, written
+// into out (room entries). A window under way at from starts there, one under way at to
+// ends there; every other end lies on the region's edge, found by Brent's method to
+// 0.01 s. The geometry is sampled in steps no longer than the margin of the box at the
+// meridian's and Io's greatest rates, so that no window longer than a second is passed
+// over. Nothing is allocated. Returns the count, full when the room was too small.
+count_result find_radio_windows(const uint8_t* series_buffer, const radio_region& region, int region_index,
+                                double from, double to, radio_window* out, int32_t room);
+
+// The windows of every region between from and to, in time order (by start, then by the
+// region's place in the table).
+std::vector<radio_window> radio_windows(const uint8_t* series_buffer, const radio_sources& sources, double from,
+                                        double to);
+
+// The windows cut to the stretches with Jupiter above site.jupiter_min_deg (a window may
+// become several, or none), each with Jupiter's and the Sun's altitudes at its ends and
+// the part of it with the Sun above the horizon. The spans come from night_sky on days
+// from from - 1 to to + 1 (TT).
+std::vector<radio_window> radio_windows_at_site(const uint8_t* series_buffer, const observer_site& site,
+                                                const leap_second_table* leaps, std::vector<radio_window> windows,
+                                                double from, double to);
