@@ -445,7 +445,10 @@ TEST(RadioWindows, AtASite) {
     const double from = 2461406.5, to = from + 14.0;
     const std::vector<radio_window> all = radio_windows(series, table, from, to);
     observer_site orlando = {28.6, -81.2, 0.0, 0.0, -6.0};
-    const std::vector<radio_window> seen = radio_windows_at_site(series, orlando, nullptr, all, from, to);
+    const radio_site_windows at_site = radio_windows_at_site(series, orlando, nullptr, all, from, to);
+    const std::vector<radio_window>& seen = at_site.windows;
+    EXPECT_TRUE(at_site.jupiter_rises);
+    EXPECT_GT(at_site.left_out, 0);
     ASSERT_FALSE(seen.empty());
     EXPECT_LT(seen.size(), all.size() + 1);
     for (const radio_window& w : seen) {
@@ -461,7 +464,10 @@ TEST(RadioWindows, AtASite) {
     }
     // Jupiter (declination about +15 degrees in January 2027) never rises at 80 degrees south.
     const observer_site south = {-80.0, 0.0, 0.0, 0.0, -6.0};
-    EXPECT_TRUE(radio_windows_at_site(series, south, nullptr, all, from, to).empty());
+    const radio_site_windows none = radio_windows_at_site(series, south, nullptr, all, from, to);
+    EXPECT_TRUE(none.windows.empty());
+    EXPECT_FALSE(none.jupiter_rises);
+    EXPECT_EQ(none.left_out, static_cast<int32_t>(all.size()));
 }
 
 }  // namespace

@@ -54,6 +54,7 @@ constexpr const char* HELP_OPTION_LINES[] = {
     "   --at=22:00       where the satellites are then (2026-12-24T22:00, now; a series: 20:00,30m,12)\n",
     "   --orient=(way)   its pictures as sky, inverted (Newtonian), mirrored (diagonal), or site (-l)\n",
     "   -v(name.svg)     with --at: its pictures as an SVG file\n",
+    "   --radio[=FILE]   add the windows of Io-controlled radio emission (the regions of FILE)\n",
     "   -h, -?, --help   this help;  --version  the version and the data file\n",
 };
 // After the usage text of a command line without a date: the options it does not name.
@@ -105,6 +106,11 @@ constexpr const char* MSG_FROM_SUN = "Sat %d from sun\n";
 constexpr const char* MSG_FROM_EARTH = "Sat %d from earth\n";
 constexpr const char* MSG_HIDDEN = "Finding hidden events\n";
 constexpr const char* MSG_SORTING = "Sorting %d events\n";
+// --radio=FILE: the table of source regions (names: the file's, then the reason).
+constexpr const char* MSG_RADIO_NO_FILE = "--radio= names no file: write --radio for the built-in regions or --radio=FILE\n";
+constexpr const char* MSG_RADIO_UNREADABLE = "Couldn't read the radio sources file %s: %s\n";
+constexpr const char* MSG_RADIO_REFUSED = "The radio sources file %s is refused: %s\n";
+
 constexpr const char* MSG_TABLE_FULL = "The event table is full; the run is stopped\n";
 
 // The output files, before any is opened.
@@ -116,4 +122,6 @@ constexpr const char* MSG_OUTPUT_IS_ZONE =
     "The output file %s is the time zone's file %s; nothing was written: give the output another name\n";
 constexpr const char* MSG_OUTPUT_IS_LEAP_SECONDS =
     "The output file %s is the leap-second table %s; nothing was written: give the output another name\n";
+constexpr const char* MSG_OUTPUT_IS_RADIO =
+    "The output file %s is the radio sources file %s; nothing was written: give the output another name\n";
 constexpr const char* MSG_OUTPUTS_SAME = "The output files %s and %s are the same file; nothing was written\n";

@@ -13,6 +13,7 @@
 
 #include "app_messages.h"
 #include "constants.h"
+#include "radio_option.h"
 #include "date.h"
 #include "event_line.h"
 #include "time_zone.h"
@@ -475,6 +476,10 @@ bool read_command_line(int argc, char** argv, run_options* options, FILE* messag
     for (int k = 1; k < argc; ++k) {
         const char* arg = argv[k];
         if (arg[0] != '-') continue;
+        if (is_radio_option(arg)) {
+            if (!read_radio_option(arg, &options->radio, messages)) return false;
+            continue;
+        }
         bool long_ok = true;
         if (read_long_option(arg, options, messages, &long_ok)) {
             if (!long_ok) return false;
@@ -723,7 +728,7 @@ std::vector<std::string> command_line_warnings(int argc, char** argv, const run_
         const std::string arg = printable_name(argv[k]);  // each warning stays one line
         if (arg.size() > 1 && arg[0] == '-' && std::tolower(static_cast<unsigned char>(arg[1])) == 'l') site = true;
         if (arg.size() > 1 && arg[0] == '-' && std::tolower(static_cast<unsigned char>(arg[1])) == 'a') limits = true;
-        if (k <= 3) continue;
+        if (k <= 3 || is_radio_option(argv[k])) continue;
         if (arg.empty() || arg[0] != '-') {
             // After an option that takes a value and was given none, it is that value.
             const std::string before = printable_name(argv[k - 1]);
@@ -752,7 +757,7 @@ std::vector<std::string> command_line_warnings(int argc, char** argv, const run_
                                          : "the name goes right after the letter, as in " + option + "name"));
         else if (letter == 'd' && o.span_days == 0)
             w.push_back(arg + ": the window is empty");
-        else if (letter == 's' && (o.satellite_mask & 15) == 0 && !o.feature.given)
+        else if (letter == 's' && (o.satellite_mask & 15) == 0 && !o.feature.given && !o.radio.given)
             w.push_back(arg + " selects no satellite (1 Io, 2 Europa, 4 Ganymede, 8 Callisto): none is searched");
         else if (letter == 's' && (o.satellite_mask & ~15) != 0)
             w.push_back(arg + ": only 1 to 15 select satellites (1 Io, 2 Europa, 4 Ganymede, 8 Callisto); the rest is ignored");

@@ -26,6 +26,8 @@
 #include "positions.h"
 #include "positions_view.h"
 #include "precise.h"
+#include "radio_option.h"
+#include "radio_windows.h"
 #include "satellite_table.h"
 #include "search.h"
 #include "site.h"
@@ -316,6 +318,25 @@ status find_feature_crossings(run_context& run, ephemeris_session& session) {
     return {};
 }
 
+// --radio: the windows of the window, and with a site their parts with Jupiter up.
+void find_radio(run_context& run) {
+    run.radio_windows.clear();
+    run.radio_left_out = 0;
+    run.radio_jupiter_rises = true;
+    if (!run.options.radio.given) return;
+    const double from = std::fmin(run.start_jd, run.end_jd), to = std::fmax(run.start_jd, run.end_jd);
+    std::vector<radio_window> all = radio_windows(run.series_buffer, run.radio, from, to);
+    if (!run.options.site_given) {
+        run.radio_windows = std::move(all);
+        return;
+    }
+    radio_site_windows seen =
+        radio_windows_at_site(run.series_buffer, run.options.site, run.options.clock.leap_seconds.get(), all, from, to);
+    run.radio_windows = std::move(seen.windows);
+    run.radio_left_out = seen.left_out;
+    run.radio_jupiter_rises = seen.jupiter_rises;
+}
+
 // -b: the light curve of each listed mutual event, on threads, each through the thread's
 // own session. A failure of the files in the status: the first in time.
 status find_light_curves(run_context& run, ephemeris_session& session) {
@@ -518,6 +539,7 @@ bool write_output(int k, output_streams& outputs, const run_context& run, FILE* 
 bool start_run(run_context& run, int argc, char** argv, std::shared_ptr<const leap_second_table> leaps,
                FILE* messages) {
     if (!read_command_line(argc, argv, &run.options, messages)) return false;
+    if (!read_radio_table(run, messages)) return false;
     run.options.clock.leap_seconds = std::move(leaps);
     return compute_window(run.options, &run.start_jd, &run.end_jd, &run.shown_start, messages) &&
            resolve_at(run, messages);
@@ -577,6 +599,7 @@ int run_satellites(run_context& run, ephemeris_session& session, output_streams&
             run.chart = {};
         }
     }
+    find_radio(run);
     status passes = find_feature_crossings(run, session);
     if (passes.ok()) passes = find_mutual_events(run, session);
     if (passes.ok()) passes = find_light_curves(run, session);

@@ -426,6 +426,7 @@ int satphen_main(int argc, char** argv) {
             add_input(&inputs, place, MSG_OUTPUT_IS_EPHEMERIS);
     if (options.clock.zone.handle) add_input(&inputs, zone_file_place(options.clock.zone.name), MSG_OUTPUT_IS_ZONE);
     add_input(&inputs, leap_seconds.path, MSG_OUTPUT_IS_LEAP_SECONDS);
+    if (!run.radio.path.empty()) add_input(&inputs, run.radio.path, MSG_OUTPUT_IS_RADIO);
     const std::vector<file_option> written = written_files(options);
     if (!outputs_apart(options, written, inputs)) return EXIT_FAILED;
 

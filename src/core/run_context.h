@@ -18,6 +18,7 @@
 #include "named_zone.h"
 #include "night.h"
 #include "observer_site.h"
+#include "radio_window.h"
 
 // The clock in which contacts are shown. universal_time 0: the dynamical time of the
 // search (TT). 1: Universal Time plus the zone's offset: a fixed zone_hours, or, with a named
@@ -70,6 +71,12 @@ constexpr int16_t ORIENT_INVERTED = 1;  // a Newtonian's eyepiece: south up, eas
 constexpr int16_t ORIENT_MIRRORED = 2;  // with a star diagonal: north up, east right
 constexpr int16_t ORIENT_SITE = 3;      // with -l: the zenith up, as the observer sees Jupiter then
 
+// --radio: the windows of Io-controlled decametric emission join the run.
+struct radio_option {
+    int16_t given = 0;
+    std::string file;  // --radio=FILE: the table of source regions; empty: the built-in one
+};
+
 // The parsed command line; read-only once parsed. Its switches are int16_t, 0 or 1, as the
 // command line sets them; every other yes-or-no of the run is a bool.
 struct run_options {
@@ -88,6 +95,7 @@ struct run_options {
     observer_site site = {0.0, 0.0, 0.0, 0.0, -6.0};  // -l latitude, longitude, height; -a limits
     feature_option feature;                           // -g
     mutual_option mutual;                             // -m
+    radio_option radio;                               // --radio
     std::vector<file_option> files;                   // every output file option, in the order given
     at_option at;                                     // --at
     int16_t orientation = ORIENT_SKY;                 // --orient
@@ -140,6 +148,7 @@ struct run_inputs {
     std::string series_path;                 // where that vsop.bin was found
     std::vector<data_file_digest> ephemeris_files;  // with -e: precise mode's files the run reads
     std::vector<std::string> command_line;   // the program's arguments, as given
+    radio_sources radio;                     // --radio: the source regions read at start-up
     run_options options;
 
     // The reported window (TT), strict at both ends, and its start in the listing's clock.
@@ -203,6 +212,12 @@ struct run_results {
     // -g, the central meridian filled in), and -w the same at each of the page's pictures.
     std::vector<sky_positions> at_positions;
     std::vector<site_altitude> at_altitudes;  // with a site: at each of them
+
+    // --radio: the windows in time order (with a site, the parts with Jupiter up), and how
+    // many were left out with Jupiter down; whether Jupiter was up at the site at all.
+    std::vector<radio_window> radio_windows;
+    int32_t radio_left_out = 0;
+    bool radio_jupiter_rises = true;
 
     // A named zone: its offset at the window's start, then each change inside the window.
     std::vector<zone_change_at> zone_changes;

@@ -223,7 +223,7 @@ chart_notes chart_notes_of(const run_inputs& inputs, const run_results& results)
             notes.marks.push_back({r.jd, r.satellite, std::string(KIND_LETTERS[event_kind(r)]) + (is_start(r) ? " start" : " end")});
         } else if (item.source == ITEM_CROSSING) {
             notes.marks.push_back({results.crossings[k].jd, 0, "GRS"});
-        } else {
+        } else if (item.source == ITEM_MUTUAL) {
             char code[8];
             mutual_code(results.mutual_events[k], code);
             notes.marks.push_back({results.mutual_events[k].maximum, 0, code});

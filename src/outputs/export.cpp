@@ -219,7 +219,7 @@ void for_each_row(const run_results& results, Row row) {
     };
     timeline items(results);
     for (timeline_item item; items.next(&item);) {
-        if (item.source == ITEM_MUTUAL) continue;
+        if (item.source == ITEM_MUTUAL || item.source == ITEM_RADIO) continue;
         const double jd = item.source == ITEM_CONTACT ? results.event_table[static_cast<size_t>(item.index)].jd
                                                       : results.crossings[static_cast<size_t>(item.index)].jd;
         mutual_before(jd);

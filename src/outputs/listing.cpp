@@ -63,6 +63,7 @@ void print_body(FILE* stream, const run_inputs& run, const run_results& results)
     if (run.options.precise) std::fprintf(stream, MSG_GRAZES, results.grazes);
     print_site(stream, run, results);
     if (run.options.mutual.given) std::fprintf(stream, MSG_MUTUAL_UNSEEN, results.mutual_unseen);
+    if (run.options.radio.given) std::fprintf(stream, "%s\n", radio_summary(run, results).c_str());
     if (run.options.nights) {
         print_nights(stream, run, results);
         return;
@@ -73,6 +74,8 @@ void print_body(FILE* stream, const run_inputs& run, const run_results& results)
             print_event(stream, &results.event_table[static_cast<size_t>(item.index)], run.options.clock);
         else if (item.source == ITEM_CROSSING)
             print_crossing(stream, results.crossings[static_cast<size_t>(item.index)], run.options.clock);
+        else if (item.source == ITEM_RADIO)
+            std::fprintf(stream, "%s\n", radio_line(results.radio_windows[static_cast<size_t>(item.index)], run).c_str());
         else print_mutual(stream, results.mutual_events[static_cast<size_t>(item.index)], run.options.clock);
     }
 }

@@ -124,6 +124,11 @@ std::vector<std::vector<night_item>> items_by_night(const run_inputs& run, const
             n.jd = c.jd;
             n.words = text;
             n.jupiter_altitude_deg = c.altitude.jupiter_deg;
+        } else if (item.source == ITEM_RADIO) {
+            const radio_window& w = results.radio_windows[k];
+            n.jd = w.start;
+            n.words = radio_words(w, run);
+            n.jupiter_altitude_deg = w.jupiter_start_deg;
         } else {
             const mutual_event& e = results.mutual_events[k];
             n.jd = e.start;

@@ -163,7 +163,7 @@ void write_page(FILE* out, const run_inputs& run, const run_results& results) {
                  "</thead>\n<tbody>\n");
         for (const night_item& n : nights[k]) {
             const double jd = picture_instant(n, results);
-            static const char* const SOURCES[3] = {"satellite", "grs", "mutual"};
+            static const char* const SOURCES[4] = {"satellite", "grs", "mutual", "radio"};
             put(out, "<tr data-type=\"" + std::string(SOURCES[n.item.source]) + "\" data-jd=\"" + number("%.7f", jd) +
                          "\"><td class=\"time\">" + html_text(n.time) + "</td><td>" + html_text(n.words) +
                          "</td><td>" + number("%.0f", n.jupiter_altitude_deg) + "\u00b0</td><td class=\"sky\">");

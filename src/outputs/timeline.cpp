@@ -12,19 +12,89 @@ bool timeline::next(timeline_item* item) {
     while (contact_ < run_.event_count && !run_.reported[static_cast<size_t>(contact_)]) ++contact_;
     while (transit_ < run_.crossings.size() && !run_.crossings[transit_].reported) ++transit_;
     while (mutual_ < run_.mutual_events.size() && !run_.mutual_events[mutual_].reported) ++mutual_;
-    // The earliest of the three heads; on a tie the first source.
+    while (radio_ < run_.radio_windows.size() && !run_.radio_windows[radio_].reported) ++radio_;
+    // The earliest of the four heads; on a tie the first source.
     const double never = INFINITY;
-    const double at[3] = {contact_ < run_.event_count ? run_.event_table[static_cast<size_t>(contact_)].jd : never,
+    const double at[4] = {contact_ < run_.event_count ? run_.event_table[static_cast<size_t>(contact_)].jd : never,
                           transit_ < run_.crossings.size() ? run_.crossings[transit_].jd : never,
-                          mutual_ < run_.mutual_events.size() ? run_.mutual_events[mutual_].start : never};
+                          mutual_ < run_.mutual_events.size() ? run_.mutual_events[mutual_].start : never,
+                          radio_ < run_.radio_windows.size() ? run_.radio_windows[radio_].start : never};
     int16_t source = 0;
-    for (int16_t k = 1; k < 3; ++k)
+    for (int16_t k = 1; k < 4; ++k)
         if (at[k] < at[source]) source = k;
     if (at[source] == never) return false;
     if (source == ITEM_CONTACT) *item = {ITEM_CONTACT, contact_++};
     else if (source == ITEM_CROSSING) *item = {ITEM_CROSSING, static_cast<int32_t>(transit_++)};
-    else *item = {ITEM_MUTUAL, static_cast<int32_t>(mutual_++)};
+    else if (source == ITEM_MUTUAL) *item = {ITEM_MUTUAL, static_cast<int32_t>(mutual_++)};
+    else *item = {ITEM_RADIO, static_cast<int32_t>(radio_++)};
     return true;
+}
+
+namespace {
+
+// When the Sun is up in a window: "", "Sun up", "Sun up from 7:01", "Sun up to 16:40",
+// "Sun up 7:01 to 9:12" (times padded as the listing's with pad).
+std::string sun_words(const radio_window& w, const report_clock& clock, bool pad) {
+    if (!w.sun_up()) return "";
+    auto at = [&](double jd) {
+        std::string t = time_of_day(jd, clock);
+        if (!pad) t.erase(0, t.find_first_not_of(' '));
+        return t;
+    };
+    const bool from_start = w.sun_from <= w.start, to_end = w.sun_to >= w.end;
+    if (from_start && to_end) return "Sun up";
+    if (from_start) return "Sun up to " + at(w.sun_to);
+    if (to_end) return "Sun up from " + at(w.sun_from);
+    return "Sun up " + at(w.sun_from) + " to " + at(w.sun_to);
+}
+
+}  // namespace
+
+std::string radio_line(const radio_window& w, const run_inputs& run) {
+    const report_clock& clock = run.options.clock;
+    char start[80], text[400];
+    format_listed_time(start, w.start, clock);
+    std::snprintf(text, sizeof text, "%s radio: %s to %s  CML III %.1f to %.1f  Io phase %.1f to %.1f",
+                  run.radio.regions[static_cast<size_t>(w.region)].name.c_str(), start,
+                  time_of_day(w.end, clock).c_str(), w.at_start.cml3, w.at_end.cml3, w.at_start.io_phase,
+                  w.at_end.io_phase);
+    const std::string sun = sun_words(w, clock, true);
+    return sun.empty() ? text : text + ("  " + sun);
+}
+
+std::string radio_words(const radio_window& w, const run_inputs& run) {
+    const report_clock& clock = run.options.clock;
+    std::string end = time_of_day(w.end, clock);
+    end.erase(0, end.find_first_not_of(' '));
+    char text[400];
+    std::snprintf(text, sizeof text, "%s radio window to %s: CML III %.1f-%.1f, Io phase %.1f-%.1f",
+                  run.radio.regions[static_cast<size_t>(w.region)].name.c_str(), end.c_str(), w.at_start.cml3,
+                  w.at_end.cml3, w.at_start.io_phase, w.at_end.io_phase);
+    const std::string sun = sun_words(w, clock, false);
+    return sun.empty() ? text : text + ("; " + sun);
+}
+
+std::string radio_summary(const run_inputs& run, const run_results& results) {
+    int32_t listed = 0;
+    for (const radio_window& w : results.radio_windows) listed += w.reported;
+    std::string names;
+    for (const radio_region& r : run.radio.regions) names += (names.empty() ? "" : ", ") + r.name;
+    char text[160];
+    std::snprintf(text, sizeof text, "Radio windows: %ld", static_cast<long>(listed));
+    std::string line = text;
+    line += " in " + names + " (" + (run.radio.path.empty() ? std::string("the built-in regions") : run.radio.path) + ")";
+    if (run.options.site_given) {
+        if (!results.radio_jupiter_rises) {
+            std::snprintf(text, sizeof text, "; none at the site: Jupiter stays below %g deg all the window",
+                          run.options.site.jupiter_min_deg);
+            line += text;
+        } else {
+            std::snprintf(text, sizeof text, "; with Jupiter above %g deg, left out %ld with Jupiter down",
+                          run.options.site.jupiter_min_deg, static_cast<long>(results.radio_left_out));
+            line += text;
+        }
+    }
+    return line;
 }
 
 void print_crossing(FILE* stream, const feature_crossing& transit, const report_clock& clock) {

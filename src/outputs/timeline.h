@@ -13,6 +13,7 @@
 constexpr int16_t ITEM_CONTACT = 0;   // index into the event table
 constexpr int16_t ITEM_CROSSING = 1;  // index into the results' transits
 constexpr int16_t ITEM_MUTUAL = 2;    // index into the results' mutual_events
+constexpr int16_t ITEM_RADIO = 3;     // index into the results' radio_windows, by its start
 
 struct timeline_item {
     int16_t source;
@@ -30,7 +31,7 @@ public:
 private:
     const run_results& run_;
     int32_t contact_ = 0;
-    size_t transit_ = 0, mutual_ = 0;
+    size_t transit_ = 0, mutual_ = 0, radio_ = 0;
 };
 
 // The time of day of jd in the clock, padded as the listing pads it: " 2:42", or with
@@ -49,3 +50,15 @@ void print_crossing(FILE* stream, const feature_crossing& transit, const report_
 void print_mutual(FILE* stream, const mutual_event& event, const report_clock& clock);
 // The same line, without its end.
 std::string mutual_line(const mutual_event& event, const report_clock& clock);
+
+// The line of a radio window, its region, start and end, and (CML III, Io's phase) at the
+// ends, in the clock of the run; with a site, when the Sun is up in it:
+//   Io-B radio: 11 Jan 2027 22:35 to  0:47  CML III 105.0 to 185.0  Io phase 93.1 to 111.4  Sun up to  7:01
+// (an end before the start is on the next day).
+std::string radio_line(const radio_window& window, const run_inputs& run);
+// The words of a radio window for the plan by night: "Io-B radio window to 0:47: CML III
+// 105.0-185.0, Io phase 93.1-110.0; Sun up to 7:01".
+std::string radio_words(const radio_window& window, const run_inputs& run);
+// The line of the listing that heads the radio windows: how many, of which table, how many
+// left out with Jupiter down, or that Jupiter never rose above the limit.
+std::string radio_summary(const run_inputs& run, const run_results& results);

@@ -128,11 +128,11 @@ std::vector<time_span> joined(std::vector<time_span> spans) {
 
 }  // namespace
 
-std::vector<radio_window> radio_windows_at_site(const uint8_t* series, const observer_site& site,
-                                                const leap_second_table* leaps, std::vector<radio_window> windows,
-                                                double from, double to) {
-    std::vector<radio_window> kept;
-    if (windows.empty()) return kept;
+radio_site_windows radio_windows_at_site(const uint8_t* series, const observer_site& site,
+                                         const leap_second_table* leaps, const std::vector<radio_window>& windows,
+                                         double from, double to) {
+    radio_site_windows result;
+    std::vector<radio_window>& kept = result.windows;
     // The Sun's limit is the horizon: radio is heard by day, but the daytime ionosphere
     // absorbs at 20 MHz, which the listing says.
     observer_site sky_site = site;
@@ -146,7 +146,10 @@ std::vector<radio_window> radio_windows_at_site(const uint8_t* series, const obs
     }
     up = joined(std::move(up));
     night = joined(std::move(night));
+    for (const time_span& u : up)
+        if (u.from < to && u.to > from) result.jupiter_rises = true;
     for (const radio_window& w : windows) {
+        const size_t before = kept.size();
         for (const time_span& u : up) {
             const double a = std::fmax(w.start, u.from), b = std::fmin(w.end, u.to);
             if (!(a < b)) continue;
@@ -169,6 +172,7 @@ std::vector<radio_window> radio_windows_at_site(const uint8_t* series, const obs
             piece.sun_to = first < last ? last : a;
             kept.push_back(piece);
         }
+        if (kept.size() == before) ++result.left_out;
     }
-    return kept;
+    return result;
 }

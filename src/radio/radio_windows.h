@@ -31,8 +31,14 @@ std::vector<radio_window> radio_windows(const uint8_t* series_buffer, const radi
 
 // The windows cut to the stretches with Jupiter above site.jupiter_min_deg (a window may
 // become several, or none), each with Jupiter's and the Sun's altitudes at its ends and
-// the part of it with the Sun above the horizon. The spans come from night_sky on days
-// from from - 1 to to + 1 (TT).
-std::vector<radio_window> radio_windows_at_site(const uint8_t* series_buffer, const observer_site& site,
-                                                const leap_second_table* leaps, std::vector<radio_window> windows,
-                                                double from, double to);
+// the part of it with the Sun above the horizon; how many windows had no such part, and
+// whether Jupiter rose above the limit between from and to at all. The spans come from
+// night_sky on days from from - 1 to to + 1 (TT).
+struct radio_site_windows {
+    std::vector<radio_window> windows;
+    int32_t left_out = 0;
+    bool jupiter_rises = false;
+};
+radio_site_windows radio_windows_at_site(const uint8_t* series_buffer, const observer_site& site,
+                                         const leap_second_table* leaps, const std::vector<radio_window>& windows,
+                                         double from, double to);
