@@ -44,7 +44,8 @@ TEST(Radio, NightsAtASite) {
     const program_result r =
         run_program(dir, {"1", "1", "2027", "-d14", "-zAmerica/New_York", "-l28.6,-81.2", "--radio", "-n"});
     ASSERT_EQ(r.status, 0) << r.output;
-    const std::vector<std::string> listing = final_listing(r.output);
+    // The nights alone, after the lines that head the listing.
+    const std::vector<std::string> listing = lines_of(r.output);
     ASSERT_GE(listing.size(), 4u);
     EXPECT_EQ(listing[2], "Radio windows: 15 in Io-A, Io-B, Io-C, Io-D (the built-in regions); with Jupiter above 0 "
                           "deg, left out 10 with Jupiter down");
