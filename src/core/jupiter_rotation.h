@@ -23,6 +23,12 @@ constexpr double JUPITER_POLE_DEC_RATE = 0.002413;      // degrees per Julian ce
 constexpr double SYSTEM_II_W0_DEG = 43.3;               // System II prime meridian at J2000.0 TT
 constexpr double SYSTEM_II_RATE_DEG_PER_DAY = 870.270;  // degrees per day
 
+// System III (1965), the rotation of Jupiter's magnetic field, in which its decametric
+// radio sources are fixed: W = 284.95 + 870.5360000 d (the same working group, Archinal et
+// al. 2018).
+constexpr double SYSTEM_III_W0_DEG = 284.95;                 // System III prime meridian at J2000.0 TT
+constexpr double SYSTEM_III_RATE_DEG_PER_DAY = 870.5360000;  // degrees per day
+
 // The unit vector of Jupiter's north pole (ICRF) at jd (TT).
 inline vec3 jupiter_pole(double jd) {
     const double t = (jd - J2000) / DAYS_PER_JULIAN_CENTURY;
@@ -35,6 +41,12 @@ inline vec3 jupiter_pole(double jd) {
 // the ICRF equator, at the instant jd (TT) at which Jupiter is seen, degrees in [0, 360).
 inline double system_ii_angle_deg(double jd) {
     const double w = std::fmod(SYSTEM_II_W0_DEG + SYSTEM_II_RATE_DEG_PER_DAY * (jd - J2000), 360.0);
+    return w < 0.0 ? w + 360.0 : w;
+}
+
+// The same for System III.
+inline double system_iii_angle_deg(double jd) {
+    const double w = std::fmod(SYSTEM_III_W0_DEG + SYSTEM_III_RATE_DEG_PER_DAY * (jd - J2000), 360.0);
     return w < 0.0 ? w + 360.0 : w;
 }
 
@@ -61,4 +73,13 @@ constexpr double MERIDIAN_TURN_OFFSET = 0.578;  // turns, measured over those cr
 inline long meridian_turn_number(double jd, double longitude_deg) {
     const double w = SYSTEM_II_W0_DEG + SYSTEM_II_RATE_DEG_PER_DAY * (jd - J2000);
     return std::lround((w - longitude_deg - jupiter_mean_longitude_deg(jd)) / 360.0 - MERIDIAN_TURN_OFFSET);
+}
+
+// The same count for System III: the turn in which the central meridian seen from the Earth
+// stands at System III longitude cml3_deg at jd (TT). The Earth's direction from Jupiter is
+// the same whichever system a longitude is counted in, so the offset is System II's; the
+// rates differ by 0.27 degree a day, which over a light time moves the value by 0.00002 turn.
+inline long system_iii_turn_number(double jd, double cml3_deg) {
+    const double w = SYSTEM_III_W0_DEG + SYSTEM_III_RATE_DEG_PER_DAY * (jd - J2000);
+    return std::lround((w - cml3_deg - jupiter_mean_longitude_deg(jd)) / 360.0 - MERIDIAN_TURN_OFFSET);
 }

@@ -2,11 +2,14 @@
 // ends in .csv, JSON when it ends in .json. The schema is doc/events.schema.json; the README
 // and the manual page describe both forms. The same events as the final listing, in its
 // order; numbers are written in the C locale (a point for decimals) whatever the user's.
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "constants.h"
 #include "mutual_event.h"
@@ -123,6 +126,59 @@ struct mutual_fields {
     std::string values[MUTUAL_COLUMN_COUNT];
 };
 
+// --radio: the columns of a radio window, after the others (and the mutual events', whose
+// start and end columns its rows share in CSV). The common columns give its start: type
+// "radio", the region as its name, kind "radio window", contact "start".
+constexpr int RADIO_COLUMN_COUNT = 19;
+constexpr const char* RADIO_COLUMNS[RADIO_COLUMN_COUNT] = {
+    "region",          "start_tt",          "start_utc",          "start_jd_tt",          "end_tt",
+    "end_utc",         "end_jd_tt",         "cml3_start",         "cml3_end",             "io_phase_start",
+    "io_phase_end",    "europa_phase_start", "europa_phase_end",  "ganymede_phase_start", "ganymede_phase_end",
+    "sun_up_from_utc", "sun_up_to_utc",     "jupiter_altitude_end", "sun_altitude_end"};
+bool radio_column_is_number(int k) { return k == 3 || k == 6 || (k >= 7 && k <= 14) || k >= 17; }
+
+struct radio_fields {
+    contact_fields common;
+    std::string values[RADIO_COLUMN_COUNT];
+};
+
+radio_fields fields_of(const radio_window& w, const run_inputs& run) {
+    const leap_second_table* leaps = run.options.clock.leap_seconds.get();
+    radio_fields f;
+    f.common = instant_fields(w.start, {w.jupiter_start_deg, w.sun_start_deg}, run);
+    const std::string& region = run.radio.regions[static_cast<size_t>(w.region)].name;
+    f.common.values[0] = "radio";
+    f.common.values[2] = region;
+    f.common.values[3] = "radio window";
+    f.common.values[4] = "start";
+    f.common.values[9] = "false";  // always the series and the satellite theory
+    std::string* v = f.values;
+    v[0] = region;
+    v[1] = iso_time(w.start);
+    v[2] = utc_of(leaps, w.start);
+    v[3] = number("%.7f", w.start);
+    v[4] = iso_time(w.end);
+    v[5] = utc_of(leaps, w.end);
+    v[6] = number("%.7f", w.end);
+    const radio_geometry* ends[2] = {&w.at_start, &w.at_end};
+    for (int k = 0; k < 2; ++k) {
+        v[7 + k] = number("%.3f", ends[k]->cml3);
+        v[9 + k] = number("%.3f", ends[k]->io_phase);
+        v[11 + k] = number("%.3f", ends[k]->europa_phase);
+        v[13 + k] = number("%.3f", ends[k]->ganymede_phase);
+    }
+    if (run.options.site_given) {
+        if (w.sun_up()) {
+            v[15] = utc_of(leaps, w.sun_from);
+            v[16] = utc_of(leaps, w.sun_to);
+        }
+        v[17] = number("%.1f", w.jupiter_end_deg);
+        v[18] = number("%.1f", w.sun_end_deg);
+    }
+    return f;
+}
+
+
 mutual_fields fields_of(const mutual_event& e, const run_inputs& run) {
     const leap_second_table* leaps = run.options.clock.leap_seconds.get();
     mutual_fields f;
@@ -175,6 +231,27 @@ struct position_fields {
     std::string values[POSITION_COLUMN_COUNT];
 };
 
+// The extra columns of the CSV: the mutual events' with -m, the positions' with --at, then
+// the radio windows' with --radio that those do not already have.
+std::vector<const char*> extra_columns(const run_inputs& run) {
+    std::vector<const char*> names;
+    if (run.options.mutual.given) names.assign(std::begin(MUTUAL_COLUMNS), std::end(MUTUAL_COLUMNS));
+    if (run.options.at.given) names.insert(names.end(), std::begin(POSITION_COLUMNS), std::end(POSITION_COLUMNS));
+    if (run.options.radio.given)
+        for (const char* name : RADIO_COLUMNS)
+            if (std::find_if(names.begin(), names.end(), [&](const char* n) { return std::strcmp(n, name) == 0; }) ==
+                names.end())
+                names.push_back(name);
+    return names;
+}
+
+// The value of a named column among names and values, "" when it has none.
+std::string column_value(const char* name, const char* const* names, const std::string* values, int count) {
+    for (int k = 0; k < count; ++k)
+        if (std::strcmp(names[k], name) == 0) return values[k];
+    return "";
+}
+
 position_fields fields_of(const sky_positions& at, int satellite, const site_altitude& altitude, const run_inputs& run) {
     const satellite_position& m = at.satellite[satellite - 1];
     position_fields f;
@@ -219,9 +296,11 @@ void for_each_row(const run_results& results, Row row) {
     };
     timeline items(results);
     for (timeline_item item; items.next(&item);) {
-        if (item.source == ITEM_MUTUAL || item.source == ITEM_RADIO) continue;
-        const double jd = item.source == ITEM_CONTACT ? results.event_table[static_cast<size_t>(item.index)].jd
-                                                      : results.crossings[static_cast<size_t>(item.index)].jd;
+        if (item.source == ITEM_MUTUAL) continue;
+        const size_t k = static_cast<size_t>(item.index);
+        const double jd = item.source == ITEM_CONTACT ? results.event_table[k].jd
+                          : item.source == ITEM_RADIO ? results.radio_windows[k].start
+                                                      : results.crossings[k].jd;
         mutual_before(jd);
         row(&item, nullptr);
     }
@@ -237,30 +316,30 @@ contact_fields fields_of(const timeline_item& item, const run_inputs& run, const
 
 void write_csv(FILE* out, const run_inputs& run, const run_results& results) {
     const int columns = column_count(run);
-    const bool mutual = run.options.mutual.given;
+    const std::vector<const char*> extra = extra_columns(run);
     for (int k = 0; k < columns; ++k) std::fprintf(out, "%s%s", k ? "," : "", CSV_COLUMNS[k]);
-    const bool positions = run.options.at.given;
-    if (mutual)
-        for (const char* name : MUTUAL_COLUMNS) std::fprintf(out, ",%s", name);
-    if (positions)
-        for (const char* name : POSITION_COLUMNS) std::fprintf(out, ",%s", name);
+    for (const char* name : extra) std::fprintf(out, ",%s", name);
     std::fputs("\r\n", out);
     for_each_row(results, [&](const timeline_item* item, const mutual_event* e) {
         mutual_fields f;
-        if (item) f.common = fields_of(*item, run, results);
+        radio_fields r;
+        const bool radio = item && item->source == ITEM_RADIO;
+        if (radio) r = fields_of(results.radio_windows[static_cast<size_t>(item->index)], run), f.common = r.common;
+        else if (item) f.common = fields_of(*item, run, results);
         else f = fields_of(*e, run);
         for (int k = 0; k < columns; ++k) std::fprintf(out, "%s%s", k ? "," : "", csv_field(f.common.values[k]).c_str());
-        if (mutual)
-            for (const std::string& value : f.values) std::fprintf(out, ",%s", csv_field(value).c_str());
-        if (positions)
-            for (int k = 0; k < POSITION_COLUMN_COUNT; ++k) std::fputs(",", out);
+        for (const char* name : extra) {
+            const std::string value = radio ? column_value(name, RADIO_COLUMNS, r.values, RADIO_COLUMN_COUNT)
+                                      : e   ? column_value(name, MUTUAL_COLUMNS, f.values, MUTUAL_COLUMN_COUNT)
+                                            : std::string();
+            std::fprintf(out, ",%s", csv_field(value).c_str());
+        }
         std::fputs("\r\n", out);
     });
     for_each_position(run, results, [&](const position_fields& f) {
         for (int k = 0; k < columns; ++k) std::fprintf(out, "%s%s", k ? "," : "", csv_field(f.common.values[k]).c_str());
-        if (mutual)
-            for (int k = 0; k < MUTUAL_COLUMN_COUNT; ++k) std::fputs(",", out);
-        for (const std::string& value : f.values) std::fprintf(out, ",%s", csv_field(value).c_str());
+        for (const char* name : extra)
+            std::fprintf(out, ",%s", csv_field(column_value(name, POSITION_COLUMNS, f.values, POSITION_COLUMN_COUNT)).c_str());
         std::fputs("\r\n", out);
     });
 }
@@ -295,6 +374,18 @@ std::string json_meta(const run_inputs& run) {
     if (o.mutual.given)
         m += "    \"mutual_events\": {\"min_drop\": " + number("%.10g", o.mutual.min_drop) +
             ", \"computed_on\": \"ephemeris files\"},\n";
+    if (o.radio.given) {
+        m += "    \"radio\": {\"file\": " + (run.radio.path.empty() ? std::string("null") : json_string(run.radio.path)) +
+            ", \"source\": " + json_string(run.radio.source) + ", \"regions\": [";
+        for (size_t k = 0; k < run.radio.regions.size(); ++k) {
+            const radio_region& r = run.radio.regions[k];
+            m += std::string(k ? ", " : "") + "{\"name\": " + json_string(r.name) +
+                ", \"cml3_from\": " + number("%.10g", r.cml_from) + ", \"cml3_to\": " + number("%.10g", r.cml_to) +
+                ", \"io_phase_from\": " + number("%.10g", r.phase_from) +
+                ", \"io_phase_to\": " + number("%.10g", r.phase_to) + "}";
+        }
+        m += "]},\n";
+    }
     char resolved[PATH_MAX];
     const std::string path = realpath(run.series_path.c_str(), resolved) ? resolved : run.series_path;
     m += "    \"data_files\": [{\"name\": \"vsop.bin\", \"path\": " + json_string(path) +
@@ -328,7 +419,10 @@ void write_json(FILE* out, const run_inputs& run, const run_results& results) {
     bool first = true;
     for_each_row(results, [&](const timeline_item* item, const mutual_event* e) {
         mutual_fields f;
-        if (item) f.common = fields_of(*item, run, results);
+        radio_fields r;
+        const bool radio = item && item->source == ITEM_RADIO;
+        if (radio) r = fields_of(results.radio_windows[static_cast<size_t>(item->index)], run), f.common = r.common;
+        else if (item) f.common = fields_of(*item, run, results);
         else f = fields_of(*e, run);
         std::string text = "\n    {" + common_json(f.common, run);
         if (e)
@@ -336,6 +430,12 @@ void write_json(FILE* out, const run_inputs& run, const run_results& results) {
                 const std::string& v = f.values[k];
                 const std::string value = v.empty() ? "null" : mutual_column_is_number(k) ? v : json_string(v);
                 text += std::string(", \"") + MUTUAL_COLUMNS[k] + "\": " + value;
+            }
+        if (radio)
+            for (int k = 0; k < RADIO_COLUMN_COUNT; ++k) {
+                const std::string& v = r.values[k];
+                const std::string value = v.empty() ? "null" : radio_column_is_number(k) ? v : json_string(v);
+                text += std::string(", \"") + RADIO_COLUMNS[k] + "\": " + value;
             }
         std::fprintf(out, "%s%s}", first ? "" : ",", text.c_str());
         first = false;

@@ -1,5 +1,6 @@
 #include "icalendar.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -128,11 +129,64 @@ void put_mutual(FILE* out, const calendar_stamp& stamp, const mutual_event& e, b
                stamp, e.start, e.end, summary, description);
 }
 
+// A name as RFC 5545 text: its commas and semicolons escaped.
+std::string ical_text(const std::string& text) {
+    std::string out;
+    for (const char c : text) {
+        if (c == ',' || c == ';' || c == '\\') out += '\\';
+        out += c;
+    }
+    return out;
+}
+
+// A region's name in a UID: letters, digits and '-' as they are, any other byte as "_"
+// and its two hexadecimal digits, so that two names never give one UID.
+std::string uid_part(const std::string& name) {
+    std::string out;
+    for (const unsigned char c : name) {
+        if (std::isalnum(c) || c == '-') {
+            out += static_cast<char>(c);
+        } else {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "_%02X", c);
+            out += hex;
+        }
+    }
+    return out;
+}
+
+// A radio window, from start to end: "Jupiter radio: Io-A", its description CML III and
+// Io's phase at the ends, and with a site Jupiter's altitudes and when the Sun is up. Its
+// number is the turn of System III it falls in (system_iii_turn_number), which runs with
+// other windows find the same; a window a site cut in two adds the piece.
+void put_radio(FILE* out, const calendar_stamp& stamp, const radio_window& w, const std::string& region,
+               bool site_given, int piece) {
+    char text[320];
+    std::snprintf(text, sizeof text,
+                  "CML III %.1f\u00b0 to %.1f\u00b0\\, Io phase %.1f\u00b0 to %.1f\u00b0 (System III 1965\\, Io's phase "
+                  "from superior geocentric conjunction)",
+                  w.at_start.cml3, w.at_end.cml3, w.at_start.io_phase, w.at_end.io_phase);
+    std::string description = text;
+    if (site_given) {
+        std::snprintf(text, sizeof text, "\\; Jupiter %.0f\u00b0 to %.0f\u00b0 high", w.jupiter_start_deg,
+                      w.jupiter_end_deg);
+        description += text;
+        if (w.sun_up())
+            description += "\\; the Sun up from " + utc_clock(stamp.leaps, w.sun_from) + " to " +
+                utc_clock(stamp.leaps, w.sun_to);
+    }
+    std::string uid = "satphen-radio-" + uid_part(region);
+    uid.append("-").append(std::to_string(system_iii_turn_number(w.start, w.at_start.cml3)));
+    if (piece > 1) uid.append("-").append(std::to_string(piece));
+    put_vevent(out, uid, stamp, w.start, w.end, "Jupiter radio: " + ical_text(region), description);
+}
+
 }  // namespace
 
 void write_calendar(FILE* out, const event_record* table, int32_t count, const uint8_t* reported, std::time_t now,
                     const std::vector<feature_crossing>& crossings, const std::vector<mutual_event>& mutual,
-                    const feature_option& feature, bool site_given, const leap_second_table* leaps) {
+                    const feature_option& feature, bool site_given, const leap_second_table* leaps,
+                    const std::vector<radio_window>& radio, const std::vector<radio_region>& regions) {
     // The longitude and drift the crossings were computed with (RFC 5545 escapes the comma).
     char used[160];
     std::snprintf(used, sizeof used, "System II longitude %.10g\u00b0 at the window's start\\, drift %.10g\u00b0 per 30 days (-g%.10g\\,%.10g)",
@@ -168,6 +222,17 @@ void write_calendar(FILE* out, const event_record* table, int32_t count, const u
         if (transit.reported) put_crossing(out, stamp, transit, used);
     for (const mutual_event& e : mutual)
         if (e.reported) put_mutual(out, stamp, e, site_given);
+    for (size_t k = 0; k < radio.size(); ++k) {
+        const radio_window& w = radio[k];
+        if (!w.reported) continue;
+        // The pieces of one window at a site: the same region in the same turn before it.
+        int piece = 1;
+        const long turn = system_iii_turn_number(w.start, w.at_start.cml3);
+        for (size_t j = 0; j < k; ++j)
+            if (radio[j].region == w.region && system_iii_turn_number(radio[j].start, radio[j].at_start.cml3) == turn)
+                ++piece;
+        put_radio(out, stamp, w, regions[static_cast<size_t>(w.region)].name, site_given, piece);
+    }
     put_line(out, "END:VCALENDAR");
 }
 
@@ -183,8 +248,13 @@ int write_calendar_output(FILE* out, const char*, const run_inputs& inputs, cons
         if (transit.reported && !(ut >= CALENDAR_FIRST_JD && ut < CALENDAR_LAST_JD))
             return OUTPUT_WRITE_FAILED | OUTPUT_NOTICE;
     }
+    for (const radio_window& w : run.radio_windows) {
+        const double ut = universal_time_of(leaps, w.start), end_ut = universal_time_of(leaps, w.end);
+        if (w.reported && !(ut >= CALENDAR_FIRST_JD && end_ut < CALENDAR_LAST_JD)) return OUTPUT_WRITE_FAILED | OUTPUT_NOTICE;
+    }
     write_calendar(out, run.event_table.data(), run.event_count, run.reported.data(), inputs.now, run.crossings,
-                   run.mutual_events, inputs.options.feature, inputs.options.site_given != 0, leaps);
+                   run.mutual_events, inputs.options.feature, inputs.options.site_given != 0, leaps,
+                   run.radio_windows, inputs.radio.regions);
     return OUTPUT_OK;
 }
 

@@ -19,12 +19,16 @@
 // one from first to last contact for each reported mutual event of -m: its summary the
 // pair, the kind and the drop ("Europa occults Io, drop 0.23"), its DESCRIPTION the code,
 // the maximum, the penumbra's span, the drop as a magnitude and, with site_given, Jupiter's
-// and the Sun's altitudes at maximum. Times are in UTC by the leap-second table leaps
+// and the Sun's altitudes at maximum; then one from start to end for each reported radio
+// window of --radio ("Jupiter radio: Io-A", its DESCRIPTION CML III and Io's phase at the
+// ends, with site_given Jupiter's altitudes and when the Sun is up), its region's name from
+// regions. Times are in UTC by the leap-second table leaps
 // (universal_time.h; null: UT1).
 void write_calendar(FILE* out, const event_record* table, int32_t count, const uint8_t* reported, std::time_t now,
                     const std::vector<feature_crossing>& crossings = {}, const std::vector<mutual_event>& mutual = {},
                     const feature_option& feature = {}, bool site_given = false,
-                    const leap_second_table* leaps = nullptr);
+                    const leap_second_table* leaps = nullptr, const std::vector<radio_window>& radio = {},
+                    const std::vector<radio_region>& regions = {});
 
 // The calendar of a run (option -i): its reported contacts, stamped with its time. Writes
 // nothing when a contact falls outside the years 1 to 9999 in UT.

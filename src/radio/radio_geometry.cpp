@@ -39,7 +39,7 @@ radio_geometry radio_geometry_at(const uint8_t* series_buffer, double jd) {
     const vec3 toward_earth = earth - jupiter;
     radio_geometry g{};
     g.cml3 = central_meridian_deg(toward_earth, pole, to_date({0.0, 0.0, 1.0}),
-                                  turn_deg(SYSTEM_III_W0_DEG + SYSTEM_III_RATE_DEG_PER_DAY * (seen_at - J2000)));
+                                  system_iii_angle_deg(seen_at));
     position_block block;
     satellite_positions(seen_at, &block, 1 | 2 | 4);
     auto at = [&](int k) { return vec3{block.vector[k][0], block.vector[k][1], block.vector[k][2]}; };
