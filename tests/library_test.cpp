@@ -377,3 +377,81 @@ TEST(Library, StatesChangeAtThePreciseContacts) {
 }
 
 }  // namespace
+
+namespace {
+
+// The radio windows the program exports, with a site, are the library's, at the same
+// instants with the same geometry; its geometry meets the published check values.
+TEST(Library, RadioWindowsAsTheProgramExportsThem) {
+    const auto eph = open_default();
+    ASSERT_TRUE(eph);
+    satphen::span_request span;
+    span.start_jd_tt = satphen::julian_day(2027, 1, 1);
+    span.days = 10;
+    span.with_site = true;
+    span.where = {28.6, -81.2, 0.0, 0.0, -6.0};
+    const satphen::radio_result found = satphen::radio_windows(*eph, span);
+    ASSERT_TRUE(found.state.ok()) << found.state.reason;
+    EXPECT_TRUE(found.jupiter_rises);
+    EXPECT_GT(found.left_out, 0);
+    const auto rows = program_export("1 1 2027 -d10 -s0 --radio -l28.6,-81.2");
+    ASSERT_EQ(found.windows.size(), rows.size());
+    ASSERT_GT(rows.size(), 5u);
+    for (size_t k = 0; k < rows.size(); ++k) {
+        const satphen::radio_window& w = found.windows[k];
+        ASSERT_EQ(rows[k][0], "radio");
+        EXPECT_EQ(w.region, rows[k][12]);
+        EXPECT_NEAR(w.start_jd_tt, std::stod(rows[k][15]), 1e-7) << k;
+        EXPECT_NEAR(w.end_jd_tt, std::stod(rows[k][18]), 1e-7) << k;
+        EXPECT_NEAR(w.at_start.cml3_deg, std::stod(rows[k][19]), 0.0006) << k;
+        EXPECT_NEAR(w.at_end.io_phase_deg, std::stod(rows[k][22]), 0.0006) << k;
+        EXPECT_EQ(w.sun_up, !rows[k][27].empty()) << k;
+    }
+    // 2024-10-10 09:31 UTC (lwa-project/jdep's test suite): CML III 230.26, Io 242.90.
+    const double at = eph->scales().terrestrial_time(satphen::julian_day(2024, 10, 10 + (9 * 60 + 31) / 1440.0));
+    const satphen::radio_geometry g = satphen::radio_geometry_at(*eph, at);
+    ASSERT_TRUE(g.state.ok());
+    EXPECT_NEAR(g.cml3_deg, 230.26, 0.1);
+    EXPECT_NEAR(g.io_phase_deg, 242.90, 0.1);
+    // Where Jupiter never rises, no window, and it is said.
+    span.where = {-80.0, 0.0, 0.0, 0.0, -6.0};
+    const satphen::radio_result south = satphen::radio_windows(*eph, span);
+    ASSERT_TRUE(south.state.ok());
+    EXPECT_TRUE(south.windows.empty());
+    EXPECT_FALSE(south.jupiter_rises);
+}
+
+TEST(Library, RadioRegions) {
+    const satphen::radio_regions_result builtin = satphen::radio_regions();
+    ASSERT_TRUE(builtin.state.ok());
+    ASSERT_EQ(builtin.regions.size(), 4u);
+    EXPECT_EQ(builtin.regions[2].name, "Io-C");
+    EXPECT_EQ(builtin.regions[2].cml3_from_deg, 300.0);
+    const satphen::radio_regions_result bad = satphen::radio_regions("A 1 2 3\n");
+    EXPECT_EQ(bad.state.code, satphen::code::bad_argument);
+    EXPECT_EQ(bad.state.reason.substr(0, 30), "line 1: region A has no Io pha");
+    // Regions of the caller's: a box around Io's superior conjunction at any CML, through 360.
+    const auto eph = open_default();
+    ASSERT_TRUE(eph);
+    satphen::span_request span;
+    span.start_jd_tt = satphen::julian_day(2027, 1, 1);
+    span.days = 4;
+    const satphen::radio_result behind = satphen::radio_windows(*eph, span, {{"behind", 0, 360, 350, 10}});
+    ASSERT_TRUE(behind.state.ok()) << behind.state.reason;
+    ASSERT_EQ(behind.windows.size(), 3u);  // 4 days of Io's 1.77-day period
+    for (const satphen::radio_window& w : behind.windows) {
+        if (w.start_jd_tt > span.start_jd_tt) {
+            EXPECT_NEAR(w.at_start.io_phase_deg, 350.0, 1e-3);
+        }
+        if (w.end_jd_tt < span.start_jd_tt + span.days) {
+            EXPECT_NEAR(w.at_end.io_phase_deg, 10.0, 1e-3);
+        }
+        EXPECT_NEAR(w.end_jd_tt - w.start_jd_tt, 20.0 / 203.5, 0.01);
+    }
+    const satphen::radio_result refused = satphen::radio_windows(*eph, span, {{"two words", 0, 360, 350, 10}});
+    EXPECT_EQ(refused.state.code, satphen::code::bad_argument);
+    span.days = NAN;
+    EXPECT_EQ(satphen::radio_windows(*eph, span).state.code, satphen::code::bad_argument);
+}
+
+}  // namespace

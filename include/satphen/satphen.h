@@ -279,4 +279,61 @@ struct satellites_result {
 // (on_disk, occulted, eclipsed, shadow_on_disk) change at the contacts phenomena() gives.
 satellites_result satellites_at(const ephemeris& eph, double jd_tt);
 
+// ---- Jupiter on the radio -------------------------------------------------------------
+
+// The geometry of Jupiter's decametric emission seen from the Earth at an instant, on the
+// default model (the series and the satellite theory) whatever the ephemeris's mode.
+struct radio_geometry {
+    // System III (1965) west longitude of the central meridian: Jupiter as it was one light
+    // time earlier, W = 284.95 + 870.5360000 d on the IAU pole, the centre of the disk.
+    double cml3_deg = 0.0;
+    // A satellite's phase: its angle about Jupiter's pole from superior geocentric
+    // conjunction (behind Jupiter), in the direction of its motion: 90 at eastern
+    // elongation, 180 in front of the disk.
+    double io_phase_deg = 0.0, europa_phase_deg = 0.0, ganymede_phase_deg = 0.0;
+    status state;
+};
+radio_geometry radio_geometry_at(const ephemeris& eph, double jd_tt);
+
+// A source region: a box of CML III and Io's phase, degrees 0 to 360; a range whose start
+// is above its end runs through 360 (Io-C's 300 to 20).
+struct radio_region {
+    std::string name;
+    double cml3_from_deg = 0.0, cml3_to_deg = 0.0;
+    double io_phase_from_deg = 0.0, io_phase_to_deg = 0.0;
+};
+struct radio_regions_result {
+    std::vector<radio_region> regions;
+    std::string source;  // the table's "# source:" comment
+    status state;        // bad_argument with the line and the reason for a malformed table
+};
+// The built-in table (the University of Florida boxes Io-A to Io-D), or with text a table
+// in the form of the program's --radio=FILE (one region a line: name, CML III from and to,
+// Io phase from and to; # comments).
+radio_regions_result radio_regions(const std::string& text = "");
+
+struct radio_window {
+    std::string region;
+    double start_jd_tt = 0.0, end_jd_tt = 0.0;
+    radio_geometry at_start, at_end;  // their state is ok
+    // With a site: Jupiter's altitudes at the ends, and the first and last moments of the
+    // window with the Sun above the horizon (sun_up false: it stays below).
+    double jupiter_altitude_start_deg = 0.0, jupiter_altitude_end_deg = 0.0;
+    bool sun_up = false;
+    double sun_up_from_jd_tt = 0.0, sun_up_to_jd_tt = 0.0;
+};
+struct radio_result {
+    // Every interval of the span in which (CML III, Io's phase) lies in a region, by start;
+    // with a site only the parts with Jupiter above where.jupiter_min_deg (the Sun's limit
+    // does not apply).
+    std::vector<radio_window> windows;
+    int left_out = 0;            // with a site: windows with no part with Jupiter up
+    bool jupiter_rises = true;   // with a site: whether Jupiter rises above its limit at all
+    status state;
+};
+// The windows of the request's span (its satellites and precise are not used), in the
+// regions given (empty: the built-in table).
+radio_result radio_windows(const ephemeris& eph, const span_request& request,
+                           const std::vector<radio_region>& regions = {});
+
 }  // namespace satphen

@@ -20,6 +20,9 @@
 #include "planets.h"
 #include "positions.h"
 #include "precise.h"
+#include "radio_geometry.h"
+#include "radio_sources.h"
+#include "radio_windows.h"
 #include "run.h"
 #include "run_context.h"
 #include "series_image.h"
@@ -573,6 +576,108 @@ satellites_result satellites_at(const ephemeris& eph, double jd_tt) {
             p.shadow_x_radii = m.shadow_x;
             p.shadow_y_radii = m.shadow_y;
         }
+    }
+    return result;
+}
+
+// ---- Jupiter on the radio -------------------------------------------------------------
+
+namespace {
+
+radio_geometry geometry_of(const ::radio_geometry& g) {
+    radio_geometry out;
+    out.cml3_deg = g.cml3;
+    out.io_phase_deg = g.io_phase;
+    out.europa_phase_deg = g.europa_phase;
+    out.ganymede_phase_deg = g.ganymede_phase;
+    return out;
+}
+
+}  // namespace
+
+radio_geometry radio_geometry_at(const ephemeris& eph, double jd_tt) {
+    const status checked = check_instant(eph, jd_tt);
+    if (!checked.ok()) {
+        radio_geometry out;
+        out.state = checked;
+        return out;
+    }
+    return geometry_of(::radio_geometry_at(eph.internals().image.data(), jd_tt));
+}
+
+radio_regions_result radio_regions(const std::string& text) {
+    radio_regions_result result;
+    radio_sources table;
+    const std::string reason = read_radio_sources(text.empty() ? builtin_radio_sources_text() : text, &table);
+    if (!reason.empty()) {
+        result.state = failure(code::bad_argument, reason);
+        return result;
+    }
+    result.source = table.source;
+    for (const ::radio_region& r : table.regions)
+        result.regions.push_back({r.name, r.cml_from, r.cml_to, r.phase_from, r.phase_to});
+    return result;
+}
+
+radio_result radio_windows(const ephemeris& eph, const span_request& request,
+                           const std::vector<radio_region>& regions) {
+    radio_result result;
+    if (!std::isfinite(request.start_jd_tt) || !std::isfinite(request.days) || std::fabs(request.days) > 32767.0) {
+        result.state = failure(code::bad_argument, "the span's start and length must be finite, at most 32767 days");
+        return result;
+    }
+    if (request.with_site) {
+        result.state = check_site(request.where);
+        if (!result.state.ok()) return result;
+    }
+    const double from = std::fmin(request.start_jd_tt, request.start_jd_tt + request.days);
+    const double to = std::fmax(request.start_jd_tt, request.start_jd_tt + request.days);
+    for (double jd : {from, to}) {
+        result.state = check_instant(eph, jd);
+        if (!result.state.ok()) return result;
+    }
+    radio_sources table;
+    if (regions.empty()) {
+        read_radio_sources(builtin_radio_sources_text(), &table);
+    } else {
+        // The regions as a table's lines, so that they are checked as a file's are.
+        std::string text;
+        char numbers[160];
+        for (const radio_region& r : regions) {
+            std::snprintf(numbers, sizeof numbers, " %.17g %.17g %.17g %.17g\n", r.cml3_from_deg, r.cml3_to_deg,
+                          r.io_phase_from_deg, r.io_phase_to_deg);
+            text += r.name + numbers;
+        }
+        const std::string reason = read_radio_sources(text, &table);
+        if (!reason.empty() || table.regions.size() != regions.size()) {
+            result.state = failure(code::bad_argument, "the regions: " + (reason.empty() ? "a name with a space or #" : reason));
+            return result;
+        }
+    }
+    const uint8_t* series = eph.internals().image.data();
+    std::vector<::radio_window> found = ::radio_windows(series, table, from, to);
+    if (request.with_site) {
+        radio_site_windows seen =
+            radio_windows_at_site(series, observer_of(request.where), eph.internals().leaps.get(), found, from, to);
+        found = std::move(seen.windows);
+        result.left_out = seen.left_out;
+        result.jupiter_rises = seen.jupiter_rises;
+    }
+    for (const ::radio_window& w : found) {
+        radio_window out;
+        out.region = table.regions[static_cast<size_t>(w.region)].name;
+        out.start_jd_tt = w.start;
+        out.end_jd_tt = w.end;
+        out.at_start = geometry_of(w.at_start);
+        out.at_end = geometry_of(w.at_end);
+        if (request.with_site) {
+            out.jupiter_altitude_start_deg = w.jupiter_start_deg;
+            out.jupiter_altitude_end_deg = w.jupiter_end_deg;
+            out.sun_up = w.sun_up();
+            out.sun_up_from_jd_tt = w.sun_from;
+            out.sun_up_to_jd_tt = w.sun_to;
+        }
+        result.windows.push_back(out);
     }
     return result;
 }
