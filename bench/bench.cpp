@@ -17,6 +17,8 @@
 #include "output_table.h"
 #include "passes.h"
 #include "precise.h"
+#include "radio_sources.h"
+#include "radio_windows.h"
 #include "run.h"
 #include "satellites.h"
 #include "search.h"
@@ -235,6 +237,20 @@ void BM_NightSkiesYear(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(night_skies(image().data(), greenwich, nullptr, noons));
 }
 BENCHMARK(BM_NightSkiesYear)->Unit(benchmark::kMillisecond);
+// The radio windows of a year in the four built-in regions, and their parts with Jupiter up
+// at a site (Orlando).
+void BM_RadioYear(benchmark::State& state) {
+    radio_sources table;
+    read_radio_sources(builtin_radio_sources_text(), &table);
+    const observer_site orlando = {28.6, -81.2, 0.0, 0.0, -6.0};
+    const double from = 2461406.5, to = from + 365.0;
+    for (auto _ : state) {
+        std::vector<radio_window> windows = radio_windows(image().data(), table, from, to);
+        if (state.range(0)) benchmark::DoNotOptimize(radio_windows_at_site(image().data(), orlando, nullptr, windows, from, to));
+        benchmark::DoNotOptimize(windows);
+    }
+}
+BENCHMARK(BM_RadioYear)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 void BM_Run365DaysFeature(benchmark::State& state) {
     whole_run(state, {"1", "1", "2026", "-d365", "-g294", "-q"}, static_cast<int>(state.range(0)));
 }
