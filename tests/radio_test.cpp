@@ -421,6 +421,26 @@ TEST(RadioWindows, EndsOnTheEdgesAgainstAScan) {
     EXPECT_TRUE(through_360);
 }
 
+// A span searched in parts and joined gives the windows of one search: those the parts'
+// ends cut (a whole-circle box included) are one again, their ends found within 0.01 s.
+TEST(RadioWindows, PartsJoined) {
+    const uint8_t* series = real_series_image().data();
+    radio_sources table;
+    ASSERT_EQ(read_radio_sources("A 200 270 205 260\nB 0 360 200 260\nC 300 20 0 360\n", &table), "");
+    const double from = 2461406.5, to = from + 12.0;
+    const std::vector<radio_window> whole = radio_windows(series, table, from, to);
+    std::vector<std::vector<radio_window>> parts;
+    for (double t = from; t < to; t += 0.37) parts.push_back(radio_windows(series, table, t, std::fmin(t + 0.37, to)));
+    const std::vector<radio_window> joined = join_radio_parts(parts);
+    ASSERT_EQ(joined.size(), whole.size());
+    for (size_t k = 0; k < whole.size(); ++k) {
+        EXPECT_EQ(joined[k].region, whole[k].region) << k;
+        EXPECT_NEAR(joined[k].start, whole[k].start, 0.02 / 86400.0) << k;
+        EXPECT_NEAR(joined[k].end, whole[k].end, 0.02 / 86400.0) << k;
+        EXPECT_NEAR(joined[k].at_end.cml3, whole[k].at_end.cml3, 1e-3) << k;
+    }
+}
+
 TEST(RadioWindows, RoomAndEmptySpans) {
     const uint8_t* series = real_series_image().data();
     const radio_region whole = {"all", 0, 360, 0, 360};

@@ -319,13 +319,23 @@ status find_feature_crossings(run_context& run, ephemeris_session& session) {
 }
 
 // --radio: the windows of the window, and with a site their parts with Jupiter up.
+constexpr double RADIO_PART_DAYS = 30.0;
 void find_radio(run_context& run) {
     run.radio_windows.clear();
     run.radio_left_out = 0;
     run.radio_jupiter_rises = true;
     if (!run.options.radio.given) return;
     const double from = std::fmin(run.start_jd, run.end_jd), to = std::fmax(run.start_jd, run.end_jd);
-    std::vector<radio_window> all = radio_windows(run.series_buffer, run.radio, from, to);
+    // In parts of a fixed length on threads (the same windows whatever the number of
+    // threads), joined where a part's end cut one.
+    std::vector<double> ends;
+    for (double t = from; t < to; t = std::fmin(t + RADIO_PART_DAYS, to)) ends.push_back(t);
+    ends.push_back(to);
+    std::vector<std::vector<radio_window>> parts(ends.size() - 1);
+    run_on_threads(run, nullptr, parts.size(), [&](size_t k, ephemeris_session&) {
+        parts[k] = radio_windows(run.series_buffer, run.radio, ends[k], ends[k + 1]);
+    });
+    std::vector<radio_window> all = join_radio_parts(parts);
     if (!run.options.site_given) {
         run.radio_windows = std::move(all);
         return;

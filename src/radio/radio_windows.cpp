@@ -114,6 +114,31 @@ std::vector<radio_window> radio_windows(const uint8_t* series, const radio_sourc
     return all;
 }
 
+std::vector<radio_window> join_radio_parts(const std::vector<std::vector<radio_window>>& parts) {
+    std::vector<radio_window> all;
+    for (size_t p = 0; p < parts.size(); ++p) {
+        for (const radio_window& w : parts[p]) {
+            // The same region's window that ends where this part starts, in the part before.
+            bool joined = false;
+            for (size_t k = all.size(); k-- > 0 && !joined;) {
+                radio_window& last = all[k];
+                if (last.region != w.region) continue;
+                if (last.end == w.start && p > 0) {
+                    last.end = w.end;
+                    last.at_end = w.at_end;
+                    joined = true;
+                }
+                break;
+            }
+            if (!joined) all.push_back(w);
+        }
+    }
+    std::stable_sort(all.begin(), all.end(), [](const radio_window& a, const radio_window& b) {
+        return a.start < b.start || (a.start == b.start && a.region < b.region);
+    });
+    return all;
+}
+
 namespace {
 
 // Consecutive spans that touch (at the end of one day's and the start of the next's) made one.

@@ -29,6 +29,11 @@ count_result find_radio_windows(const uint8_t* series_buffer, const radio_region
 std::vector<radio_window> radio_windows(const uint8_t* series_buffer, const radio_sources& sources, double from,
                                         double to);
 
+// The windows of consecutive parts of a span (each part's as radio_windows gives them, the
+// parts in time order, each starting where the one before ends), as one search over the
+// whole span gives them: a window that a part's end cut is joined to its rest.
+std::vector<radio_window> join_radio_parts(const std::vector<std::vector<radio_window>>& parts);
+
 // The windows cut to the stretches with Jupiter above site.jupiter_min_deg (a window may
 // become several, or none), each with Jupiter's and the Sun's altitudes at its ends and
 // the part of it with the Sun above the horizon; how many windows had no such part, and
