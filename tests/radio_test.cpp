@@ -375,6 +375,8 @@ TEST(RadioSources, MalformedTablesSayTheLine) {
     EXPECT_EQ(table.source, "Me 2026");
     ASSERT_EQ(table.regions.size(), 2u);
     EXPECT_EQ(table.regions[0].phase_to, 4.0);
+    ASSERT_EQ(read_radio_sources("\xEF\xBB\xBFIo-A 200 270 205 260\n", &table), "");
+    EXPECT_EQ(table.regions[0].name, "Io-A");
 }
 
 // Windows over a month, all four boxes and an Io-C that wraps through 360: every end that is

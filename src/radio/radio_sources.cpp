@@ -52,6 +52,7 @@ std::string read_radio_sources(std::string_view text, radio_sources* out) {
     if (text.size() > RADIO_SOURCES_MAX_BYTES)
         return "the table is longer than " + std::to_string(RADIO_SOURCES_MAX_BYTES) + " bytes";
     if (text.find('\0') != std::string_view::npos) return "the table is not text (it holds a NUL byte)";
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);  // a UTF-8 byte order mark
     radio_sources read;
     static const char* const FIELDS[4] = {"CML III from", "CML III to", "Io phase from", "Io phase to"};
     size_t line_start = 0;

@@ -16,7 +16,7 @@ constexpr size_t RADIO_REGION_NAME_MAX = 32;
 // and four numbers, CML III from and to and Io's phase from and to, degrees 0 to 360; a
 // range from its start to the same value is refused (0 360 is the whole circle). Text
 // from '#' to the end of a line is a comment; a comment "# source: TEXT" names the
-// table's source. Blank lines are skipped.
+// table's source. Blank lines and a UTF-8 byte order mark at the start are skipped.
 //   text   the table
 //   out    the regions (in the order of the file) and the source
 // Returns "" when read, else the reason, naming the line ("line 7: Io phase from 400 is
