@@ -235,8 +235,10 @@ struct position_fields {
 // the radio windows' with --radio that those do not already have.
 std::vector<const char*> extra_columns(const run_inputs& run) {
     std::vector<const char*> names;
-    if (run.options.mutual.given) names.assign(std::begin(MUTUAL_COLUMNS), std::end(MUTUAL_COLUMNS));
-    if (run.options.at.given) names.insert(names.end(), std::begin(POSITION_COLUMNS), std::end(POSITION_COLUMNS));
+    if (run.options.mutual.given)
+        for (const char* name : MUTUAL_COLUMNS) names.push_back(name);
+    if (run.options.at.given)
+        for (const char* name : POSITION_COLUMNS) names.push_back(name);
     if (run.options.radio.given)
         for (const char* name : RADIO_COLUMNS)
             if (std::find_if(names.begin(), names.end(), [&](const char* n) { return std::strcmp(n, name) == 0; }) ==
