@@ -88,9 +88,11 @@ TEST(Positions, Refusals) {
         {{"-vpictures.svg"}, "-v draws the satellites at the instants of --at"},
         {{"--at=22:00", "-vpictures.png"}, "A pictures file must end in .svg: pictures.png"},
         {{"--at=5999-12-31T00:00,400d,3"}, "Dates must lie within the years -2000 to 6000"},
+        {{"-p", "--at=2300-01-01T00:00"}, "Precise mode needs dates within the years 1800 to 2199"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args = {"24", "12", "2026", "-u"};
+        if (!SATPHEN_EXPECT_PRECISE && c.args[0] == "-p") continue;
         args.insert(args.end(), c.args.begin(), c.args.end());
         const program_result r = run_program(dir, args);
         EXPECT_EQ(r.status, 1) << c.args[0];

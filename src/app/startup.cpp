@@ -329,7 +329,12 @@ bool shows_universal_time(const run_options& options) {
 }  // namespace
 
 bool precise_covers(const run_inputs& run) {
-    const double from = std::fmin(run.start_jd, run.end_jd) - 1.1, to = std::fmax(run.start_jd, run.end_jd) + 1.1;
+    double from = std::fmin(run.start_jd, run.end_jd) - 1.1, to = std::fmax(run.start_jd, run.end_jd) + 1.1;
+    // The instants of --at, with their light time.
+    for (const double jd : run.at_instants) {
+        from = std::fmin(from, jd - 0.1);
+        to = std::fmax(to, jd + 0.1);
+    }
     return from >= PRECISE_FIRST_JD && to <= PRECISE_LAST_JD;
 }
 
