@@ -255,6 +255,35 @@ std::tuple<std::vector<double>, std::vector<double>> mutual_light(
     return {std::move(light.flux), std::move(light.pair_flux)};
 }
 
+// The satellites at each instant: (jd_tt, tt, utc, listed, satellite, x_radii, y_radii,
+// x_arcsec, y_arcsec, nearer_radii, in_front, state, shadow_on_disk, shadow_x_radii,
+// shadow_y_radii) for each of the four, instant after instant; the state as the export words it.
+py::list satellites_at(const ephemeris_handle& h, const std::vector<double>& jd_tt, bool universal) {
+    std::vector<satphen::satellites_result> found(jd_tt.size());
+    {
+        py::gil_scoped_release unlocked;
+        for (size_t k = 0; k < jd_tt.size(); ++k) found[k] = satphen::satellites_at(*h.eph, jd_tt[k]);
+    }
+    py::list out;
+    for (size_t k = 0; k < jd_tt.size(); ++k) {
+        if (!found[k].state.ok()) raise(found[k].state);
+        const instant_texts t = texts_of(*h.eph, jd_tt[k], universal);
+        for (const satphen::satellite_place& p : found[k].satellites) {
+            const char* state = p.occulted && p.eclipsed ? "occulted, eclipsed"
+                                : p.occulted             ? "occulted"
+                                : p.eclipsed             ? "eclipsed"
+                                : p.on_disk              ? "transit"
+                                                         : "visible";
+            const py::object none = py::none();
+            out.append(py::make_tuple(jd_tt[k], t.tt, t.utc, t.listed, p.satellite, p.x_radii, p.y_radii, p.x_arcsec,
+                                      p.y_arcsec, p.nearer_radii, p.in_front, state, p.shadow_on_disk,
+                                      p.shadow_on_disk ? py::object(py::float_(p.shadow_x_radii)) : none,
+                                      p.shadow_on_disk ? py::object(py::float_(p.shadow_y_radii)) : none));
+        }
+    }
+    return out;
+}
+
 // The Julian Day of a Gregorian date (the day with its fraction), checked.
 double julian_day(int32_t year, int month, double day) {
     if (!std::isfinite(day) || month < 1 || month > 12 || std::fabs(static_cast<double>(year)) > 1e6)
@@ -314,6 +343,7 @@ PYBIND11_MODULE(_satphen, m) {
     m.def("mutual_light", &mutual_light, py::arg("eph"), py::arg("active"), py::arg("passive"), py::arg("eclipse"),
           py::arg("start"), py::arg("maximum"), py::arg("end"), py::arg("penumbra_start"), py::arg("penumbra_end"),
           py::arg("jd_tt"), py::arg("site"));
+    m.def("satellites_at", &satellites_at, py::arg("eph"), py::arg("jd_tt"), py::arg("universal"));
     m.def("julian_day", &julian_day, py::arg("year"), py::arg("month"), py::arg("day"));
     m.def("calendar_of", &calendar_of, py::arg("jd"));
     m.def("iso_time", &satphen::iso_time, py::arg("jd"));

@@ -43,8 +43,8 @@ from ._satphen import (ArgumentError, ComputationError, Error, FileDamagedError,
                        NotAvailableError)
 
 __all__ = ["Error", "ArgumentError", "FileMissingError", "FileDamagedError", "NotAvailableError", "ComputationError",
-           "Ephemeris", "Site", "Results", "Phenomenon", "MutualEvent", "GrsTransit", "Light", "phenomena",
-           "mutual_events", "grs_transits", "mutual_light", "series_file"]
+           "Ephemeris", "Site", "Results", "Phenomenon", "MutualEvent", "GrsTransit", "Light", "Position",
+           "phenomena", "mutual_events", "grs_transits", "mutual_light", "positions", "series_file"]
 
 _SERIES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "vsop.bin")
 _NAMES = {1: "Io", 2: "Europa", 3: "Ganymede", 4: "Callisto"}
@@ -327,6 +327,40 @@ class Light(NamedTuple):
     pair_flux: Any
 
 
+class Position(NamedTuple):
+    """One satellite at one instant as seen from the Earth's centre (each body one light
+    time earlier), the fields of the export's rows of type position: x_radii along Jupiter's
+    equator as projected on the sky, west positive, y_radii toward its north, in its
+    equatorial radii (and in arcseconds); nearer_radii how much nearer the Earth than
+    Jupiter's centre; state visible, transit, occulted, eclipsed or "occulted, eclipsed";
+    the shadow's place on the disk when it falls there."""
+
+    type: str
+    satellite: int
+    name: str
+    utc: Optional[_dt.datetime]
+    tt: str
+    jd_tt: float
+    listed: str
+    precise: bool
+    x_radii: float
+    y_radii: float
+    x_arcsec: float
+    y_arcsec: float
+    nearer_radii: float
+    in_front: bool
+    state: str
+    shadow_on_disk: bool
+    shadow_x_radii: Optional[float]
+    shadow_y_radii: Optional[float]
+
+    as_dict = _as_dict
+
+    def __repr__(self) -> str:
+        when = self.utc.strftime("%Y-%m-%d %H:%M:%S UTC") if self.utc else self.tt + " TT"
+        return f"<Position {when} {self.name} X {self.x_radii:+.2f} Y {self.y_radii:+.2f} {self.state}>"
+
+
 def _start(start: Any, eph: Ephemeris) -> Tuple[float, bool]:
     """The instant (Julian Day TT) of a start, and whether the listing shows Universal Time."""
     if isinstance(start, _dt.datetime):
@@ -525,3 +559,33 @@ def mutual_light(event: MutualEvent, jd_tt: Any, *, site: Optional[Site] = None,
     except ImportError:
         return Light(tuple(instants), tuple(flux), tuple(pair))
     return Light(numpy.array(instants), numpy.array(flux), numpy.array(pair))
+
+
+def positions(when: Any, *, precise: bool = False, ephemeris: Optional[Ephemeris] = None,
+              ephemeris_path: Optional[str] = None) -> Results:
+    """Where the four satellites are at an instant, or at each of several: one Position per
+    satellite and instant, in order (Results.columns() gives them as columns). The same
+    numbers as the program's --at and its export.
+
+    when            a timezone-aware datetime, a date (0h UT) or a Julian Day (TT), or a
+                    sequence of them
+    precise         on the JPL-based files (-p): the states change at the refined contacts
+    ephemeris       the Ephemeris to use (default: one opened at the first call); one
+                    opened with precise mode's files gives precise positions
+    ephemeris_path  the folder of precise mode's files for the default ephemeris
+    """
+    eph = _ephemeris(ephemeris, precise, ephemeris_path)
+    many = isinstance(when, (list, tuple)) or (hasattr(when, "__iter__") and not isinstance(when, (str, bytes)))
+    instants = list(when) if many else [when]
+    jds, universal = [], False
+    first, last = eph.span
+    for w in instants:
+        jd, shown_universal = _start(w, eph)
+        if not first <= jd <= last:
+            raise ArgumentError(f"the instant {_day(jd)} TT lies outside what the ephemeris covers, "
+                                f"{_day(first)} to {_day(last)} TT")
+        jds.append(jd)
+        universal = universal or shown_universal
+    rows = _satphen.satellites_at(eph._handle, jds, universal)
+    return Results(Position("position", r[4], _NAMES[r[4]], _utc(r[2]), r[1], r[0], r[3], eph.precise, *r[5:])
+                   for r in rows)

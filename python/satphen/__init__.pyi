@@ -37,6 +37,27 @@ class Ephemeris:
 class Results(List[Any]):
     def columns(self) -> Dict[str, Any]: ...
 
+class Position(NamedTuple):
+    type: str
+    satellite: int
+    name: str
+    utc: Optional[datetime.datetime]
+    tt: str
+    jd_tt: float
+    listed: str
+    precise: bool
+    x_radii: float
+    y_radii: float
+    x_arcsec: float
+    y_arcsec: float
+    nearer_radii: float
+    in_front: bool
+    state: str
+    shadow_on_disk: bool
+    shadow_x_radii: Optional[float]
+    shadow_y_radii: Optional[float]
+    def as_dict(self) -> Dict[str, Any]: ...
+
 class Light(NamedTuple):
     jd_tt: Any
     flux: Any
@@ -125,3 +146,5 @@ def grs_transits(start: _Start, days: int = ..., *, longitude: float, drift: flo
                  ephemeris: Optional[Ephemeris] = ..., ephemeris_path: Optional[_Path] = ...) -> Results: ...
 def mutual_light(event: MutualEvent, jd_tt: Union[float, Iterable[float]], *, site: Optional[Site] = ...,
                  ephemeris: Optional[Ephemeris] = ..., ephemeris_path: Optional[_Path] = ...) -> Light: ...
+def positions(when: Union[_Start, Iterable[_Start]], *, precise: bool = ..., ephemeris: Optional[Ephemeris] = ...,
+              ephemeris_path: Optional[_Path] = ...) -> Results: ...

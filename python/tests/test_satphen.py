@@ -402,3 +402,33 @@ def test_the_type_stubs_match_the_module():
 def dataclasses_fields(cls):
     import dataclasses
     return [f.name for f in dataclasses.fields(cls)] if dataclasses.is_dataclass(cls) else None
+
+
+# positions(): the same numbers as the program's --at export, field by field, in both
+# modes; one instant gives four objects, several give four each, as columns too.
+@pytest.mark.parametrize("precise", [False, pytest.param(True, marks=needs_precise)])
+def test_positions_are_the_programs(tmp_path, precise):
+    rows = [e for e in export(tmp_path, "24", "12", "2026", "-u", "--at=2026-12-25T05:00,1h,4", *(["-p"] if precise else []))
+            if e["type"] == "position"]
+    start = datetime.datetime(2026, 12, 25, 5, 0, tzinfo=UTC)
+    got = satphen.positions([start + datetime.timedelta(hours=k) for k in range(4)], precise=precise)
+    assert len(got) == 16
+    for obj, row in zip(got, rows):
+        d = obj.as_dict()
+        assert (d["type"], d["satellite"], d["name"], d["listed"], d["precise"], d["state"], d["in_front"],
+                d["shadow_on_disk"]) == (row["type"], row["satellite"], row["name"], row["listed"], row["precise"],
+                                         row["state"], row["in_front"], row["shadow_on_disk"])
+        assert abs(d["jd_tt"] - row["jd_tt"]) < 1e-7
+        for name, rounding in (("x_radii", 5e-5), ("y_radii", 5e-5), ("x_arcsec", 5e-4), ("y_arcsec", 5e-4),
+                               ("nearer_radii", 5e-4)):
+            assert abs(d[name] - row[name]) <= rounding + 1e-9, (name, d[name], row[name])
+    one = satphen.positions(start, precise=precise)
+    assert [p.satellite for p in one] == [1, 2, 3, 4]
+    assert list(one.columns()["x_radii"]) == [p.x_radii for p in got[:4]]
+
+
+def test_positions_refuse_what_they_cannot_take():
+    with pytest.raises(satphen.ArgumentError):
+        satphen.positions(1e7)
+    with pytest.raises(TypeError):
+        satphen.positions("tonight")
