@@ -36,7 +36,7 @@ margins margins_at(const radio_region& r, const radio_geometry& g) {
 double safe_step(const margins& m) {
     const double c = std::fabs(m.cml) / CML_RATE_BOUND, p = std::fabs(m.phase) / PHASE_RATE_BOUND;
     double step;
-    if (m.box > 0.0) step = std::fmin(c, p);
+    if (m.box >= 0.0) step = std::fmin(c, p);
     else step = std::fmax(m.cml < 0.0 ? c : 0.0, m.phase < 0.0 ? p : 0.0);
     return std::fmax(step, SMALLEST_STEP_DAYS);
 }
@@ -60,31 +60,35 @@ count_result find_radio_windows(const uint8_t* series, const radio_region& regio
                                 double to, radio_window* out, int32_t room) {
     int32_t count = 0;
     edge_context context = {series, &region};
+    // The toolkit's scanner on the box's margin, with the samples this search chooses: each
+    // change of sign between two is an edge, refined by Brent's method.
+    root_scan scan(box_margin, &context, EDGE_TOLERANCE_DAYS);
     double t = from;
     radio_geometry g = radio_geometry_at(series, t);
     margins m = margins_at(region, g);
-    bool inside = m.box > 0.0;
+    scan.start(t, m.box);
+    bool inside = m.box >= 0.0;
     radio_window open{};
     if (inside) open = {region_index, from, from, g, g};
     while (t < to) {
         const double next_t = std::fmin(t + safe_step(m), to);
         const radio_geometry next_g = radio_geometry_at(series, next_t);
         const margins next_m = margins_at(region, next_g);
-        const bool next_inside = next_m.box > 0.0;
-        if (next_inside != inside) {
-            const root_result edge =
-                brent_root(box_margin, &context, t, next_t, m.box, next_m.box, EDGE_TOLERANCE_DAYS);
-            const double at = std::clamp(edge.x, t, next_t);
+        span_root edges[2];
+        const int32_t found = scan.sample(next_t, next_m.box, edges);
+        for (int32_t k = 0; k < found; ++k) {
+            const double at = std::clamp(edges[k].x, t, next_t);
             const radio_geometry edge_g = radio_geometry_at(series, at);
-            if (next_inside) {
+            if (edges[k].rising) {
                 open = {region_index, at, at, edge_g, edge_g};
+                inside = true;
             } else {
                 if (count == room) return count_result::filled(count);
                 open.end = at;
                 open.at_end = edge_g;
                 out[count++] = open;
+                inside = false;
             }
-            inside = next_inside;
         }
         t = next_t;
         g = next_g;

@@ -17,10 +17,10 @@ int32_t radio_window_bound(double days);
 
 // The windows of one region between from and to (TT, from < to), in time order, written
 // into out (room entries). A window under way at from starts there, one under way at to
-// ends there; every other end lies on the region's edge, found by Brent's method to
-// 0.01 s. The geometry is sampled in steps no longer than the margin of the box at the
-// meridian's and Io's greatest rates, so that no window longer than a second is passed
-// over. Nothing is allocated. Returns the count, full when the room was too small.
+// ends there; every other end lies on the region's edge, found by the toolkit's scanner
+// (root_scan: Brent's method, to 0.01 s). The geometry is sampled in steps no longer than
+// the margin of the box at the meridian's and Io's greatest rates, so that no window longer
+// than a second is passed over; a point on the edge counts as inside. Nothing is allocated. Returns the count, full when the room was too small.
 count_result find_radio_windows(const uint8_t* series_buffer, const radio_region& region, int region_index,
                                 double from, double to, radio_window* out, int32_t room);
 
