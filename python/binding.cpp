@@ -284,6 +284,74 @@ py::list satellites_at(const ephemeris_handle& h, const std::vector<double>& jd_
     return out;
 }
 
+// The radio geometry at an instant: (CML III, Io's phase, Europa's, Ganymede's), degrees.
+std::tuple<double, double, double, double> radio_geometry(const ephemeris_handle& h, double jd_tt) {
+    const satphen::radio_geometry g = satphen::radio_geometry_at(*h.eph, jd_tt);
+    if (!g.state.ok()) raise(g.state);
+    return {g.cml3_deg, g.io_phase_deg, g.europa_phase_deg, g.ganymede_phase_deg};
+}
+
+// A table of source regions ("" the built-in one): (its source, [(name, CML III from, to,
+// Io phase from, to)]).
+using region_tuple = std::tuple<std::string, double, double, double, double>;
+std::tuple<std::string, std::vector<region_tuple>> radio_regions(const std::string& text) {
+    const satphen::radio_regions_result read = satphen::radio_regions(text);
+    if (!read.state.ok()) raise(read.state);
+    std::vector<region_tuple> regions;
+    for (const satphen::radio_region& r : read.regions)
+        regions.emplace_back(r.name, r.cml3_from_deg, r.cml3_to_deg, r.io_phase_from_deg, r.io_phase_to_deg);
+    return {read.source, regions};
+}
+
+// The radio windows: a dictionary of the export's fields each; and how many were left out
+// with Jupiter down, and whether it rose at all (with a site).
+std::tuple<py::list, int, bool> radio_windows(const ephemeris_handle& h, double start_jd_tt, double days,
+                                              const std::optional<site_tuple>& where, bool universal,
+                                              const std::vector<region_tuple>& regions) {
+    const satphen::span_request request = span_of(start_jd_tt, days, 0xf, false, where);
+    std::vector<satphen::radio_region> table;
+    for (const auto& [name, c0, c1, p0, p1] : regions) table.push_back({name, c0, c1, p0, p1});
+    satphen::radio_result found;
+    {
+        py::gil_scoped_release unlocked;
+        found = satphen::radio_windows(*h.eph, request, table);
+    }
+    if (!found.state.ok()) raise(found.state);
+    py::list out;
+    for (const satphen::radio_window& w : found.windows) {
+        py::dict d;
+        d["region"] = w.region;
+        const instant_texts start = texts_of(*h.eph, w.start_jd_tt, universal);
+        const instant_texts end = texts_of(*h.eph, w.end_jd_tt, universal);
+        d["start_tt"] = start.tt;
+        d["start_utc"] = start.utc;
+        d["start_jd_tt"] = w.start_jd_tt;
+        d["listed"] = start.listed;
+        d["end_tt"] = end.tt;
+        d["end_utc"] = end.utc;
+        d["end_jd_tt"] = w.end_jd_tt;
+        d["cml3_start"] = w.at_start.cml3_deg;
+        d["cml3_end"] = w.at_end.cml3_deg;
+        d["io_phase_start"] = w.at_start.io_phase_deg;
+        d["io_phase_end"] = w.at_end.io_phase_deg;
+        d["europa_phase_start"] = w.at_start.europa_phase_deg;
+        d["europa_phase_end"] = w.at_end.europa_phase_deg;
+        d["ganymede_phase_start"] = w.at_start.ganymede_phase_deg;
+        d["ganymede_phase_end"] = w.at_end.ganymede_phase_deg;
+        const bool site = where.has_value();
+        d["sun_up_from_utc"] = site && w.sun_up ? py::object(py::str(texts_of(*h.eph, w.sun_up_from_jd_tt, true).utc))
+                                                : py::object(py::none());
+        d["sun_up_to_utc"] = site && w.sun_up ? py::object(py::str(texts_of(*h.eph, w.sun_up_to_jd_tt, true).utc))
+                                              : py::object(py::none());
+        d["jupiter_altitude"] = altitude_or_none(site, w.jupiter_altitude_start_deg);
+        d["jupiter_altitude_end"] = altitude_or_none(site, w.jupiter_altitude_end_deg);
+        d["sun_altitude"] = altitude_or_none(site, w.sun_altitude_start_deg);
+        d["sun_altitude_end"] = altitude_or_none(site, w.sun_altitude_end_deg);
+        out.append(d);
+    }
+    return {out, found.left_out, found.jupiter_rises};
+}
+
 // The Julian Day of a Gregorian date (the day with its fraction), checked.
 double julian_day(int32_t year, int month, double day) {
     if (!std::isfinite(day) || month < 1 || month > 12 || std::fabs(static_cast<double>(year)) > 1e6)
@@ -344,6 +412,10 @@ PYBIND11_MODULE(_satphen, m) {
           py::arg("start"), py::arg("maximum"), py::arg("end"), py::arg("penumbra_start"), py::arg("penumbra_end"),
           py::arg("jd_tt"), py::arg("site"));
     m.def("satellites_at", &satellites_at, py::arg("eph"), py::arg("jd_tt"), py::arg("universal"));
+    m.def("radio_geometry", &radio_geometry, py::arg("eph"), py::arg("jd_tt"));
+    m.def("radio_regions", &radio_regions, py::arg("text"));
+    m.def("radio_windows", &radio_windows, py::arg("eph"), py::arg("start_jd_tt"), py::arg("days"), py::arg("site"),
+          py::arg("universal"), py::arg("regions"));
     m.def("julian_day", &julian_day, py::arg("year"), py::arg("month"), py::arg("day"));
     m.def("calendar_of", &calendar_of, py::arg("jd"));
     m.def("iso_time", &satphen::iso_time, py::arg("jd"));

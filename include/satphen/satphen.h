@@ -316,9 +316,10 @@ struct radio_window {
     std::string region;
     double start_jd_tt = 0.0, end_jd_tt = 0.0;
     radio_geometry at_start, at_end;  // their state is ok
-    // With a site: Jupiter's altitudes at the ends, and the first and last moments of the
+    // With a site: Jupiter's and the Sun's altitudes at the ends, and the first and last moments of the
     // window with the Sun above the horizon (sun_up false: it stays below).
     double jupiter_altitude_start_deg = 0.0, jupiter_altitude_end_deg = 0.0;
+    double sun_altitude_start_deg = 0.0, sun_altitude_end_deg = 0.0;
     bool sun_up = false;
     double sun_up_from_jd_tt = 0.0, sun_up_to_jd_tt = 0.0;
 };

@@ -11,6 +11,9 @@ use a default one, opened at the first call that needs it:
     grs_transits(start, days=30, *, longitude, drift=0.0, site=None, limits=(0, -6), precise=False,
                  ephemeris=None, ephemeris_path=None)
     mutual_light(event, jd_tt, *, site=None, ephemeris=None, ephemeris_path=None)
+    radio_windows(start, days=30, *, site=None, limits=(0, -6), regions=None, ephemeris=None)
+    radio_geometry(when, *, ephemeris=None)
+    radio_regions(path=None)
 
 ``start`` is a timezone-aware ``datetime`` (turned into UTC), a ``date`` (0h UT) or a Julian
 Day in TT (a ``float``); ``days`` is negative for the days before it. Each search returns a
@@ -44,7 +47,8 @@ from ._satphen import (ArgumentError, ComputationError, Error, FileDamagedError,
 
 __all__ = ["Error", "ArgumentError", "FileMissingError", "FileDamagedError", "NotAvailableError", "ComputationError",
            "Ephemeris", "Site", "Results", "Phenomenon", "MutualEvent", "GrsTransit", "Light", "Position",
-           "phenomena", "mutual_events", "grs_transits", "mutual_light", "positions", "series_file"]
+           "phenomena", "mutual_events", "grs_transits", "mutual_light", "positions", "series_file", "RadioGeometry",
+           "RadioRegion", "RadioWindow", "radio_geometry", "radio_regions", "radio_windows"]
 
 _SERIES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "vsop.bin")
 _NAMES = {1: "Io", 2: "Europa", 3: "Ganymede", 4: "Callisto"}
@@ -589,3 +593,170 @@ def positions(when: Any, *, precise: bool = False, ephemeris: Optional[Ephemeris
     rows = _satphen.satellites_at(eph._handle, jds, universal)
     return Results(Position("position", r[4], _NAMES[r[4]], _utc(r[2]), r[1], r[0], r[3], eph.precise, *r[5:])
                    for r in rows)
+
+
+# ---- Jupiter on the radio ----------------------------------------------------------------
+
+class RadioGeometry(NamedTuple):
+    """The geometry of Jupiter's decametric emission at an instant, degrees 0 to 360: the
+    System III (1965) longitude of the central meridian (light-time corrected, W = 284.95 +
+    870.5360000 d on the IAU pole), and the phases of Io, Europa and Ganymede, each the
+    satellite's angle about Jupiter's pole from superior geocentric conjunction in the
+    direction of its motion (90 at eastern elongation, 180 in front of the disk)."""
+
+    cml3: float
+    io_phase: float
+    europa_phase: float
+    ganymede_phase: float
+
+
+class RadioRegion(NamedTuple):
+    """A source region: a box of CML III and Io's phase, degrees 0 to 360 (a range whose start
+    is above its end runs through 360)."""
+
+    name: str
+    cml3_from: float
+    cml3_to: float
+    io_phase_from: float
+    io_phase_to: float
+
+
+class RadioWindow(NamedTuple):
+    """An interval in which CML III and Io's phase lie in a region (with a site, the part of
+    it with Jupiter up), with the fields of the program's export of type radio: the common
+    ones give its start."""
+
+    type: str
+    name: str
+    kind: str
+    contact: str
+    utc: Optional[_dt.datetime]
+    tt: str
+    jd_tt: float
+    listed: str
+    precise: bool
+    jupiter_altitude: Optional[float]
+    sun_altitude: Optional[float]
+    region: str
+    start_tt: str
+    start_utc: Optional[_dt.datetime]
+    start_jd_tt: float
+    end_tt: str
+    end_utc: Optional[_dt.datetime]
+    end_jd_tt: float
+    cml3_start: float
+    cml3_end: float
+    io_phase_start: float
+    io_phase_end: float
+    europa_phase_start: float
+    europa_phase_end: float
+    ganymede_phase_start: float
+    ganymede_phase_end: float
+    sun_up_from_utc: Optional[_dt.datetime]
+    sun_up_to_utc: Optional[_dt.datetime]
+    jupiter_altitude_end: Optional[float]
+    sun_altitude_end: Optional[float]
+
+    as_dict = _as_dict
+
+    def __repr__(self) -> str:
+        when = self.start_utc.strftime("%Y-%m-%d %H:%M:%S UTC") if self.start_utc else self.start_tt + " TT"
+        return f"<RadioWindow {self.region} {when}, CML III {self.cml3_start:.1f}-{self.cml3_end:.1f}>"
+
+
+_RADIO_TABLE_MAX_BYTES = 65536
+
+
+def radio_regions(path: Optional[Union[str, os.PathLike]] = None) -> Results:
+    """The table of source regions: the built-in one (the University of Florida boxes Io-A
+    to Io-D), or the file at path in the form of the program's --radio=FILE (one region a
+    line: name, CML III from and to, Io phase from and to, degrees; # comments). The list's
+    source attribute is the table's "# source:" line. A file that is not such a table raises
+    ArgumentError naming the line; one that cannot be read, OSError."""
+    text = ""
+    if path is not None:
+        name = os.fspath(path)
+        if not os.path.isfile(name):
+            if os.path.exists(name):
+                raise ArgumentError(f"the radio sources file {name} is not a regular file")
+            raise FileNotFoundError(2, "No such file or directory", name)
+        with open(name, "rb") as f:
+            data = f.read(_RADIO_TABLE_MAX_BYTES + 1)
+        if len(data) > _RADIO_TABLE_MAX_BYTES:
+            raise ArgumentError(f"the radio sources file {name} is refused: the table is longer than "
+                                f"{_RADIO_TABLE_MAX_BYTES} bytes")
+        text = data.decode("utf-8", errors="replace")
+        if not text.strip():
+            text = "#"  # an empty file is an empty table, not the built-in one
+    try:
+        source, rows = _satphen.radio_regions(text)
+    except ArgumentError as error:
+        if path is None:
+            raise
+        raise ArgumentError(f"the radio sources file {os.fspath(path)} is refused: {error}") from None
+    out = Results(RadioRegion(*row) for row in rows)
+    out.source = source
+    return out
+
+
+def _regions(regions: Any) -> List[Tuple[str, float, float, float, float]]:
+    if regions is None:
+        return []
+    if isinstance(regions, (str, os.PathLike)):
+        regions = radio_regions(regions)
+    table = []
+    for r in regions:
+        try:
+            name, c0, c1, p0, p1 = r
+        except (TypeError, ValueError):
+            raise TypeError(f"a region is (name, CML III from, to, Io phase from, to), not {r!r}") from None
+        if not isinstance(name, str):
+            raise TypeError(f"a region's name must be text, not {name!r}")
+        values = [_number(v, f"region {name}'s bound") for v in (c0, c1, p0, p1)]
+        table.append((name, *values))
+    if not table:
+        raise ArgumentError("give at least one region (or regions=None for the built-in table)")
+    return table
+
+
+def radio_geometry(when: Any, *, ephemeris: Optional[Ephemeris] = None) -> RadioGeometry:
+    """CML III and the phases of Io, Europa and Ganymede at an instant (a timezone-aware
+    datetime, a date at 0h UT, or a Julian Day in TT), on the series and the satellite
+    theory."""
+    eph = _ephemeris(ephemeris, False, None)
+    jd, _ = _start(when, eph)
+    return RadioGeometry(*_satphen.radio_geometry(eph._handle, jd))
+
+
+def radio_windows(start: Any, days: int = 30, *, site: Optional[Site] = None, limits: Tuple[float, float] = (0, -6),
+                  regions: Any = None, ephemeris: Optional[Ephemeris] = None) -> Results:
+    """The windows of Io-controlled decametric emission (--radio): each interval in which
+    CML III and Io's phase lie in a region, by start, as the program lists them.
+
+    start      a timezone-aware datetime, a date (0h UT) or a Julian Day (TT)
+    days       the span, whole days (negative: the days before start)
+    site       a Site: only the parts with Jupiter above limits[0], saying when the Sun is up
+    limits     with a site: (Jupiter's least altitude, the Sun's greatest); the Sun's is not
+               used, as radio is heard by day
+    regions    None (the built-in table), the path of a table, or RadioRegion / 5-tuples
+    ephemeris  the Ephemeris to use (default: one opened at the first call)
+
+    The list's left_out attribute counts the windows with Jupiter down at the site, and
+    jupiter_rises says whether Jupiter rose above its limit at all.
+    """
+    table = _regions(regions)
+    where = _site(site, limits)
+    eph = _ephemeris(ephemeris, False, None)
+    jd, universal = _span(start, days, eph)
+    rows, left_out, rises = _satphen.radio_windows(eph._handle, jd, float(days), where, universal, table)
+    out = Results()
+    for d in rows:
+        e = dict(d, type="radio", name=d["region"], kind="radio window", contact="start", utc=d["start_utc"],
+                 tt=d["start_tt"], jd_tt=d["start_jd_tt"], precise=False)
+        for name in RadioWindow._fields:
+            if name == "utc" or name.endswith("_utc"):
+                e[name] = _utc(e[name])
+        out.append(RadioWindow(**{name: e[name] for name in RadioWindow._fields}))
+    out.left_out = left_out
+    out.jupiter_rises = rises
+    return out

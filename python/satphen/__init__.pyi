@@ -148,3 +148,55 @@ def mutual_light(event: MutualEvent, jd_tt: Union[float, Iterable[float]], *, si
                  ephemeris: Optional[Ephemeris] = ..., ephemeris_path: Optional[_Path] = ...) -> Light: ...
 def positions(when: Union[_Start, Iterable[_Start]], *, precise: bool = ..., ephemeris: Optional[Ephemeris] = ...,
               ephemeris_path: Optional[_Path] = ...) -> Results: ...
+
+class RadioGeometry(NamedTuple):
+    cml3: float
+    io_phase: float
+    europa_phase: float
+    ganymede_phase: float
+
+class RadioRegion(NamedTuple):
+    name: str
+    cml3_from: float
+    cml3_to: float
+    io_phase_from: float
+    io_phase_to: float
+
+class RadioWindow(NamedTuple):
+    type: str
+    name: str
+    kind: str
+    contact: str
+    utc: Optional[datetime.datetime]
+    tt: str
+    jd_tt: float
+    listed: str
+    precise: bool
+    jupiter_altitude: Optional[float]
+    sun_altitude: Optional[float]
+    region: str
+    start_tt: str
+    start_utc: Optional[datetime.datetime]
+    start_jd_tt: float
+    end_tt: str
+    end_utc: Optional[datetime.datetime]
+    end_jd_tt: float
+    cml3_start: float
+    cml3_end: float
+    io_phase_start: float
+    io_phase_end: float
+    europa_phase_start: float
+    europa_phase_end: float
+    ganymede_phase_start: float
+    ganymede_phase_end: float
+    sun_up_from_utc: Optional[datetime.datetime]
+    sun_up_to_utc: Optional[datetime.datetime]
+    jupiter_altitude_end: Optional[float]
+    sun_altitude_end: Optional[float]
+    def as_dict(self) -> Dict[str, Any]: ...
+
+def radio_regions(path: Optional[_Path] = ...) -> Results: ...
+def radio_geometry(when: _Start, *, ephemeris: Optional[Ephemeris] = ...) -> RadioGeometry: ...
+def radio_windows(start: _Start, days: int = ..., *, site: Optional[Site] = ..., limits: Tuple[float, float] = ...,
+                  regions: Union[None, _Path, Iterable[Union[RadioRegion, Tuple[str, float, float, float, float]]]] = ...,
+                  ephemeris: Optional[Ephemeris] = ...) -> Results: ...

@@ -29,7 +29,9 @@ UTC = datetime.timezone.utc
 ROUNDED = {"jd_tt": 5e-8, "start_jd_tt": 5e-8, "max_jd_tt": 5e-8, "end_jd_tt": 5e-8, "penumbra_start_jd_tt": 5e-8,
            "penumbra_end_jd_tt": 5e-8, "jupiter_altitude": 0.05, "sun_altitude": 0.05, "drop": 5e-5,
            "drop_mag": 5e-5, "covered": 5e-5, "diameter_covered": 5e-5, "separation_km": 0.05,
-           "separation_arcsec": 5e-5, "impact": 5e-5, "jupiter_distance": 5e-4}
+           "separation_arcsec": 5e-5, "impact": 5e-5, "jupiter_distance": 5e-4, "jupiter_altitude_end": 0.05,
+           "sun_altitude_end": 0.05, **{f"{angle}_{end}": 5e-4 for angle in ("cml3", "io_phase", "europa_phase",
+                                                                               "ganymede_phase") for end in ("start", "end")}}
 
 
 def export(tmp_path, *args):
@@ -94,6 +96,10 @@ RUNS = [
      ["24", "12", "2026", "-d7", "-u", "-g294.0,1.5", "-s1"], "grs", False),
     (lambda: satphen.grs_transits(datetime.date(2026, 12, 24), 3, longitude=100, precise=True),
      ["24", "12", "2026", "-d3", "-u", "-g100.0,0.0", "-s1", "-p"], "grs", True),
+    (lambda: satphen.radio_windows(datetime.date(2027, 1, 1), 5),
+     ["1", "1", "2027", "-d5", "-u", "-s0", "--radio"], "radio", False),
+    (lambda: satphen.radio_windows(datetime.date(2027, 1, 1), 10, site=satphen.Site(28.6, -81.2)),
+     ["1", "1", "2027", "-d10", "-u", "-s0", "--radio", "-l28.6,-81.2,0.0", "-a0.0,-6.0"], "radio", False),
 ]
 
 
@@ -432,3 +438,40 @@ def test_positions_refuse_what_they_cannot_take():
         satphen.positions(1e7)
     with pytest.raises(TypeError):
         satphen.positions("tonight")
+
+
+def test_the_radio_geometry_meets_the_published_check_values():
+    """lwa-project/jdep's test suite: 2024-10-10 09:31 UTC, CML III 230.26 and Io's phase
+    242.90 (Io-A); 2025-03-08 22:31 UTC, 97.16 and 80.75."""
+    for when, cml3, io in ((datetime.datetime(2024, 10, 10, 9, 31, tzinfo=UTC), 230.26, 242.90),
+                           (datetime.datetime(2025, 3, 8, 22, 31, tzinfo=UTC), 97.16, 80.75)):
+        g = satphen.radio_geometry(when)
+        assert abs(g.cml3 - cml3) < 0.1 and abs(g.io_phase - io) < 0.1, (when, g)
+        assert all(0 <= v < 360 for v in g)
+
+
+def test_radio_regions_from_a_file_and_its_refusals(tmp_path):
+    builtin = satphen.radio_regions()
+    assert [r.name for r in builtin] == ["Io-A", "Io-B", "Io-C", "Io-D"]
+    assert "University of Florida" in builtin.source
+    table = tmp_path / "boxes.txt"
+    table.write_text("# source: a test\nbehind 0 360 350 10\n", encoding="utf-8")
+    windows = satphen.radio_windows(datetime.date(2027, 1, 1), 4, regions=table)
+    assert len(windows) == 3 and all(w.region == "behind" for w in windows)
+    assert satphen.radio_windows(datetime.date(2027, 1, 1), 4, regions=[("behind", 0, 360, 350, 10)]) == windows
+    table.write_text("Io-A 200 270 205\n", encoding="utf-8")
+    with pytest.raises(satphen.ArgumentError, match="boxes.txt is refused: line 1: region Io-A has no Io phase to"):
+        satphen.radio_regions(table)
+    with pytest.raises(FileNotFoundError):
+        satphen.radio_regions(tmp_path / "missing.txt")
+    with pytest.raises(satphen.ArgumentError, match="not a regular file"):
+        satphen.radio_regions(tmp_path)
+    with pytest.raises(satphen.ArgumentError, match="at least one region"):
+        satphen.radio_windows(datetime.date(2027, 1, 1), 4, regions=[])
+
+
+def test_no_radio_window_where_jupiter_never_rises():
+    windows = satphen.radio_windows(datetime.date(2027, 1, 1), 3, site=satphen.Site(-80, 0))
+    assert list(windows) == [] and windows.jupiter_rises is False
+    seen = satphen.radio_windows(datetime.date(2027, 1, 1), 3, site=satphen.Site(28.6, -81.2))
+    assert seen and seen.jupiter_rises and seen.left_out > 0

@@ -673,6 +673,8 @@ radio_result radio_windows(const ephemeris& eph, const span_request& request,
         if (request.with_site) {
             out.jupiter_altitude_start_deg = w.jupiter_start_deg;
             out.jupiter_altitude_end_deg = w.jupiter_end_deg;
+            out.sun_altitude_start_deg = w.sun_start_deg;
+            out.sun_altitude_end_deg = w.sun_end_deg;
             out.sun_up = w.sun_up();
             out.sun_up_from_jd_tt = w.sun_from;
             out.sun_up_to_jd_tt = w.sun_to;
