@@ -3,7 +3,6 @@
 // by the engine in satphen.js through satphen-api.js.
 "use strict";
 
-const NAMES = ["Io", "Europa", "Ganymede", "Callisto"];
 const SITE_KEY = "satphen-site";
 const $ = (id) => document.getElementById(id);
 const browserZone = () => Intl.DateTimeFormat().resolvedOptions().timeZone || "UTC";
@@ -129,58 +128,16 @@ function showGrs(events, grs) {
   list.append(table);
 }
 
-// The moons at an instant: Jupiter's disk turned by its pole's position angle, the
-// satellites (hollow while occulted or eclipsed) and their shadows on the disk.
-function showMoons(s, zone) {
-  const at = $("at").value || civilIn(zone, Date.now());
-  const ms = instantOf(zone, at);
-  const jdTT = s.terrestrialTime(satphen.julianDayOfMs(ms));
-  const r = s.satellitesAt(jdTT);
-  const orient = $("orient").value;
-  const width = 600, height = 150, scale = 9, cx = width / 2, cy = 70;
-  const p = (r.pole_angle_deg * Math.PI) / 180;
-  // The offsets (x west, y toward Jupiter's north) on the sky, then on the screen.
-  const flipX = orient === "north" ? 1 : -1, flipY = orient === "south" ? -1 : 1;
-  const place = (x, y) => [cx + flipX * (x * Math.cos(p) - y * Math.sin(p)) * scale,
-                           cy - flipY * (x * Math.sin(p) + y * Math.cos(p)) * scale];
-  const tilt = orient === "south" ? 180 - r.pole_angle_deg : orient === "mirror" ? r.pole_angle_deg : -r.pole_angle_deg;
-  const label = { north: "N up, E left", south: "S up, W left", mirror: "N up, E right" }[orient];
-  let svg = `<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 ${width} ${height}" id="moons-picture" ` +
-            `data-jd-tt="${jdTT}" data-orient="${orient}" data-scale="${scale}" data-cx="${cx}" data-cy="${cy}" ` +
-            `data-pole-angle="${r.pole_angle_deg}" role="img" aria-label="Jupiter and its moons, ${label}">` +
-            `<ellipse cx="${cx}" cy="${cy}" rx="${scale}" ry="${scale * r.polar_ratio}" fill="#e3c08d" ` +
-            `transform="rotate(${tilt.toFixed(2)} ${cx} ${cy})"/>`;
-  r.satellites.forEach((m, k) => {
-    if (m.shadow_on_disk) {
-      const [x, y] = place(m.shadow_x_radii, m.shadow_y_radii);
-      svg += `<circle class="shadow" cx="${x.toFixed(2)}" cy="${y.toFixed(2)}" r="1.8" fill="#000"/>`;
-    }
-    const [x, y] = place(m.x_radii, m.y_radii);
-    const hidden = m.occulted || m.eclipsed;
-    svg += `<circle class="moon" data-satellite="${m.satellite}" data-x-radii="${m.x_radii}" ` +
-           `data-y-radii="${m.y_radii}" cx="${x.toFixed(2)}" cy="${y.toFixed(2)}" r="3" ` +
-           `fill="${hidden ? "none" : "#fff"}" stroke="#fff" stroke-width="1"/>` +
-           `<text x="${x.toFixed(1)}" y="${height - 22 + (k % 2) * 12}" fill="#c8d0e0" font-size="11" ` +
-           `text-anchor="middle">${NAMES[k][0]}</text>`;
-  });
-  svg += `<text x="6" y="14" fill="#8090a8" font-size="11">${label}</text>` +
-         `<text x="${width - 6}" y="14" fill="#8090a8" font-size="11" text-anchor="end">${at.replace("T", " ")} ${zone}</text></svg>`;
+// The moons at an instant of the zone's clock (now when none is given), as the program's
+// --at lists them and draws them, turned as --orient says.
+function showMoons(s, o) {
+  const at = $("at").value || civilIn(o.zone, Date.now());
+  const r = s.positions(at, o.zone, $("orient").value, o);
+  const svg = r.pictures.replace(/^<\?xml[^>]*>\s*/, "");
   $("moons").innerHTML = svg;
-  const table = $("moons-table");
-  table.replaceChildren();
-  const headRow = element("tr");
-  headRow.append(element("th", "", "Moon"), element("th", "", "West, radii"), element("th", "", "North, radii"),
-                 element("th", "", "Now"));
-  table.append(headRow);
-  r.satellites.forEach((m, k) => {
-    const state = m.occulted ? "behind the disk" : m.eclipsed ? "in Jupiter's shadow" : m.on_disk
-      ? (m.shadow_on_disk ? "crossing the disk, its shadow too" : "crossing the disk")
-      : m.shadow_on_disk ? "its shadow on the disk" : "";
-    const row = element("tr");
-    row.append(element("td", "", NAMES[k]), element("td", "number", m.x_radii.toFixed(2)),
-               element("td", "number", m.y_radii.toFixed(2)), element("td", "", state));
-    table.append(row);
-  });
+  const listing = $("moons-listing");
+  listing.replaceChildren();
+  for (const line of r.positions.replace(/\n+$/, "").split("\n")) listing.append(element("p", "line", line));
 }
 
 function say(text) {
@@ -217,7 +174,7 @@ function compute() {
   links.append(download(result.csv, stem + ".csv", "text/csv", "Table (.csv)"),
                download(result.jsonText, stem + ".json", "application/json", "Table (.json)"));
   showGrs(result.json.events, o.grs);
-  showMoons(engine, o.zone);
+  showMoons(engine, o);
   writeQuery(o);
   try {
     localStorage.setItem(SITE_KEY, JSON.stringify({ lat: o.latitude, lon: o.longitude, height: o.height }));
@@ -275,7 +232,7 @@ function start() {
     }));
     const moons = () => {
       try {
-        showMoons(engine, readInputs().zone);
+        showMoons(engine, readInputs());
         writeQuery(readInputs());
       } catch (e) {
         say(e.message);

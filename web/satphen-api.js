@@ -108,7 +108,7 @@
         }
         const answer = parsed(call("satphen_web_run", ["string", "string", "string"], [args.join("\n"), name, table]));
         return { plan: answer.plan, json: JSON.parse(answer.json), jsonText: answer.json, csv: answer.csv,
-                 ics: answer.ics, warnings: answer.warnings };
+                 ics: answer.ics, positions: answer.positions, pictures: answer.pictures, warnings: answer.warnings };
       },
       // The plan by night for a site ({latitude, longitude, height, date: "YYYY-MM-DD", nights,
       // zone, grs: System II longitude or null, grsDrift: degrees per 30 days}): the nights
@@ -120,6 +120,16 @@
         if (o.grs !== null && o.grs !== undefined && o.grs !== "")
           args.push(`-g${o.grs}` + (o.grsDrift ? `,${o.grsDrift}` : ""));
         return { args, ...api.run(args, o.zone) };
+      },
+      // The satellites at an instant of the zone's clock ("YYYY-MM-DDTHH:MM"), as --at lists
+      // and draws them, turned as orient says (sky, inverted, mirrored, or site with a site
+      // {latitude, longitude, height}): {positions, pictures (SVG), json}.
+      positions(at, zone, orient = "sky", where = null) {
+        const [date, time] = String(at).split("T");
+        const [y, m, d] = date.split("-").map(Number);
+        const args = [String(d), String(m), String(y), "-d1", `--at=${date}T${time}`, `--orient=${orient}`];
+        if (where) args.push(`-l${where.latitude},${where.longitude},${where.height || 0}`);
+        return { args, ...api.run(args, zone) };
       },
       // The satellites' places at an instant of TT (Julian Day): offsets from Jupiter's centre
       // in its equatorial radii (x east, y north) and arcseconds, and what each is doing.

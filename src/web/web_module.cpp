@@ -22,6 +22,7 @@
 #include "output_messages.h"
 #include "output_table.h"
 #include "passes.h"
+#include "positions_view.h"
 #include "precise.h"
 #include "run.h"
 #include "satphen/satphen.h"
@@ -136,7 +137,8 @@ extern "C" {
 // file among them) in the zone zone_name whose offsets zone_table gives ("jd_ut hours" a
 // line, from each instant on), or in the clock the arguments say when zone_name is empty.
 // The answer: {"ok", "message", "warnings", "plan" (the listing without its first line, as
-// -f writes it), "json" and "csv" (the export), "ics" (the calendar)}.
+// -f writes it), "json" and "csv" (the export), "ics" (the calendar), and with --at
+// "positions" (the listing of the positions) and "pictures" (their SVG, as -v writes it)}.
 EMSCRIPTEN_KEEPALIVE const char* satphen_web_run(const char* args, const char* zone_name, const char* zone_table) {
     const series_image* image = series();
     if (!image) return refusal("vsop.bin is damaged");
@@ -155,7 +157,8 @@ EMSCRIPTEN_KEEPALIVE const char* satphen_web_run(const char* args, const char* z
     const leap_second_file leap_seconds = load_leap_second_file();
     if (!start_run(run, static_cast<int>(argv.size()), argv.data(), leap_seconds.table, said.file))
         return refusal(last_line(said.take()));
-    // The named zone, and the window again in its clock (the date is read on it).
+    // The named zone, and the window and the instants of --at again in its clock (the
+    // dates are read on it).
     zone_offset_table table;
     if (zone_name && *zone_name) {
         if (!read_zone_table(zone_table, &table)) return refusal("the zone's table of offsets is not readable");
@@ -163,7 +166,8 @@ EMSCRIPTEN_KEEPALIVE const char* satphen_web_run(const char* args, const char* z
         run.options.clock.zone_hours = 0.0;
         run.options.clock.zone_given = 1;
         run.options.clock.universal_time = 1;
-        if (!compute_window(run.options, &run.start_jd, &run.end_jd, &run.shown_start, said.file))
+        if (!compute_window(run.options, &run.start_jd, &run.end_jd, &run.shown_start, said.file) ||
+            !resolve_at(run, said.file))
             return refusal(last_line(said.take()));
     }
     if (run.options.precise || run.options.mutual.given)
@@ -195,9 +199,20 @@ EMSCRIPTEN_KEEPALIVE const char* satphen_web_run(const char* args, const char* z
                                    std::fmax(run.start_jd, run.end_jd) <= CALENDAR_LAST_JD;
     if (in_calendar_years && output_for_letter('i')->write(ics.file, "plan.ics", run, run) == OUTPUT_OK)
         calendar = ics.take();
+    // With --at: the positions as the program lists them, and their pictures (-v).
+    std::string positions, pictures;
+    if (run.options.at.given) {
+        memory_stream listed, drawn;
+        if (!listed.file || !drawn.file) return refusal("no memory for the run's text");
+        write_positions_listing(listed.file, run, run);
+        output_for_letter('v')->write(drawn.file, "positions.svg", run, run);
+        positions = listed.take();
+        pictures = drawn.take();
+    }
     answer = "{\"ok\": true, \"message\": \"\", \"warnings\": [" + (warning.empty() ? "" : json_string(warning)) +
              "], \"plan\": " + json_string(plan.take()) + ", \"json\": " + json_string(json.take()) +
-             ", \"csv\": " + json_string(csv.take()) + ", \"ics\": " + json_string(calendar) + "}";
+             ", \"csv\": " + json_string(csv.take()) + ", \"ics\": " + json_string(calendar) +
+             ", \"positions\": " + json_string(positions) + ", \"pictures\": " + json_string(pictures) + "}";
     return answer.c_str();
 }
 

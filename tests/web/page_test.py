@@ -1,21 +1,21 @@
 #!/usr/bin/python3
 """The browser build's page, opened from files in headless Chromium with networking off.
 
-    page_test.py WEB_FOLDER NATIVE_SATPHEN VSOP_BIN NATIVE_SATELLITES_AT
+    page_test.py WEB_FOLDER NATIVE_SATPHEN VSOP_BIN
 
 For a site, zone, date and nights given in the address (Europe/London across its change to
 summer time), the plan the page shows, read back from the rendered DOM, is the native
-program's -n listing for the same arguments line for line; the moons' picture at a fixed
-instant has each satellite at the native library's offsets, placed on the screen as its
-orientation says; the calendar download parses as iCalendar with the listed events; the
+program's -n listing for the same arguments line for line; the moons at a fixed instant
+are the native --at listing line for line and its picture (-v) with every satellite at the
+same place; the calendar download parses as iCalendar with the listed events; the
 inputs are written back to the address; the page opened with no query still shows a plan;
 the browser logs no error; screenshots at a phone's width and a desktop's are not blank.
 Exits 77 (skipped) without Chromium.
 """
 import html.parser
 import json
-import math
 import os
+import re
 import shutil
 import struct
 import subprocess
@@ -29,8 +29,8 @@ if not browser:
     print("chromium is not installed: skipped")
     sys.exit(77)
 
-web, satphen, vsop, satellites_at = (os.path.abspath(p) for p in sys.argv[1:5])
-for path in (satphen, vsop, satellites_at):
+web, satphen, vsop = (os.path.abspath(p) for p in sys.argv[1:4])
+for path in (satphen, vsop):
     if not os.path.exists(path):
         sys.exit(f"{path} is missing: build the native program first (cmake --workflow --preset default)")
 work = tempfile.mkdtemp()
@@ -93,6 +93,8 @@ class Page(html.parser.HTMLParser):
         super().__init__()
         self.lines, self.moons, self.links, self.inputs, self.picture, self.timing = [], [], {}, {}, {}, {}
         self.in_line = False
+        self.in_moons = False
+        self.moon_lines = []
         self.in_status = False
         self.status = ""
         self.in_plan = False
@@ -107,12 +109,14 @@ class Page(html.parser.HTMLParser):
             self.in_plan, self.depth = True, 0
         elif self.in_plan:
             self.depth += 1
-        if self.in_plan and "line" in (a.get("class") or "").split():
+        if a.get("id") == "moons-listing":
+            self.in_moons = True
+        if "line" in (a.get("class") or "").split() and (self.in_plan or self.in_moons):
             self.in_line = True
-            self.lines.append("")
-        if tag == "svg" and a.get("id") == "moons-picture":
+            (self.lines if self.in_plan else self.moon_lines).append("")
+        if tag == "g" and a.get("class") == "positions":
             self.picture = a
-        if tag == "circle" and a.get("class") == "moon":
+        if tag == "circle" and a.get("class") == "satellite":
             self.moons.append(a)
         if tag == "a" and (a.get("id", "").startswith("download-") or a.get("id") == "share"):
             self.links[a["id"]] = a
@@ -126,6 +130,8 @@ class Page(html.parser.HTMLParser):
     def handle_endtag(self, tag):
         if self.in_status and tag == "p":
             self.in_status = False
+        if self.in_moons and tag == "div" and not self.in_line:
+            self.in_moons = False
         if self.in_line and tag in ("p", "h3", "li"):
             self.in_line = False
         if self.in_plan:
@@ -138,7 +144,7 @@ class Page(html.parser.HTMLParser):
         if self.in_status:
             self.status += data
         if self.in_line:
-            self.lines[-1] += data
+            (self.lines if self.in_plan else self.moon_lines)[-1] += data
 
 
 def rendered(query):
@@ -152,7 +158,7 @@ def rendered(query):
 # A site near Greenwich, six nights across the change to summer time on 28 March 2027, the
 # Great Red Spot at 60 degrees, the moons at 22:00 on the 26th, seen in a telescope.
 query = {"lat": "51.48", "lon": "-0.1", "height": "20", "zone": "Europe/London", "date": "2027-03-25", "nights": "6",
-         "grs": "60", "at": "2027-03-26T22:00", "orient": "south"}
+         "grs": "60", "at": "2027-03-26T22:00", "orient": "inverted"}
 page, log, url = rendered(query)
 check(page.ready, "the page did not finish its plan")
 check(not console_errors(log), "the browser logged:\n" + "\n".join(console_errors(log))[-800:])
@@ -166,22 +172,20 @@ check(page.lines == expected, "the plan shown is not the native listing:\n" +
 check(any("UTC+1 h from 28 Mar 2027 1:00 UTC" in line for line in page.lines), "the zone's change is not in the plan")
 check(any("Great Red Spot" in line for line in page.lines), "no Great Red Spot transit in the plan")
 
-# The moons at 22:00 UTC on 26 March 2027 (London still on UTC+0), TT = UTC + 69.184 s.
-jd_tt = float(page.picture.get("data-jd-tt", "nan"))
+# The moons at 22:00 UTC on 26 March 2027 (London still on UTC+0; TT = UTC + 69.184 s), as
+# the native --at lists and draws them for the same site, turned for a Newtonian.
+jd_tt = float(page.picture.get("data-jd", "nan"))
 check(abs(jd_tt - (2461490.5 + 22 / 24 + 69.184 / 86400)) < 1e-7, f"the picture's instant {jd_tt}")
-theirs = json.loads(subprocess.run([satellites_at, vsop, repr(jd_tt)], capture_output=True, text=True).stdout)
-check(len(page.moons) == 4, f"{len(page.moons)} moons in the picture")
-scale, cx, cy = (float(page.picture.get(k, "nan")) for k in ("data-scale", "data-cx", "data-cy"))
-p = math.radians(theirs["pole_angle_deg"])
-for circle, place in zip(page.moons, theirs["satellites"]):
-    x, y = float(circle["data-x-radii"]), float(circle["data-y-radii"])
-    check(abs(x - place["x_radii"]) < 1e-9 and abs(y - place["y_radii"]) < 1e-9,
-          f"satellite {place['satellite']} at {x}, {y}, natively {place['x_radii']}, {place['y_radii']}")
-    # South up, west left: the sky's picture turned half a turn.
-    want_x = cx - (place["x_radii"] * math.cos(p) - place["y_radii"] * math.sin(p)) * scale
-    want_y = cy + (place["x_radii"] * math.sin(p) + place["y_radii"] * math.cos(p)) * scale
-    check(abs(float(circle["cx"]) - want_x) < 0.01 and abs(float(circle["cy"]) - want_y) < 0.01,
-          f"satellite {place['satellite']} drawn at {circle['cx']}, {circle['cy']}, expected {want_x:.2f}, {want_y:.2f}")
+check(page.picture.get("data-orientation") == "1", f"the picture's orientation {page.picture.get('data-orientation')}")
+at = subprocess.run([satphen, "26", "3", "2027", "-d1", "--at=2027-03-26T22:00", "--orient=inverted", "-l51.48,-0.1,20",
+                     "-zEurope/London", "-vpictures.svg"], cwd=work, capture_output=True, text=True, timeout=120)
+check(at.returncode == 0, f"the native --at run failed: {at.stdout[-400:]}")
+check([line for line in page.moon_lines if line] == [line for line in at.stdout.splitlines() if line],
+      "the positions shown are not the native listing:\n" + "\n".join(page.moon_lines)[:800])
+native_circles = re.findall(r'<circle class="satellite" data-satellite="(\d)" cx="([-\d.]+)" cy="([-\d.]+)"',
+                            open(os.path.join(work, "pictures.svg"), encoding="utf-8").read())
+shown = [(c.get("data-satellite"), c.get("cx"), c.get("cy")) for c in page.moons]
+check(len(shown) == 4 and shown == native_circles, f"the satellites drawn at {shown}, natively {native_circles}")
 
 # The calendar download: an iCalendar file with one event per listed contact.
 link = page.links.get("download-ics", {})
@@ -222,8 +226,7 @@ for bad, said in (({"lat": "95", "lon": "0", "zone": "Europe/London", "date": "2
 total = sum(os.path.getsize(os.path.join(page_folder, f)) for f in os.listdir(page_folder))
 packed = sum(len(zlib.compress(open(os.path.join(page_folder, f), "rb").read(), 9)) for f in os.listdir(page_folder))
 check(total < 2_000_000 and packed < 1_000_000, f"the page's files: {total} bytes, {packed} compressed")
-print(f"the page's files: {total} bytes, {packed} compressed; the plan of six nights took "
-      f"{page.timing.get('data-ms')} ms (virtual time)")
+print(f"the page's files: {total} bytes, {packed} compressed")
 
 for width, height in ((390, 844), (1280, 900)):
     shot = os.path.join(work, f"page-{width}.png")
