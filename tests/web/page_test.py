@@ -148,10 +148,15 @@ class Page(html.parser.HTMLParser):
 
 
 def rendered(query):
+    """The page's DOM once it has done its work: a busy machine can use up the browser's
+    virtual time before the module is compiled, and the page is then opened again."""
     url = "file://" + os.path.join(page_folder, "index.html") + ("?" + urllib.parse.urlencode(query) if query else "")
-    dom, log = chromium("--dump-dom", url)
-    page = Page()
-    page.feed(dom)
+    for attempt in range(3):
+        dom, log = chromium("--dump-dom", url)
+        page = Page()
+        page.feed(dom)
+        if page.ready or page.status.strip() and "Loading" not in page.status:
+            break
     return page, log, url
 
 
