@@ -1,8 +1,10 @@
 #include "radio_sources.h"
 
-#include <charconv>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace {
@@ -24,13 +26,22 @@ std::string printable(std::string_view text) {
     return text.size() > 40 ? out + "..." : out;
 }
 
-// A plain decimal number, the whole word.
+// A plain decimal number, the whole word: a sign, digits and a point, no exponent (read
+// here rather than with std::from_chars, whose form for doubles some standard libraries
+// still lack, libc++ 13 among them).
 bool read_degrees(std::string_view word, double* value) {
-    if (word.empty()) return false;
-    const char* first = word.data();
-    if (*first == '+') ++first;
-    const auto [end, error] = std::from_chars(first, word.data() + word.size(), *value, std::chars_format::fixed);
-    return error == std::errc() && end == word.data() + word.size() && std::isfinite(*value);
+    size_t k = 0;
+    if (k < word.size() && (word[k] == '+' || word[k] == '-')) ++k;
+    size_t digits = 0;
+    bool point = false;
+    for (; k < word.size(); ++k) {
+        if (std::isdigit(static_cast<unsigned char>(word[k]))) ++digits;
+        else if (word[k] == '.' && !point) point = true;
+        else return false;
+    }
+    if (digits == 0) return false;
+    *value = std::strtod(std::string(word).c_str(), nullptr);
+    return std::isfinite(*value);
 }
 
 }  // namespace
