@@ -352,6 +352,18 @@ std::tuple<py::list, int, bool> radio_windows(const ephemeris_handle& h, double 
     return {out, found.left_out, found.jupiter_rises};
 }
 
+// The altitudes of Jupiter and the Sun at a site at an instant: (Jupiter's, the Sun's).
+std::tuple<double, double> altitudes(const ephemeris_handle& h, const site_tuple& where, double jd_tt) {
+    const auto& [lat, lon, height, jupiter, sun] = where;
+    satphen::sky s;
+    {
+        py::gil_scoped_release unlocked;
+        s = satphen::altitudes(*h.eph, {lat, lon, height, jupiter, sun}, jd_tt);
+    }
+    if (!s.state.ok()) raise(s.state);
+    return {s.jupiter_altitude_deg, s.sun_altitude_deg};
+}
+
 // The Julian Day of a Gregorian date (the day with its fraction), checked.
 double julian_day(int32_t year, int month, double day) {
     if (!std::isfinite(day) || month < 1 || month > 12 || std::fabs(static_cast<double>(year)) > 1e6)
@@ -416,6 +428,7 @@ PYBIND11_MODULE(_satphen, m) {
     m.def("radio_regions", &radio_regions, py::arg("text"));
     m.def("radio_windows", &radio_windows, py::arg("eph"), py::arg("start_jd_tt"), py::arg("days"), py::arg("site"),
           py::arg("universal"), py::arg("regions"));
+    m.def("altitudes", &altitudes, py::arg("eph"), py::arg("site"), py::arg("jd_tt"));
     m.def("julian_day", &julian_day, py::arg("year"), py::arg("month"), py::arg("day"));
     m.def("calendar_of", &calendar_of, py::arg("jd"));
     m.def("iso_time", &satphen::iso_time, py::arg("jd"));

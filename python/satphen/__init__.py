@@ -14,6 +14,7 @@ use a default one, opened at the first call that needs it:
     radio_windows(start, days=30, *, site=None, limits=(0, -6), regions=None, ephemeris=None)
     radio_geometry(when, *, ephemeris=None)
     radio_regions(path=None)
+    altitudes(site, when, *, ephemeris=None)
 
 ``start`` is a timezone-aware ``datetime`` (turned into UTC), a ``date`` (0h UT) or a Julian
 Day in TT (a ``float``); ``days`` is negative for the days before it. Each search returns a
@@ -46,9 +47,9 @@ from ._satphen import (ArgumentError, ComputationError, Error, FileDamagedError,
                        NotAvailableError)
 
 __all__ = ["Error", "ArgumentError", "FileMissingError", "FileDamagedError", "NotAvailableError", "ComputationError",
-           "Ephemeris", "Site", "Results", "Phenomenon", "MutualEvent", "GrsTransit", "Light", "Position",
-           "phenomena", "mutual_events", "grs_transits", "mutual_light", "positions", "series_file", "RadioGeometry",
-           "RadioRegion", "RadioWindow", "radio_geometry", "radio_regions", "radio_windows"]
+           "Ephemeris", "Site", "Results", "Phenomenon", "MutualEvent", "GrsTransit", "Light", "Position", "Sky",
+           "phenomena", "mutual_events", "grs_transits", "mutual_light", "positions", "altitudes", "series_file",
+           "RadioGeometry", "RadioRegion", "RadioWindow", "radio_geometry", "radio_regions", "radio_windows"]
 
 _SERIES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "vsop.bin")
 _NAMES = {1: "Io", 2: "Europa", 3: "Ganymede", 4: "Callisto"}
@@ -526,6 +527,33 @@ def grs_transits(start: Any, days: int = 30, *, longitude: float, drift: float =
     rows = _satphen.grs_transits(eph._handle, jd, float(days), longitude, drift, bool(precise), where, universal, False)
     return Results(GrsTransit("grs", "Great Red Spot", "transit", _utc(r[2]), r[1], r[0], r[3], bool(precise), r[5],
                               r[6]) for r in rows)
+
+
+class Sky(NamedTuple):
+    """The altitudes of Jupiter and the Sun at a site, degrees, geometric (no refraction)."""
+
+    jupiter_altitude: float
+    sun_altitude: float
+
+
+def altitudes(site: Site, when: Any, *, ephemeris: Optional[Ephemeris] = None) -> Sky:
+    """The altitudes of Jupiter and the Sun at a site at an instant, as the searches take
+    them to decide what a site sees.
+
+    site       a Site
+    when       a timezone-aware datetime, a date (0h UT) or a Julian Day (TT)
+    ephemeris  the Ephemeris to use (default: one opened at the first call)
+    """
+    where = _site(site, (0, -6))
+    if where is None:
+        raise TypeError("site must be a satphen.Site(latitude, longitude, height=0)")
+    eph = _ephemeris(ephemeris, False, None)
+    jd, _ = _start(when, eph)
+    first, last = eph.span
+    if not first <= jd <= last:
+        raise ArgumentError(f"the instant {_day(jd)} TT lies outside what the ephemeris covers, "
+                            f"{_day(first)} to {_day(last)} TT")
+    return Sky(*_satphen.altitudes(eph._handle, where, jd))
 
 
 def mutual_light(event: MutualEvent, jd_tt: Any, *, site: Optional[Site] = None,

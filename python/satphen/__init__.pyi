@@ -57,6 +57,9 @@ class Position(NamedTuple):
     shadow_x_radii: Optional[float]
     shadow_y_radii: Optional[float]
     def as_dict(self) -> Dict[str, Any]: ...
+class Sky(NamedTuple):
+    jupiter_altitude: float
+    sun_altitude: float
 
 class Light(NamedTuple):
     jd_tt: Any
@@ -200,3 +203,4 @@ def radio_geometry(when: _Start, *, ephemeris: Optional[Ephemeris] = ...) -> Rad
 def radio_windows(start: _Start, days: int = ..., *, site: Optional[Site] = ..., limits: Tuple[float, float] = ...,
                   regions: Union[None, _Path, Iterable[Union[RadioRegion, Tuple[str, float, float, float, float]]]] = ...,
                   ephemeris: Optional[Ephemeris] = ...) -> Results: ...
+def altitudes(site: Site, when: _Start, *, ephemeris: Optional[Ephemeris] = ...) -> Sky: ...

@@ -182,6 +182,11 @@ BAD = [
      "-2000-01-01 00:00 to 6001-01-01 00:00 TT"),
     (lambda: satphen.phenomena(datetime.date(2026, 1, 1), 2, ephemeris=satphen.Ephemeris(), precise=True),
      satphen.ArgumentError, "this needs precise mode's files: an Ephemeris(precise=True)"),
+    (lambda: satphen.altitudes(satphen.Site(0, 0), datetime.date(7000, 1, 1)), satphen.ArgumentError,
+     "the instant 7000-01-01 00:01 TT lies outside what the ephemeris covers, -2000-01-01 00:00 to 6001-01-01 "
+     "00:00 TT"),
+    (lambda: satphen.altitudes(None, 2461041.5), TypeError, "site must be a satphen.Site(latitude, longitude, "
+     "height=0)"),
     (lambda: satphen.phenomena(datetime.date(2026, 1, 1), 2, ephemeris="vsop.bin"), TypeError,
      "ephemeris must be a satphen.Ephemeris, not str"),
     pytest.param(lambda: satphen.phenomena(datetime.date(1700, 1, 1), 2, precise=True), satphen.ArgumentError,
@@ -241,6 +246,19 @@ def test_starts_at_the_ends_of_datetimes_years(tmp_path, start, date, call, args
         return
     rows = [r for r in export(tmp_path, *date, "-d2", "-u", *args) if r["type"] == kind]
     same(call(start), rows)
+
+
+def test_the_altitudes_are_those_the_search_decides_by():
+    """At each contact seen from a site, the altitudes are the ones the contact carries; at
+    noon of an equinox on the Greenwich meridian the Sun stands 90° - the latitude high."""
+    sydney = satphen.Site(-33.87, 151.21, 50)
+    events = satphen.phenomena(datetime.date(2026, 12, 1), 10, site=sydney)
+    assert len(events) > 5
+    for e in events:
+        sky = satphen.altitudes(sydney, e.jd_tt)
+        assert (sky.jupiter_altitude, sky.sun_altitude) == (e.jupiter_altitude, e.sun_altitude)
+    equinox = datetime.datetime(2026, 3, 20, 12, 7, tzinfo=UTC)  # the Sun crosses the equator at 14:46 UT
+    assert satphen.altitudes(satphen.Site(51.48, 0), equinox).sun_altitude == pytest.approx(90 - 51.48, abs=0.2)
 
 
 def test_a_missing_or_damaged_data_file_is_named(tmp_path):
