@@ -5,6 +5,7 @@
 // code. It computes nothing of its own and prints nothing.
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
+#include <datetime.h>
 
 #include <cerrno>
 #include <cmath>
@@ -112,6 +113,18 @@ instant_texts texts_of(const satphen::ephemeris& eph, double jd_tt, bool univers
     return {satphen::iso_time(jd_tt), satphen::iso_time(ut) + "Z", satphen::listed_time(universal ? ut : jd_tt)};
 }
 
+// The UTC text of the export ("2026-12-24T22:13:05.1Z") as an aware datetime, the same
+// tenth of a second; None outside datetime's years 1 to 9999.
+py::object utc_datetime(const std::string& text) {
+    if (text.size() != 22 || text.compare(0, 4, "0000") == 0 || text[0] == '+' || text[0] == '-') return py::none();
+    const auto at = [&](size_t k, size_t n) { return std::stoi(text.substr(k, n)); };
+    PyObject* t = PyDateTimeAPI->DateTime_FromDateAndTime(at(0, 4), at(5, 2), at(8, 2), at(11, 2), at(14, 2),
+                                                          at(17, 2), at(20, 1) * 100000, PyDateTime_TimeZone_UTC,
+                                                          PyDateTimeAPI->DateTimeType);
+    if (!t) throw py::error_already_set();
+    return py::reinterpret_steal<py::object>(t);
+}
+
 py::object altitude_or_none(bool with_site, double value) {
     return with_site ? py::object(py::float_(value)) : py::object(py::none());
 }
@@ -126,7 +139,7 @@ const char* left_out_word(satphen::left_out why) {
     return nullptr;
 }
 
-// The contacts: (satellite, kind, contact, jd_tt, tt, utc, listed, precise, Jupiter's
+// The contacts: (satellite, kind, contact, jd_tt, tt, UTC as a datetime, listed, precise, Jupiter's
 // altitude, the Sun's, left_out) each; without include_left_out only those listed.
 py::list phenomena(const ephemeris_handle& h, double start_jd_tt, double days, unsigned satellites, bool precise,
                    const std::optional<site_tuple>& where, bool universal, bool include_left_out) {
@@ -143,14 +156,14 @@ py::list phenomena(const ephemeris_handle& h, double start_jd_tt, double days, u
         const instant_texts t = texts_of(*h.eph, c.jd_tt, universal);
         const char* why = left_out_word(c.left_out);
         out.append(py::make_tuple(c.satellite, satphen::kind_name(c.kind), c.start ? "start" : "end", c.jd_tt, t.tt,
-                                  t.utc, t.listed, c.precise, altitude_or_none(where.has_value(), c.jupiter_altitude_deg),
+                                  utc_datetime(t.utc), t.listed, c.precise, altitude_or_none(where.has_value(), c.jupiter_altitude_deg),
                                   altitude_or_none(where.has_value(), c.sun_altitude_deg),
                                   why ? py::object(py::str(why)) : py::object(py::none())));
     }
     return out;
 }
 
-// The feature's crossings: (jd_tt, tt, utc, listed, longitude, Jupiter's altitude, the
+// The feature's crossings: (jd_tt, tt, UTC as a datetime, listed, longitude, Jupiter's altitude, the
 // Sun's, left_out) each.
 py::list grs_transits(const ephemeris_handle& h, double start_jd_tt, double days, double longitude, double drift,
                       bool precise, const std::optional<site_tuple>& where, bool universal, bool include_left_out) {
@@ -166,7 +179,7 @@ py::list grs_transits(const ephemeris_handle& h, double start_jd_tt, double days
         if (c.left_out != satphen::left_out::no && !include_left_out) continue;
         const instant_texts t = texts_of(*h.eph, c.jd_tt, universal);
         const char* why = left_out_word(c.left_out);
-        out.append(py::make_tuple(c.jd_tt, t.tt, t.utc, t.listed, c.longitude_deg,
+        out.append(py::make_tuple(c.jd_tt, t.tt, utc_datetime(t.utc), t.listed, c.longitude_deg,
                                   altitude_or_none(where.has_value(), c.jupiter_altitude_deg),
                                   altitude_or_none(where.has_value(), c.sun_altitude_deg),
                                   why ? py::object(py::str(why)) : py::object(py::none())));
@@ -203,7 +216,7 @@ py::list mutual_events(const ephemeris_handle& h, double start_jd_tt, double day
             }
             const instant_texts t = texts_of(*h.eph, jd, universal);
             d[py::str(n + "_tt")] = t.tt;
-            d[py::str(n + "_utc")] = t.utc;
+            d[py::str(n + "_utc")] = utc_datetime(t.utc);
             d[py::str(n + "_jd_tt")] = jd;
             if (n == "max") d["listed"] = t.listed;
         };
@@ -383,6 +396,8 @@ std::tuple<int32_t, int, double> calendar_of(double jd) {
 
 PYBIND11_MODULE(_satphen, m) {
     m.doc() = "The compiled part of satphen: use the package satphen.";
+    PyDateTime_IMPORT;
+    if (!PyDateTimeAPI) throw py::error_already_set();
     classes.error = new_class(m, "Error", "What the satphen library refused or could not do.", {PyExc_Exception});
     classes.argument = new_class(m, "ArgumentError", "A value given is outside what the call takes.",
                                  {classes.error, PyExc_ValueError});

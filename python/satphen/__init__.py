@@ -177,14 +177,6 @@ def _ephemeris(ephemeris: Optional[Ephemeris], precise: bool, path: Optional[str
         return _defaults[key]
 
 
-def _utc(text: Optional[str]) -> Optional[_dt.datetime]:
-    """An export's UTC text ("2026-12-24T22:13:05.1Z") as an aware datetime (None outside
-    the years 1 to 9999: year 0, before them, has as many characters)."""
-    if text is None or len(text) != 22 or text.startswith("0000"):
-        return None
-    return _dt.datetime.fromisoformat(text[:21]).replace(tzinfo=_dt.timezone.utc)
-
-
 class Results(list):
     """A list of results, which also gives its fields as columns."""
 
@@ -463,8 +455,9 @@ def phenomena(start: Any, days: int = 30, *, satellites: Sequence[Union[int, str
     eph = _ephemeris(ephemeris, precise, ephemeris_path)
     jd, universal = _span(start, days, eph)
     rows = _satphen.phenomena(eph._handle, jd, float(days), mask, bool(precise), where, universal, False)
-    return Results(Phenomenon("satellite", r[0], _NAMES[r[0]], r[1], r[2], _utc(r[5]), r[4], r[3], r[6], r[7], r[8],
-                              r[9]) for r in rows)
+    names = _NAMES
+    return Results(Phenomenon("satellite", r[0], names[r[0]], r[1], r[2], r[5], r[4], r[3], r[6], r[7], r[8], r[9])
+                   for r in rows)
 
 
 def mutual_events(start: Any, days: int = 30, *, min_drop: float = 0.03, site: Optional[Site] = None,
@@ -495,9 +488,6 @@ def mutual_events(start: Any, days: int = 30, *, min_drop: float = 0.03, site: O
                  jd_tt=d["max_jd_tt"], precise=True, active_name=active, passive_name=passive,
                  name=f"{active} {'eclipses' if d['eclipse'] else 'occults'} {passive}",
                  drop_mag=-2.5 * math.log10(1.0 - d["drop"]) if d["drop"] < 1.0 else 99.0)
-        for name in MutualEvent._fields:
-            if name == "utc" or name.endswith("_utc"):
-                e[name] = _utc(e[name])
         out.append(MutualEvent(**{name: e[name] for name in MutualEvent._fields}))
     return out
 
@@ -525,8 +515,8 @@ def grs_transits(start: Any, days: int = 30, *, longitude: float, drift: float =
     eph = _ephemeris(ephemeris, precise, ephemeris_path)
     jd, universal = _span(start, days, eph)
     rows = _satphen.grs_transits(eph._handle, jd, float(days), longitude, drift, bool(precise), where, universal, False)
-    return Results(GrsTransit("grs", "Great Red Spot", "transit", _utc(r[2]), r[1], r[0], r[3], bool(precise), r[5],
-                              r[6]) for r in rows)
+    return Results(GrsTransit("grs", "Great Red Spot", "transit", r[2], r[1], r[0], r[3], bool(precise), r[5], r[6])
+                   for r in rows)
 
 
 class Sky(NamedTuple):
