@@ -268,7 +268,7 @@ std::tuple<std::vector<double>, std::vector<double>> mutual_light(
     return {std::move(light.flux), std::move(light.pair_flux)};
 }
 
-// The satellites at each instant: (jd_tt, tt, utc, listed, satellite, x_radii, y_radii,
+// The satellites at each instant: (jd_tt, tt, UTC as a datetime, listed, satellite, x_radii, y_radii,
 // x_arcsec, y_arcsec, nearer_radii, in_front, state, shadow_on_disk, shadow_x_radii,
 // shadow_y_radii) for each of the four, instant after instant; the state as the export words it.
 py::list satellites_at(const ephemeris_handle& h, const std::vector<double>& jd_tt, bool universal) {
@@ -288,7 +288,7 @@ py::list satellites_at(const ephemeris_handle& h, const std::vector<double>& jd_
                                 : p.on_disk              ? "transit"
                                                          : "visible";
             const py::object none = py::none();
-            out.append(py::make_tuple(jd_tt[k], t.tt, t.utc, t.listed, p.satellite, p.x_radii, p.y_radii, p.x_arcsec,
+            out.append(py::make_tuple(jd_tt[k], t.tt, utc_datetime(t.utc), t.listed, p.satellite, p.x_radii, p.y_radii, p.x_arcsec,
                                       p.y_arcsec, p.nearer_radii, p.in_front, state, p.shadow_on_disk,
                                       p.shadow_on_disk ? py::object(py::float_(p.shadow_x_radii)) : none,
                                       p.shadow_on_disk ? py::object(py::float_(p.shadow_y_radii)) : none));

@@ -609,7 +609,7 @@ def positions(when: Any, *, precise: bool = False, ephemeris: Optional[Ephemeris
         jds.append(jd)
         universal = universal or shown_universal
     rows = _satphen.satellites_at(eph._handle, jds, universal)
-    return Results(Position("position", r[4], _NAMES[r[4]], _utc(r[2]), r[1], r[0], r[3], eph.precise, *r[5:])
+    return Results(Position("position", r[4], _NAMES[r[4]], r[2], r[1], r[0], r[3], eph.precise, *r[5:])
                    for r in rows)
 
 
