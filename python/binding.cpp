@@ -337,11 +337,11 @@ std::tuple<py::list, int, bool> radio_windows(const ephemeris_handle& h, double 
         const instant_texts start = texts_of(*h.eph, w.start_jd_tt, universal);
         const instant_texts end = texts_of(*h.eph, w.end_jd_tt, universal);
         d["start_tt"] = start.tt;
-        d["start_utc"] = start.utc;
+        d["start_utc"] = utc_datetime(start.utc);
         d["start_jd_tt"] = w.start_jd_tt;
         d["listed"] = start.listed;
         d["end_tt"] = end.tt;
-        d["end_utc"] = end.utc;
+        d["end_utc"] = utc_datetime(end.utc);
         d["end_jd_tt"] = w.end_jd_tt;
         d["cml3_start"] = w.at_start.cml3_deg;
         d["cml3_end"] = w.at_end.cml3_deg;
@@ -352,9 +352,9 @@ std::tuple<py::list, int, bool> radio_windows(const ephemeris_handle& h, double 
         d["ganymede_phase_start"] = w.at_start.ganymede_phase_deg;
         d["ganymede_phase_end"] = w.at_end.ganymede_phase_deg;
         const bool site = where.has_value();
-        d["sun_up_from_utc"] = site && w.sun_up ? py::object(py::str(texts_of(*h.eph, w.sun_up_from_jd_tt, true).utc))
+        d["sun_up_from_utc"] = site && w.sun_up ? utc_datetime(texts_of(*h.eph, w.sun_up_from_jd_tt, true).utc)
                                                 : py::object(py::none());
-        d["sun_up_to_utc"] = site && w.sun_up ? py::object(py::str(texts_of(*h.eph, w.sun_up_to_jd_tt, true).utc))
+        d["sun_up_to_utc"] = site && w.sun_up ? utc_datetime(texts_of(*h.eph, w.sun_up_to_jd_tt, true).utc)
                                               : py::object(py::none());
         d["jupiter_altitude"] = altitude_or_none(site, w.jupiter_altitude_start_deg);
         d["jupiter_altitude_end"] = altitude_or_none(site, w.jupiter_altitude_end_deg);

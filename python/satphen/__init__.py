@@ -771,9 +771,6 @@ def radio_windows(start: Any, days: int = 30, *, site: Optional[Site] = None, li
     for d in rows:
         e = dict(d, type="radio", name=d["region"], kind="radio window", contact="start", utc=d["start_utc"],
                  tt=d["start_tt"], jd_tt=d["start_jd_tt"], precise=False)
-        for name in RadioWindow._fields:
-            if name == "utc" or name.endswith("_utc"):
-                e[name] = _utc(e[name])
         out.append(RadioWindow(**{name: e[name] for name in RadioWindow._fields}))
     out.left_out = left_out
     out.jupiter_rises = rises
