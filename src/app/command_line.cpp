@@ -642,6 +642,17 @@ bool compute_window(const run_options& options, double* start_jd, double* end_jd
     return true;
 }
 
+void window_line_days(const run_inputs& run, double* first, double* second) {
+    *first = run.shown_start;
+    *second = run.shown_start + run.options.span_days;
+    if (!run.options.clock.zone_given) return;
+    // A negative span runs back from the date: the date's instant is the window's end.
+    const bool backwards = run.options.span_days < 0;
+    const leap_second_table* leaps = run.options.clock.leap_seconds.get();
+    *first = universal_time_of(leaps, backwards ? run.end_jd : run.start_jd);
+    *second = universal_time_of(leaps, backwards ? run.start_jd : run.end_jd);
+}
+
 namespace {
 
 std::string date_text(int32_t day_number, int16_t calendar) {
@@ -763,6 +774,18 @@ std::vector<std::string> command_line_warnings(int argc, char** argv, const run_
             w.push_back(arg + ": only 1 to 15 select satellites (1 Io, 2 Europa, 4 Ganymede, 8 Callisto); the rest is ignored");
     }
     if (limits && !site) w.push_back("-a has no effect without -l");
+    // An output given more than once writes the last only (the report and record files,
+    // -f and -r, as they always did, without a word).
+    for (const char letter : std::string("ciebw")) {
+        int given = 0;
+        const char* last = nullptr;
+        for (const file_option& f : o.files)
+            if (f.letter == letter) ++given, last = f.name;
+        if (given < 2) continue;
+        char text[64];
+        std::snprintf(text, sizeof text, "-%c is given %d times: only the last, -%c", letter, given, letter);
+        w.push_back(text + printable_name(last) + ", is written");
+    }
     return w;
 }
 

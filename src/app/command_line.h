@@ -33,6 +33,11 @@ bool read_command_line(int argc, char** argv, run_options* options, FILE* messag
 bool compute_window(const run_options& options, double* start_jd, double* end_jd, double* shown_start,
                     FILE* messages = stdout);
 
+// The Julian Days of the window's line, "JD %lf to %lf": the date and the date + span_days
+// in the listing's clock (dynamical time, or UT with -u), or with a zone (-z) the Julian
+// Days of those instants in UT.
+void window_line_days(const run_inputs& run, double* first, double* second);
+
 // A decimal real as the day field reads it: leading white space, sign, digits, fraction,
 // exponent; reading stops at the first character that does not fit; nothing readable
 // gives 0. "inf", "infinity" and "nan" read as the values they name. *rest, when given,

@@ -447,7 +447,9 @@ int satphen_main(int argc, char** argv) {
     run.now = std::time(nullptr);
     int status = EXIT_FAILED;
     if (sized) {
-        if (!options.answer_alone() && !options.at.given) std::printf(MSG_WINDOW, run.shown_start, run.shown_start + options.span_days);
+        double first_day = 0.0, last_day = 0.0;
+        window_line_days(run, &first_day, &last_day);
+        if (!options.answer_alone() && !options.at.given) std::printf(MSG_WINDOW, first_day, last_day);
         status = run_satellites(run, session, outputs, stdout);
         if (!opened) status = EXIT_FAILED;
         // What was said of the date, again after the listing: the last thing on the screen.

@@ -359,7 +359,9 @@ std::string json_meta(const run_inputs& run) {
         "},\n";
     m += std::string("    \"clock\": {\"scale\": \"") +
         (o.clock.universal_time ? universal_scale_name(leaps, std::fmin(run.start_jd, run.end_jd)) : "TT") +
-        "\", \"zone_hours\": " + number("%.10g", o.clock.zone_hours) +
+        "\", \"zone_hours\": " +
+        number("%.10g", o.clock.zone.handle ? zone_offset_hours(o.clock.zone, universal_time_of(leaps, run.start_jd))
+                                            : o.clock.zone_hours) +
          (o.clock.zone.handle ? ", \"zone\": " + json_string(o.clock.zone.name) : std::string()) +
         ", \"seconds\": " + (o.clock.seconds ? "true" : "false") + "},\n";
     if (o.site_given)

@@ -35,20 +35,24 @@ void put_line(FILE* out, const std::string& line) {
     std::fputs("\r\n", out);
 }
 
-// "YYYYMMDDTHHMMSSZ" of a Julian Day in UT, to the nearest second.
-std::string utc_text(double jd_ut) {
-    const civil_instant t = rounded_instant(jd_ut, 1.0);
+// "YYYYMMDDTHHMMSSZ" of a Julian Day in UT, to the nearest second (or minute: steps per
+// second 1/60).
+std::string utc_text(double jd_ut, double steps_per_second = 1.0) {
+    const civil_instant t = rounded_instant(jd_ut, steps_per_second);
+    const long second = steps_per_second < 1.0 ? t.step * 60 : t.step;
     char text[32];
     std::snprintf(text, sizeof text, "%04d%02d%02dT%02d%02d%02dZ", static_cast<int>(t.year), static_cast<int>(t.month),
-                  static_cast<int>(t.day), static_cast<int>(t.step / 3600), static_cast<int>(t.step / 60 % 60),
-                  static_cast<int>(t.step % 60));
+                  static_cast<int>(t.day), static_cast<int>(second / 3600), static_cast<int>(second / 60 % 60),
+                  static_cast<int>(second % 60));
     return text;
 }
 
-// What every VEVENT shares: the stamp of the run, and the table its UTC comes from.
+// What every VEVENT shares: the stamp of the run, and the table its UTC comes from; how
+// finely the contacts' times are given (steps per second).
 struct calendar_stamp {
     std::string text;
     const leap_second_table* leaps;
+    double contact_steps = 1.0;
 };
 
 bool same_event_kind(const event_record& a, const event_record& b) {
@@ -57,20 +61,43 @@ bool same_event_kind(const event_record& a, const event_record& b) {
 
 // One VEVENT: from start to end (TT), or an instant when end is not finite.
 void put_vevent(FILE* out, const std::string& uid, const calendar_stamp& stamp, double start, double end,
-                const std::string& summary, const std::string& description = "") {
+                const std::string& summary, const std::string& description = "", double steps_per_second = 1.0) {
     put_line(out, "BEGIN:VEVENT");
     put_line(out, "UID:" + uid + "@satphen");
     put_line(out, "DTSTAMP:" + stamp.text);
-    put_line(out, "DTSTART:" + utc_text(universal_time_of(stamp.leaps, start)));
-    if (std::isfinite(end)) put_line(out, "DTEND:" + utc_text(universal_time_of(stamp.leaps, end)));
+    put_line(out, "DTSTART:" + utc_text(universal_time_of(stamp.leaps, start), steps_per_second));
+    if (std::isfinite(end)) put_line(out, "DTEND:" + utc_text(universal_time_of(stamp.leaps, end), steps_per_second));
     put_line(out, "SUMMARY:" + summary);
     if (!description.empty()) put_line(out, "DESCRIPTION:" + description);
     put_line(out, "TRANSP:TRANSPARENT");
     put_line(out, "END:VEVENT");
 }
 
-void put_event(FILE* out, const calendar_stamp& stamp, const event_record* start, const event_record* end,
-               bool start_known, bool end_known) {
+// "23:06 UTC" (or "23:05:40 UTC") of a contact, as the listing rounds it.
+std::string contact_clock(const calendar_stamp& stamp, double jd) {
+    const civil_instant t = rounded_instant(universal_time_of(stamp.leaps, jd), stamp.contact_steps);
+    char text[32];
+    if (stamp.contact_steps < 1.0) std::snprintf(text, sizeof text, "%ld:%02ld UTC", t.step / 60, t.step % 60);
+    else std::snprintf(text, sizeof text, "%ld:%02ld:%02ld UTC", t.step / 3600, t.step / 60 % 60, t.step % 60);
+    return text;
+}
+
+// What the listing says of a contact, for the description: its time and, with a site,
+// Jupiter's and the Sun's altitudes then (RFC 5545 escapes commas and semicolons).
+std::string contact_note(const calendar_stamp& stamp, const event_record* table, const event_record& r,
+                         const calendar_site& at, const char* which) {
+    std::string text = std::string(which) + " " + contact_clock(stamp, r.jd);
+    if (at.site && at.altitudes) {
+        const site_altitude& a = at.altitudes[&r - table];
+        char part[96];
+        std::snprintf(part, sizeof part, " (Jupiter %.0f\u00b0 high\\, the Sun %.0f\u00b0)", a.jupiter_deg, a.sun_deg);
+        text += part;
+    }
+    return text;
+}
+
+void put_event(FILE* out, const calendar_stamp& stamp, const event_record* table, const calendar_site& at,
+               const event_record* start, const event_record* end, bool start_known, bool end_known) {
     const event_record& any = start ? *start : *end;
     const int kind = event_kind(any);
     // The event's number: its synodic revolution, the same from either contact.
@@ -79,8 +106,20 @@ void put_event(FILE* out, const calendar_stamp& stamp, const event_record* start
     if (!(start_known && end_known)) summary += start_known ? " starts" : " ends";
     const std::string uid =
         "satphen-" + std::to_string(any.satellite) + "-" + std::to_string(kind) + "-" + std::to_string(number);
-    if (start_known && end_known) put_vevent(out, uid, stamp, start->jd, end->jd, summary);
-    else put_vevent(out, uid, stamp, start_known ? start->jd : end->jd, NAN, summary);
+    std::string description;
+    if (at.site) {
+        char where[96];
+        std::snprintf(where, sizeof where, "seen from %.4f %c %.4f %c\\, %.0f m: ", std::fabs(at.site->latitude_deg),
+                      at.site->latitude_deg < 0 ? 'S' : 'N', std::fabs(at.site->longitude_deg),
+                      at.site->longitude_deg < 0 ? 'W' : 'E', at.site->height_m);
+        description = where;
+    }
+    if (start_known) description += contact_note(stamp, table, *start, at, "starts");
+    if (start_known && end_known) description += "\\; ";
+    if (end_known) description += contact_note(stamp, table, *end, at, "ends");
+    if (start_known && end_known)
+        put_vevent(out, uid, stamp, start->jd, end->jd, summary, description, stamp.contact_steps);
+    else put_vevent(out, uid, stamp, start_known ? start->jd : end->jd, NAN, summary, description, stamp.contact_steps);
 }
 
 // A crossing of the -g feature (its transit, to observers). Its number is the turn of
@@ -186,7 +225,8 @@ void put_radio(FILE* out, const calendar_stamp& stamp, const radio_window& w, co
 void write_calendar(FILE* out, const event_record* table, int32_t count, const uint8_t* reported, std::time_t now,
                     const std::vector<feature_crossing>& crossings, const std::vector<mutual_event>& mutual,
                     const feature_option& feature, bool site_given, const leap_second_table* leaps,
-                    const std::vector<radio_window>& radio, const std::vector<radio_region>& regions) {
+                    const std::vector<radio_window>& radio, const std::vector<radio_region>& regions,
+                    const calendar_site& at, bool seconds) {
     // The longitude and drift the crossings were computed with (RFC 5545 escapes the comma).
     char used[160];
     std::snprintf(used, sizeof used, "System II longitude %.10g\u00b0 at the window's start\\, drift %.10g\u00b0 per 30 days (-g%.10g\\,%.10g)",
@@ -201,7 +241,7 @@ void write_calendar(FILE* out, const event_record* table, int32_t count, const u
     gmtime_r(&now, &utc);
     char stamp_text[32];
     std::strftime(stamp_text, sizeof stamp_text, "%Y%m%dT%H%M%SZ", &utc);
-    const calendar_stamp stamp = {stamp_text, leaps};
+    const calendar_stamp stamp = {stamp_text, leaps, seconds ? 1.0 : 1.0 / 60.0};
     for (int32_t n = 0; n < count; ++n) {
         const event_record& r = table[n];
         if (is_start(r)) {
@@ -210,12 +250,12 @@ void write_calendar(FILE* out, const event_record* table, int32_t count, const u
             const bool has_end = m < count && !is_start(table[m]);
             const bool start_known = reported[n] != 0, end_known = has_end && reported[m] != 0;
             if (start_known || end_known)
-                put_event(out, stamp, &r, has_end ? &table[m] : nullptr, start_known, end_known);
+                put_event(out, stamp, table, at, &r, has_end ? &table[m] : nullptr, start_known, end_known);
         } else {
             int32_t p = n - 1;
             while (p >= 0 && !same_event_kind(table[p], r)) --p;
             const bool has_start = p >= 0 && is_start(table[p]);
-            if (!has_start && reported[n]) put_event(out, stamp, nullptr, &r, false, true);
+            if (!has_start && reported[n]) put_event(out, stamp, table, at, nullptr, &r, false, true);
         }
     }
     for (const feature_crossing& transit : crossings)
@@ -252,9 +292,14 @@ int write_calendar_output(FILE* out, const char*, const run_inputs& inputs, cons
         const double ut = universal_time_of(leaps, w.start), end_ut = universal_time_of(leaps, w.end);
         if (w.reported && !(ut >= CALENDAR_FIRST_JD && end_ut < CALENDAR_LAST_JD)) return OUTPUT_WRITE_FAILED | OUTPUT_NOTICE;
     }
+    calendar_site at;
+    if (inputs.options.site_given && run.altitudes.size() >= static_cast<size_t>(run.event_count)) {
+        at.site = &inputs.options.site;
+        at.altitudes = run.altitudes.data();
+    }
     write_calendar(out, run.event_table.data(), run.event_count, run.reported.data(), inputs.now, run.crossings,
                    run.mutual_events, inputs.options.feature, inputs.options.site_given != 0, leaps,
-                   run.radio_windows, inputs.radio.regions);
+                   run.radio_windows, inputs.radio.regions, at, inputs.options.clock.seconds != 0);
     return OUTPUT_OK;
 }
 

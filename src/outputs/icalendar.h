@@ -22,13 +22,19 @@
 // and the Sun's altitudes at maximum; then one from start to end for each reported radio
 // window of --radio ("Jupiter radio: Io-A", its DESCRIPTION CML III and Io's phase at the
 // ends, with site_given Jupiter's altitudes and when the Sun is up), its region's name from
-// regions. Times are in UTC by the leap-second table leaps
-// (universal_time.h; null: UT1).
+// regions. Times are in UTC by the leap-second table leaps (universal_time.h; null: UT1).
+// A contact's times are rounded as the listing rounds them, to the minute (to the second
+// with seconds), and its DESCRIPTION gives them and, with a site (the altitudes by table
+// entry), the site and Jupiter's and the Sun's altitudes then.
+struct calendar_site {
+    const observer_site* site = nullptr;        // null: no site
+    const site_altitude* altitudes = nullptr;   // by table entry, with a site
+};
 void write_calendar(FILE* out, const event_record* table, int32_t count, const uint8_t* reported, std::time_t now,
                     const std::vector<feature_crossing>& crossings = {}, const std::vector<mutual_event>& mutual = {},
                     const feature_option& feature = {}, bool site_given = false,
                     const leap_second_table* leaps = nullptr, const std::vector<radio_window>& radio = {},
-                    const std::vector<radio_region>& regions = {});
+                    const std::vector<radio_region>& regions = {}, const calendar_site& at = {}, bool seconds = false);
 
 // The calendar of a run (option -i): its reported contacts, stamped with its time. Writes
 // nothing when a contact falls outside the years 1 to 9999 in UT.

@@ -24,9 +24,13 @@
 
 namespace {
 
-std::string date_of(const leap_second_table* leaps, double jd_tt) {
-    const std::string utc = utc_of(leaps, jd_tt);
-    return utc.substr(0, utc.find('T'));
+// The event's date as the listing shows it: its first contact's date in the run's clock,
+// rounded as the listing rounds (to the second with -t, else to the minute).
+std::string listed_date_of(const mutual_event& e, const report_clock& clock) {
+    const civil_instant t = rounded_instant(shown_time(clock, e.start), clock.seconds ? 1.0 : 1.0 / 60.0);
+    char text[32];
+    std::snprintf(text, sizeof text, "%04ld-%02d-%02d", static_cast<long>(t.year), t.month, t.day);
+    return text;
 }
 
 double magnitude_change(double flux) { return flux > 0.0 ? -2.5 * std::log10(flux) : 99.0; }
@@ -42,7 +46,7 @@ void write_csv(FILE* out, const run_inputs& run, const run_results& results) {
     std::fputs("code,event_date,max_utc,utc,tt,jd_tt,seconds_from_max,flux,delta_mag,pair_flux\r\n", out);
     for (const auto& curve : results.light_curves) {
         const mutual_event& e = results.mutual_events[curve.event];
-        const std::string code = code_of(e), date = date_of(leaps, e.maximum), max = utc_of(leaps, e.maximum);
+        const std::string code = code_of(e), date = listed_date_of(e, run.options.clock), max = utc_of(leaps, e.maximum);
         for (const light_sample& s : curve.samples)
             std::fprintf(out, "%s,%s,%s,%s,%s,%.7f,%.1f,%.5f,%.5f,%.5f\r\n", code.c_str(), date.c_str(), max.c_str(),
                          utc_of(leaps, s.jd).c_str(), iso_time(s.jd).c_str(), s.jd, (s.jd - e.maximum) * SECONDS_PER_DAY,

@@ -19,6 +19,12 @@ std::string short_time(double jd, const report_clock& clock) {
     return text;
 }
 
+// An instant's time of day as the listing gives it (seconds with -t), without padding.
+std::string plain_time(double jd, const report_clock& clock) {
+    const std::string text = time_of_day(jd, clock);
+    return text.substr(text.find_first_not_of(' '));
+}
+
 std::string spans_text(const std::vector<time_span>& spans, const report_clock& clock) {
     std::string text;
     for (const time_span& s : spans)
@@ -60,7 +66,7 @@ std::string mutual_words(const mutual_event& e, const report_clock& clock) {
     mutual_code(e, code);
     std::snprintf(text, sizeof text, "%s %s %s (%s, %s), maximum %s, ends %s: drop %.2f (%.2f mag)",
                   SATELLITE_NAMES[e.active], MUTUAL_KIND_VERBS[e.kind], SATELLITE_NAMES[e.passive], code,
-                  mutual_type_word(e), short_time(e.maximum, clock).c_str(), short_time(e.end, clock).c_str(), e.drop,
+                  mutual_type_word(e), plain_time(e.maximum, clock).c_str(), plain_time(e.end, clock).c_str(), e.drop,
                   magnitude_drop(e.drop));
     return text;
 }
