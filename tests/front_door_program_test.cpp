@@ -260,3 +260,68 @@ TEST(FrontDoor, AChartNameSaysSvg) {
 }
 
 }  // namespace
+
+namespace {
+
+bool precise_missing(const program_result& r) {
+    return r.status == 1 && r.output.find("Precise mode is not available") != std::string::npos;
+}
+
+// The smaller faults: the window's Julian Days with a zone, the zone's offset in the export,
+// the calendar's contacts as the listing gives them, an output given twice; with precise
+// mode's files, the plan's mutual events to the second and the light curves' local date.
+TEST(FrontDoor, SmallerFaults) {
+    const std::string dir = make_scratch("smaller_faults");
+    // With -z the window's line gives the instants' Julian Days (UT): 0h at UT-5 h is 5h UT.
+    struct line_case {
+        args line;
+        const char* first_line;
+    };
+    const line_case lines[] = {
+        {{"1", "1", "2016", "-d2", "-z-5", "-s0"}, "JD 2457388.708333 to 2457390.708333\n"},
+        {{"1", "1", "2016", "-d2", "-zAmerica/Denver", "-s0"}, "JD 2457388.791667 to 2457390.791667\n"},
+        {{"3", "1", "2016", "-d-2", "-z5.5", "-s0"}, "JD 2457390.270833 to 2457388.270833\n"},
+        {{"1", "1", "2016", "-d2", "-u", "-s0"}, "JD 2457388.500000 to 2457390.500000\n"},
+    };
+    for (const line_case& c : lines) EXPECT_EQ(first_line(run_program(dir, c.line).output), c.first_line);
+
+    // The export's zone_hours for a named zone: its offset at the window's start.
+    ASSERT_EQ(run_program(dir, {"1", "1", "2027", "-d2", "-zAmerica/Denver", "-q", "-ee.json"}).status, 0);
+    EXPECT_NE(read_file(dir + "/e.json").find("\"zone_hours\": -7, \"zone\": \"America/Denver\""), std::string::npos);
+
+    // The calendar: each contact at the listing's minute, described with the site and altitudes.
+    const args greenwich = {"1", "1", "2016", "-d3", "-u", "-l51.48,0"};
+    const program_result listed = run_program(dir, with(greenwich, {"-o", "-ic.ics"}));
+    ASSERT_EQ(listed.status, 0);
+    const std::string calendar = read_file(dir + "/c.ics");
+    EXPECT_NE(listed.output.find("sat 4: Occ start:  2 Jan 2016 23:24\nsat 4: Occ end  :  3 Jan 2016  1:39\n"),
+              std::string::npos);
+    EXPECT_NE(calendar.find("DTSTART:20160102T232400Z\r\nDTEND:20160103T013900Z\r\nSUMMARY:Callisto occultation\r\n"
+                            "DESCRIPTION:seen from 51.4800 N 0.0000 E\\, 0 m: starts 23:24 UTC (Jupiter 9\r\n"
+                            " \u00b0 high\\, the Sun -60\u00b0)\\; ends 1:39 UTC (Jupiter 28\u00b0 high\\, the Sun -56\r\n \u00b0)\r\n"),
+              std::string::npos)
+        << calendar;
+    ASSERT_EQ(run_program(dir, with(greenwich, {"-q", "-t", "-ic.ics"})).status, 0);
+    EXPECT_NE(read_file(dir + "/c.ics").find("DTSTART:20160102T232421Z\r\nDTEND:20160103T013917Z\r\n"), std::string::npos);
+
+    // An output given twice: the last is written, and that is said.
+    const program_result twice = run_program(dir, {"18", "4", "1993", "-d1", "-q", "-ca.svg", "-cb.svg"});
+    EXPECT_EQ(twice.errors, "satphen: -c is given 2 times: only the last, -cb.svg, is written\n");
+    EXPECT_TRUE(std::filesystem::exists(dir + "/b.svg") && !std::filesystem::exists(dir + "/a.svg"));
+
+    // With precise mode's files: the plan's mutual event to the second with -t, and the
+    // light curves' date as the listing's (23:45 on 1 December at UT-11 h, 2 December in UTC).
+    const program_result plan = run_program(dir, {"1", "12", "2026", "-d3", "-zAmerica/Denver", "-l39.74,-104.99", "-m",
+                                                  "-n", "-t"});
+    if (precise_missing(plan)) GTEST_SKIP() << "no precise mode in this build";
+    EXPECT_NE(plan.output.find("   3:44:53  Ganymede eclipses Io (3E1B, penumbral), maximum 3:48:05, ends 3:51:18: "),
+              std::string::npos)
+        << plan.output;
+    const program_result curves = run_program(dir, {"1", "12", "2026", "-d3", "-z-11", "-m", "-o", "-bc.csv", "-bd.csv"});
+    ASSERT_EQ(curves.status, 0);
+    EXPECT_NE(curves.output.find("3E1B Ganymede eclipses Io, penumbral: start  1 Dec 2026 23:45"), std::string::npos);
+    EXPECT_NE(read_file(dir + "/d.csv").find("\r\n3E1B,2026-12-01,2026-12-02T10:48:0"), std::string::npos);
+    EXPECT_NE(curves.errors.find("satphen: -b is given 2 times: only the last, -bd.csv, is written\n"), std::string::npos);
+}
+
+}  // namespace
