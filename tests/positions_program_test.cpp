@@ -46,6 +46,18 @@ TEST(Positions, TheDoneWhenRun) {
     EXPECT_TRUE(has(json, "\"utc\": \"2026-12-25T05:00:00.0Z\""));
 }
 
+// With -n the plan by night comes first, then the positions.
+TEST(Positions, AfterThePlanByNight) {
+    const std::string dir = make_scratch("positions_nights");
+    const program_result r = run_program(dir, {"24", "12", "2026", "-d1", "-z1", "-l51.48,0", "-n", "--at=22:00"});
+    ASSERT_EQ(r.status, 0) << r.output;
+    const size_t night = r.output.find("Thu 24/25 Dec 2026"), positions = r.output.find("Positions of the satellites");
+    ASSERT_NE(night, std::string::npos) << r.output;
+    ASSERT_NE(positions, std::string::npos) << r.output;
+    EXPECT_LT(night, positions);
+    EXPECT_FALSE(has(r.output, "Sat 1 from sun")) << r.output;
+}
+
 TEST(Positions, InstantsInTheRunsClock) {
     const std::string dir = make_scratch("positions_clock");
     const struct {

@@ -622,8 +622,13 @@ int run_satellites(run_context& run, ephemeris_session& session, output_streams&
     // -f/dev/stdout is) follows it.
     std::fflush(screen);
     for (int k = 0; k < OUTPUT_COUNT; ++k) {
-        // With --at the screen shows the positions in place of the final listing.
+        // With --at the screen shows the positions in place of the final listing, after the
+        // plan by night (-n) or the listing alone (-o) when they are asked for too.
         if (OUTPUT_TABLE[k]->letter == 0 && run.options.at.given) {
+            if (run.options.answer_alone()) {
+                if (!write_output(k, outputs, run, screen)) status = 1;
+                std::fputc('\n', screen);
+            }
             if (!run.options.quiet || run.options.answer_alone()) write_positions_listing(screen, run, run);
             continue;
         }
