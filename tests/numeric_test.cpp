@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "constants.h"
 #include "numeric.h"
@@ -348,6 +349,33 @@ TEST(Numeric, SpanMinimumFindsTheLeastValueAmongSamplesThenBetweenThem) {
     counted deep = {[](double x) { return (x - 0.5) * (x - 0.5) - 0.01; }};
     const minimum_result early = span_minimum(call, &deep, 0.0, 0.25, 4, 1e-12, 0.0);
     EXPECT_LT(early.f, 0.0);
+}
+
+TEST(Numeric, MinimumScanFindsEveryLocalMinimumOfTheSamples) {
+    // The samples of cos(x) + 0.3 cos(5x) a tenth apart against the minima counted from the
+    // samples by hand: lower than the one before, not above the one after.
+    std::vector<double> values;
+    for (int k = 0; k <= 200; ++k) values.push_back(std::cos(0.1 * k) + 0.3 * std::cos(0.5 * k));
+    minimum_scan scan;
+    std::vector<int> found, expected;
+    for (size_t k = 0; k < values.size(); ++k) {
+        if (scan.sample(values[k])) {
+            found.push_back(static_cast<int>(k) - 1);
+            EXPECT_EQ(scan.lowest(), values[k - 1]);
+        }
+        if (k >= 2 && values[k - 1] < values[k - 2] && values[k - 1] <= values[k])
+            expected.push_back(static_cast<int>(k) - 1);
+    }
+    EXPECT_EQ(found, expected);
+    EXPECT_GT(found.size(), 5u);
+    // A flat bottom of two equal samples is one minimum, at its first sample; a start that
+    // falls is none.
+    minimum_scan flat;
+    std::vector<int> at;
+    const double steps[] = {3.0, 2.0, 1.0, 1.0, 2.0, 0.5, 0.7};
+    for (int k = 0; k < 7; ++k)
+        if (flat.sample(steps[k])) at.push_back(k - 1);
+    EXPECT_EQ(at, (std::vector<int>{2, 5}));
 }
 
 }  // namespace

@@ -9,7 +9,6 @@
 
 enum class status_code : int16_t {
     ok = 0,
-    no_bracket,      // a root finder's ends do not enclose a change of sign
     not_converged,   // the iterations ran out before the tolerance was met
     room_exhausted,  // the caller's room was too small for every result
     file_missing,    // no such file

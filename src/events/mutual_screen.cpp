@@ -6,6 +6,7 @@
 
 #include "constants.h"
 #include "mutual_event.h"
+#include "numeric.h"
 #include "planets.h"
 #include "satellite_table.h"
 #include "satellites.h"
@@ -66,8 +67,8 @@ count_result find_mutual_candidates(const uint8_t* series_buffer, int16_t mask, 
     return find_mutual_candidates_part(series_buffer, mask, from, to, 0, mutual_screen_samples(from, to), out, room);
 }
 
-count_result find_mutual_candidates_part(const uint8_t* series_buffer, int16_t mask, double from, double to,
-                                         long first, long last, mutual_candidate* out, int32_t room) {
+count_result find_mutual_candidates_part(const uint8_t* series_buffer, int16_t mask, double from, double to, long first,
+                                         long last, mutual_candidate* out, int32_t room) {
     int32_t count = 0;
     if (!(to > from)) return {};
     last = std::min(last, mutual_screen_samples(from, to));
@@ -75,9 +76,11 @@ count_result find_mutual_candidates_part(const uint8_t* series_buffer, int16_t m
     const long start = std::max(0L, first - 2);
     planet_knots knots;
     knots.series_buffer = series_buffer;
-    // For each pair and kind: the last two separations, and the threshold and the active
-    // satellite of the latest.
-    double previous[PAIRS][2][2] = {}, reach[PAIRS][2] = {};
+    // For each pair and kind: the scan for the least separations, and the threshold and the
+    // active satellite of the latest sample. A candidate is a least separation within the
+    // threshold; precise mode refines it.
+    minimum_scan closest[PAIRS][2];
+    double reach[PAIRS][2] = {};
     int16_t front[PAIRS][2] = {};
     for (long k = start; k < last; ++k) {
         const double t = from - MUTUAL_SCREEN_STEP_DAYS + k * MUTUAL_SCREEN_STEP_DAYS;
@@ -103,15 +106,12 @@ count_result find_mutual_candidates_part(const uint8_t* series_buffer, int16_t m
                 double threshold = SATELLITE_RADIUS_KM[a] + SATELLITE_RADIUS_KM[b] + MUTUAL_SCREEN_MARGIN_KM;
                 if (kind == MUTUAL_ECLIPSE)
                     threshold += std::fabs(beyond) * (SUN_RADIUS_KM + SATELLITE_RADIUS_KM[active]) / sun_km;
-                double(&previous_two)[2] = previous[p][kind];
-                if (k >= first && k >= 2 && previous_two[1] < previous_two[0] && previous_two[1] <= separation &&
-                    previous_two[1] < reach[p][kind]) {
+                const bool least = closest[p][kind].sample(separation);
+                if (k >= first && least && closest[p][kind].lowest() < reach[p][kind]) {
                     if (count == room) return count_result::filled(count);
                     const int16_t f = front[p][kind];
                     out[count++] = {kind, f, static_cast<int16_t>(f == a ? b : a), t - MUTUAL_SCREEN_STEP_DAYS};
                 }
-                previous_two[0] = k > start ? previous_two[1] : separation;
-                previous_two[1] = separation;
                 reach[p][kind] = threshold;
                 front[p][kind] = active;
             }

@@ -161,6 +161,27 @@ span_result scan_sign_changes(scalar_function f, void* context, double from, dou
 span_result find_roots(scalar_function f, void* context, double from, double to, double step, double tolerance,
                        const scan_options& options, root_handler found, void* found_context);
 
+// The local minima of a function sampled by the caller at equal steps (several at once, as
+// a sample may serve many functions): sample() with each next value says whether the
+// sample before it is a local minimum, lower than the one before it and not above this
+// one, and then lowest() is that value. Its refinement is the caller's (golden section
+// between the neighbours, where the function is at hand).
+class minimum_scan {
+public:
+    bool sample(double value) {
+        const bool minimum = seen >= 2 && middle < before && middle <= value;
+        before = seen == 0 ? value : middle;
+        middle = value;
+        if (seen < 2) ++seen;
+        return minimum;
+    }
+    double lowest() const { return before; }  // after sample() said true: the minimum's value
+
+private:
+    double before = 0.0, middle = 0.0;
+    int seen = 0;
+};
+
 // The least value of f over from <= x <= from + steps step: the lowest of the samples
 // from + k step (k = 0 .. steps; the first of equal ones), then a golden-section search
 // between its neighbours (a step either side of it, beyond the span at its ends) seeded
