@@ -27,9 +27,11 @@ std::shared_ptr<const satphen::ephemeris> open_default() {
     return eph;
 }
 
-// The CSV rows of the program's export for a command line, run in a scratch folder.
+// The CSV rows of the program's export for a command line, run in a scratch folder of the
+// test's own (CTest runs the tests at once).
 std::vector<std::vector<std::string>> program_export(const std::string& args) {
-    const fs::path dir = fs::path(SATPHEN_SCRATCH) / "library";
+    const fs::path dir =
+        fs::path(SATPHEN_SCRATCH) / (std::string("library_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(dir);
     const std::string csv = (dir / "events.csv").string();
     const std::string command = "cd '" + dir.string() + "' && SATPHEN_LEAP_SECONDS='" + SATPHEN_FIXTURES +
