@@ -14,16 +14,6 @@ function civilIn(zone, ms) {
   return `${String(shifted.getUTCFullYear()).padStart(4, "0")}-${pad(shifted.getUTCMonth() + 1)}-` +
          `${pad(shifted.getUTCDate())}T${pad(shifted.getUTCHours())}:${pad(shifted.getUTCMinutes())}`;
 }
-// The instant a zone's clock shows as "YYYY-MM-DDTHH:MM".
-function instantOf(zone, text) {
-  const m = /^(-?\d+)-(\d\d)-(\d\d)T(\d\d):(\d\d)/.exec(text);
-  if (!m) return NaN;
-  const d = new Date(0);
-  d.setUTCFullYear(Number(m[1]), Number(m[2]) - 1, Number(m[3]));
-  d.setUTCHours(Number(m[4]), Number(m[5]), 0, 0);
-  return satphen.instantShownAt(zone, d.getTime());
-}
-
 function number(id, low, high, what) {
   const text = $(id).value.trim();
   const x = Number(text);
@@ -174,7 +164,11 @@ function compute() {
   links.append(download(result.csv, stem + ".csv", "text/csv", "Table (.csv)"),
                download(result.jsonText, stem + ".json", "application/json", "Table (.json)"));
   showGrs(result.json.events, o.grs);
-  showMoons(engine, o);
+  try {
+    showMoons(engine, o);
+  } catch (e) {
+    say(e.message);
+  }
   writeQuery(o);
   try {
     localStorage.setItem(SITE_KEY, JSON.stringify({ lat: o.latitude, lon: o.longitude, height: o.height }));
