@@ -180,13 +180,19 @@ def _ephemeris(ephemeris: Optional[Ephemeris], precise: bool, path: Optional[str
 class Results(list):
     """A list of results, which also gives its fields as columns."""
 
+    def __init__(self, rows: Any = (), row_type: Optional[type] = None) -> None:
+        super().__init__(rows)
+        self.row_type = row_type
+
     def columns(self) -> Dict[str, Any]:
         """Each field as a column, in the objects' order of fields: NumPy arrays where NumPy
         is installed (numbers as float64, int64 or bool, a missing number as NaN, UTC as
-        datetime64[us] without a zone, texts as str), else lists."""
-        if not self:
+        datetime64[us] without a zone, texts as str), else lists. An empty list has its
+        fields' columns, empty, when it knows the type of its rows."""
+        row_type = self.row_type or (type(self[0]) if self else None)
+        if row_type is None:
             return {}
-        kinds = type(self[0]).__annotations__
+        kinds = row_type.__annotations__
         values = {name: [getattr(row, name) for row in self] for name in kinds}
         try:
             import numpy
@@ -456,8 +462,8 @@ def phenomena(start: Any, days: int = 30, *, satellites: Sequence[Union[int, str
     jd, universal = _span(start, days, eph)
     rows = _satphen.phenomena(eph._handle, jd, float(days), mask, bool(precise), where, universal, False)
     names = _NAMES
-    return Results(Phenomenon("satellite", r[0], names[r[0]], r[1], r[2], r[5], r[4], r[3], r[6], r[7], r[8], r[9])
-                   for r in rows)
+    return Results((Phenomenon("satellite", r[0], names[r[0]], r[1], r[2], r[5], r[4], r[3], r[6], r[7], r[8], r[9])
+                    for r in rows), Phenomenon)
 
 
 def mutual_events(start: Any, days: int = 30, *, min_drop: float = 0.03, site: Optional[Site] = None,
@@ -480,7 +486,7 @@ def mutual_events(start: Any, days: int = 30, *, min_drop: float = 0.03, site: O
     where = _site(site, limits)
     eph = _ephemeris(ephemeris, True, ephemeris_path)
     jd, universal = _span(start, days, eph)
-    out = Results()
+    out = Results(row_type=MutualEvent)
     for d in _satphen.mutual_events(eph._handle, jd, float(days), drop, where, universal, bool(include_left_out)):
         kind = "eclipse" if d["eclipse"] else "occultation"
         active, passive = _NAMES[d["active"]], _NAMES[d["passive"]]
@@ -515,8 +521,8 @@ def grs_transits(start: Any, days: int = 30, *, longitude: float, drift: float =
     eph = _ephemeris(ephemeris, precise, ephemeris_path)
     jd, universal = _span(start, days, eph)
     rows = _satphen.grs_transits(eph._handle, jd, float(days), longitude, drift, bool(precise), where, universal, False)
-    return Results(GrsTransit("grs", "Great Red Spot", "transit", r[2], r[1], r[0], r[3], bool(precise), r[5], r[6])
-                   for r in rows)
+    return Results((GrsTransit("grs", "Great Red Spot", "transit", r[2], r[1], r[0], r[3], bool(precise), r[5], r[6])
+                    for r in rows), GrsTransit)
 
 
 class Sky(NamedTuple):

@@ -138,6 +138,10 @@ def test_objects_are_immutable_and_their_columns_are_their_fields():
     assert columns["utc"][0] == numpy.datetime64(e.utc.replace(tzinfo=None), "us")
     without_site = satphen.phenomena(datetime.date(2026, 12, 24), 2).columns()
     assert numpy.isnan(without_site["jupiter_altitude"]).all()
+    # No contact of Callisto's on 24 December 2026: the columns are there, empty.
+    none = satphen.phenomena(2461398.5, 1, satellites=4).columns()
+    assert list(none) == list(e._fields) and all(len(c) == 0 for c in none.values())
+    assert none["jd_tt"].dtype == numpy.float64
 
 
 def dataclasses_frozen():
