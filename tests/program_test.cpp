@@ -42,6 +42,7 @@ TEST(Program, HelpWhenAskedOrWithoutADate) {
         const bool help = !args.empty() && (args.back() == "-h" || args.back() == "--help" || args.back() == "-?");
         if (!help) {
             ASSERT_EQ(r.output.substr(0, std::string(USAGE).size()), USAGE);
+            EXPECT_NE(r.output.find(" -p -n (the site"), std::string::npos) << "the observer's command";
         } else {
             EXPECT_EQ(first_line(r.output), "satphen predicts the phenomena of Jupiter's four large satellites, 1 Io, 2 Europa,\n");
             EXPECT_NE(r.output.find(" -p -n\n"), std::string::npos) << "the observer's command";

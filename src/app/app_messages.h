@@ -60,6 +60,10 @@ constexpr const char* HELP_OPTION_LINES[] = {
 // After the usage text of a command line without a date: the options it does not name.
 constexpr const char* HELP_AFTER_USAGE = "\nand these (satphen --help says more):\n";
 constexpr const char* HELP_CLOSING = "\nMore: man satphen, or the README.\n";
+// After those: the command an observer starts from.
+constexpr const char* HELP_OBSERVER =
+    "\nAn observer: satphen 24 12 2026 -d7 -zEurope/London -l51.48,0 -p -n (the site, the zone, precise\n"
+    "mode for the most accurate times, and the nights in words with nothing else printed)\n";
 constexpr const char* MSG_VERSION = "satphen %s\n";
 constexpr const char* MSG_VERSION_DATA = "data file: %s\n";
 

@@ -744,7 +744,7 @@ std::vector<std::string> command_line_warnings(int argc, char** argv, const run_
             // After an option that takes a value and was given none, it is that value.
             const std::string before = printable_name(argv[k - 1]);
             if (k > 4 && before.size() == 2 && before[0] == '-' &&
-                std::strchr("dsfrciebwm", std::tolower(static_cast<unsigned char>(before[1]))))
+                (std::strchr("dsm", std::tolower(static_cast<unsigned char>(before[1]))) || output_for_letter(before[1])))
                 w.push_back("\"" + arg + "\" is ignored: a value goes right after its option, with no space: " + before +
                             arg);
             else w.push_back("\"" + arg + "\" is ignored: a value goes right after its option, as in -d60");
@@ -766,7 +766,7 @@ std::vector<std::string> command_line_warnings(int argc, char** argv, const run_
                         (letter == 'd'   ? std::string("the window is 0 days; write it as -d60")
                          : letter == 's' ? std::string("no satellite is searched; write it as -s5 (1 Io + 4 Ganymede)")
                                          : "the name goes right after the letter, as in " + option + "name"));
-        else if (letter == 'd' && o.span_days == 0)
+        else if (letter == 'd' && o.span_days == 0 && std::atoi(arg.c_str() + 2) == 0)
             w.push_back(arg + ": the window is empty");
         else if (letter == 's' && (o.satellite_mask & 15) == 0 && !o.feature.given && !o.radio.given)
             w.push_back(arg + " selects no satellite (1 Io, 2 Europa, 4 Ganymede, 8 Callisto): none is searched");

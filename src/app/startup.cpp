@@ -91,6 +91,7 @@ void print_usage() {
     for (const char* line : USAGE_LINES) std::printf("%s", line);
     std::printf("%s", HELP_AFTER_USAGE);
     for (size_t k = HELP_USAGE_OPTIONS; k < std::size(HELP_OPTION_LINES); ++k) std::printf("%s", HELP_OPTION_LINES[k]);
+    std::printf("%s", HELP_OBSERVER);
     std::printf("%s", HELP_CLOSING);
 }
 
