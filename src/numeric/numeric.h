@@ -151,8 +151,8 @@ using root_handler = double (*)(void* context, const span_root& root);
 
 // Scans from <= x <= to (x < to when the end is not sampled) in samples step apart, from
 // from on (each next sample step after the last, so that a restart sets the grid again), and
-// calls found at each change of sign, unrefined (the curvature's check is not made). Nothing
-// is done when to <= from.
+// calls found at each change of sign, unrefined (the curvature's check is not made; the
+// result's status is ok, as nothing is refined). Nothing is done when to <= from.
 span_result scan_sign_changes(scalar_function f, void* context, double from, double to, double step,
                               const scan_options& options, change_handler found, void* found_context);
 
