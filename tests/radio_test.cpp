@@ -352,6 +352,10 @@ TEST(RadioSources, MalformedTablesSayTheLine) {
         {"Io-A -5 270 205 260\n", "line 1: CML III from -5 is not 0 to 360"},
         {"Io-A 1e2 270 205 260\n", "line 1: CML III from 1e2 is not a number"},
         {"Io-A nan 270 205 260\n", "line 1: CML III from nan is not a number"},
+        {"Io-A . 270 205 260\n", "line 1: CML III from . is not a number"},
+        {"Io-A 1.2.3 270 205 260\n", "line 1: CML III from 1.2.3 is not a number"},
+        {"Io-A 200 270,5 205 260\n", "line 1: CML III to 270,5 is not a number"},
+        {"Io-A 200 270 205 360.0000001\n", "line 1: Io phase to 360.0000001 is not 0 to 360"},
         {"Io-A 200 200 205 260\n", "line 1: region Io-A's CML III range is empty"},
         {"Io-A 200 270 0 360\nIo-A 1 2 3 4\n", "line 2: region Io-A is named twice"},
         {"Io\x01" "A 200 270 205 260\n", "line 1: the region's name Io?A holds a control character"},
@@ -375,6 +379,11 @@ TEST(RadioSources, MalformedTablesSayTheLine) {
     EXPECT_EQ(table.source, "Me 2026");
     ASSERT_EQ(table.regions.size(), 2u);
     EXPECT_EQ(table.regions[0].phase_to, 4.0);
+    ASSERT_EQ(read_radio_sources("A +1.5 .25 7. 0012.125\n", &table), "");
+    EXPECT_EQ(table.regions[0].cml_from, 1.5);
+    EXPECT_EQ(table.regions[0].cml_to, 0.25);
+    EXPECT_EQ(table.regions[0].phase_from, 7.0);
+    EXPECT_EQ(table.regions[0].phase_to, 12.125);
     ASSERT_EQ(read_radio_sources("\xEF\xBB\xBFIo-A 200 270 205 260\n", &table), "");
     EXPECT_EQ(table.regions[0].name, "Io-A");
 }

@@ -642,9 +642,9 @@ radio_result radio_windows(const ephemeris& eph, const span_request& request,
     } else {
         // The regions as a table's lines, so that they are checked as a file's are.
         std::string text;
-        char numbers[160];
+        char numbers[1400];  // four numbers of up to 309 digits
         for (const radio_region& r : regions) {
-            std::snprintf(numbers, sizeof numbers, " %.17g %.17g %.17g %.17g\n", r.cml3_from_deg, r.cml3_to_deg,
+            std::snprintf(numbers, sizeof numbers, " %.12f %.12f %.12f %.12f\n", r.cml3_from_deg, r.cml3_to_deg,
                           r.io_phase_from_deg, r.io_phase_to_deg);
             text += r.name + numbers;
         }

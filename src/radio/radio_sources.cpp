@@ -26,21 +26,26 @@ std::string printable(std::string_view text) {
     return text.size() > 40 ? out + "..." : out;
 }
 
-// A plain decimal number, the whole word: a sign, digits and a point, no exponent (read
-// here rather than with std::from_chars, whose form for doubles some standard libraries
-// still lack, libc++ 13 among them).
+// A plain decimal number, the whole word: digits with a point and more digits (either part
+// may be missing, not both), an optional sign before; no exponent, no other text. Read by hand,
+// so that neither the locale nor the standard library's support for from_chars on doubles
+// matters.
 bool read_degrees(std::string_view word, double* value) {
-    size_t k = 0;
-    if (k < word.size() && (word[k] == '+' || word[k] == '-')) ++k;
-    size_t digits = 0;
-    bool point = false;
-    for (; k < word.size(); ++k) {
-        if (std::isdigit(static_cast<unsigned char>(word[k]))) ++digits;
-        else if (word[k] == '.' && !point) point = true;
-        else return false;
+    const bool negative = !word.empty() && word[0] == '-';
+    size_t k = !word.empty() && (word[0] == '+' || negative) ? 1 : 0;
+    double whole = 0.0, fraction = 0.0, scale = 1.0;
+    int digits = 0;
+    for (; k < word.size() && word[k] >= '0' && word[k] <= '9'; ++k, ++digits) whole = whole * 10.0 + (word[k] - '0');
+    if (k < word.size() && word[k] == '.') {
+        for (++k; k < word.size() && word[k] >= '0' && word[k] <= '9'; ++k, ++digits) {
+            if (scale > 1e-18) {
+                scale /= 10.0;
+                fraction += (word[k] - '0') * scale;
+            }
+        }
     }
-    if (digits == 0) return false;
-    *value = std::strtod(std::string(word).c_str(), nullptr);
+    if (digits == 0 || k != word.size()) return false;
+    *value = negative ? -(whole + fraction) : whole + fraction;
     return std::isfinite(*value);
 }
 
