@@ -11,6 +11,7 @@ use a default one, opened at the first call that needs it:
     grs_transits(start, days=30, *, longitude, drift=0.0, site=None, limits=(0, -6), precise=False,
                  ephemeris=None, ephemeris_path=None)
     mutual_light(event, jd_tt, *, site=None, ephemeris=None, ephemeris_path=None)
+    positions(when, *, precise=False, ephemeris=None, ephemeris_path=None)
     radio_windows(start, days=30, *, site=None, limits=(0, -6), regions=None, ephemeris=None)
     radio_geometry(when, *, ephemeris=None)
     radio_regions(path=None)

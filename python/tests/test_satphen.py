@@ -359,6 +359,13 @@ def test_the_light_model_at_the_callers_times_is_the_light_curves_of_the_program
         at_max = satphen.mutual_light(e, e.max_jd_tt)
         assert at_max.flux == pytest.approx(1 - e.drop, abs=1e-9)
         assert satphen.mutual_light(e, e.max_jd_tt + 0.5).flux == 1.0
+    # Seen from a site, the events are the site's and so is their light (an occultation's
+    # maximum, seen from the Earth's centre, is a few ten-thousandths off).
+    sydney = satphen.Site(-33.87, 151.21, 50)
+    seen = satphen.mutual_events(datetime.date(2026, 11, 1), 60, site=sydney, include_left_out=True)
+    assert any(e.kind == "occultation" for e in seen)
+    for e in seen:
+        assert satphen.mutual_light(e, e.max_jd_tt, site=sydney).flux == pytest.approx(1 - e.drop, abs=1e-8)
 
 
 @needs_precise
