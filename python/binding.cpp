@@ -225,6 +225,8 @@ py::list mutual_events(const ephemeris_handle& h, double start_jd_tt, double day
         instant("end", e.end_jd_tt, true);
         instant("penumbra_start", e.penumbra_start_jd_tt, e.eclipse);
         instant("penumbra_end", e.penumbra_end_jd_tt, e.eclipse);
+        instant("photometric_minimum", e.photometric_minimum_jd_tt, true);
+        d["reflectance"] = e.reflectance;
         d["drop"] = e.drop;
         d["covered"] = e.covered;
         d["diameter_covered"] = e.diameter_covered;

@@ -73,7 +73,8 @@ def near(a, b, within=1):
 
 
 LINE = re.compile(r"^([1-4][OE][1-4][PATBG]) (\w+) (occults|eclipses) (\w+), (\w+): start +(\d+) (\w{3}) (-?\d+) +"
-                  r"(\d+:\d\d:\d\d)  max +(\d+:\d\d:\d\d)  end +(\d+:\d\d:\d\d)  drop (\d\.\d\d) \((\d+\.\d\d) mag\)")
+                  r"(\d+:\d\d:\d\d)  max +(\d+:\d\d:\d\d)  light min +(\d+:\d\d:\d\d)  end +(\d+:\d\d:\d\d)  "
+                  r"drop (\d\.\d\d) \((\d+\.\d\d) mag\)")
 SITE = re.compile(r"left out (\d+) in daylight, (\d+) with Jupiter down")
 
 common = ["1", "12", "2026", "-d30", "-u", "-t", "-g294", "-q"]
@@ -96,9 +97,11 @@ for row, line in zip(listed, lines):
     check(row["mutual_type"] == line.group(5), what + ": type")
     check(near(utc_seconds(row["start_utc"]), seconds(line.group(9))), what + ": start")
     check(near(utc_seconds(row["max_utc"]), seconds(line.group(10))), what + ": maximum")
-    check(near(utc_seconds(row["end_utc"]), seconds(line.group(11))), what + ": end")
-    check(abs(float(row["drop"]) - float(line.group(12))) <= 0.0051, what + ": drop")
-    check(abs(float(row["drop_mag"]) - float(line.group(13))) <= 0.0051, what + ": drop in magnitudes")
+    check(near(utc_seconds(row["photometric_minimum_utc"]), seconds(line.group(11))), what + ": photometric minimum")
+    check(near(utc_seconds(row["end_utc"]), seconds(line.group(12))), what + ": end")
+    check(abs(float(row["drop"]) - float(line.group(13))) <= 0.0051, what + ": drop")
+    check(abs(float(row["drop_mag"]) - float(line.group(14))) <= 0.0051, what + ": drop in magnitudes")
+    check(row["reflectance"] == "lommel-seeliger", what + ": the default law")
     check(row["jupiter_altitude"] != "" and float(row["jupiter_altitude"]) > 0, what + ": Jupiter's altitude")
     check(float(row["sun_altitude"]) < -6, what + ": the Sun's altitude")
     eclipse = row["kind"] == "eclipse"

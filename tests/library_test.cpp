@@ -108,7 +108,7 @@ TEST(Library, MutualEventsAsTheProgramExportsThemAndTheirLight) {
     std::vector<std::vector<std::string>> rows;
     for (auto& row : program_export("1 12 2026 -d20 -m"))
         if (row[0] == "mutual") {
-            row.resize(42);  // the last field, left_out, is empty when listed
+            row.resize(45);  // the last fields are never empty, so the row has them all
             rows.push_back(row);
         }
     ASSERT_EQ(found.events.size(), rows.size());
@@ -142,13 +142,16 @@ TEST(Library, MutualEventsAsTheProgramExportsThemAndTheirLight) {
 
         const double first = e.eclipse ? e.penumbra_start_jd_tt : e.start_jd_tt;
         const double last = e.eclipse ? e.penumbra_end_jd_tt : e.end_jd_tt;
-        const satphen::light_result light = satphen::mutual_light(*eph, e, {first, e.maximum_jd_tt, last});
+        EXPECT_NEAR(e.photometric_minimum_jd_tt, std::stod(row[43]), 6e-8);
+        const satphen::light_result light = satphen::mutual_light(*eph, e, {first, e.photometric_minimum_jd_tt, last});
         ASSERT_TRUE(light.state.ok()) << light.state.reason;
         EXPECT_NEAR(light.flux[0], 1.0, 1e-6) << e.code;
-        EXPECT_NEAR(light.flux[1], 1.0 - e.drop, 1e-9) << e.code;
+        // The drop is the refinement's, on tables of the places over its stretch; the light
+        // reads tables over the event: metres apart.
+        EXPECT_NEAR(light.flux[1], 1.0 - e.drop, 1e-7) << e.code;
         EXPECT_NEAR(light.flux[2], 1.0, 1e-6) << e.code;
         EXPECT_LE(light.flux[1], light.pair_flux[1] + 1e-12);
-        const satphen::light_result reversed = satphen::mutual_light(*eph, e, {last, e.maximum_jd_tt, first});
+        const satphen::light_result reversed = satphen::mutual_light(*eph, e, {last, e.photometric_minimum_jd_tt, first});
         ASSERT_TRUE(reversed.state.ok());
         EXPECT_EQ(reversed.flux[0], light.flux[2]);
         EXPECT_EQ(reversed.flux[1], light.flux[1]);

@@ -88,9 +88,11 @@ protected:
     }
     void TearDown() override { EXPECT_EQ(session.error, ""); }
     ephemeris_session session;
+    // The uniform disks that the light computed here has (the laws are tested apart).
+    const photometric_law uniform = {reflectance::uniform, 0.5};
     // A candidate refined; a failure of the files fails the test.
     mutual_refinement refined(const mutual_candidate& c, const observer_site* site) {
-        const mutual_refinement r = refine_mutual(session, c, site);
+        const mutual_refinement r = refine_mutual(session, c, site, nullptr, &uniform);
         EXPECT_TRUE(r.state.ok()) << r.state.reason;
         return r;
     }
@@ -413,7 +415,7 @@ TEST_F(Mutual, LightCurvesFollowTheGeometry) {
         if (e.hidden) continue;
         SCOPED_TRACE(std::to_string(e.active) + (e.kind ? " ecl " : " occ ") + std::to_string(e.passive) + " at " +
                      std::to_string(e.maximum));
-        const light_curve curve = mutual_light_curve(session, e, nullptr);
+        const light_curve curve = mutual_light_curve(session, e, nullptr, nullptr, &uniform);
         ASSERT_TRUE(curve.state.ok()) << curve.state.reason;
         ASSERT_GT(curve.samples.size(), 100u);
         const bool eclipse = e.kind == MUTUAL_ECLIPSE;

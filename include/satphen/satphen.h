@@ -208,7 +208,7 @@ struct mutual_event {
     bool eclipse = false;          // its shadow on the passive, else it occults the passive
     std::string code;              // the campaigns' code, "2O1P"
     double start_jd_tt = 0.0, maximum_jd_tt = 0.0, end_jd_tt = 0.0;
-    double drop = 0.0;             // the fall of the flux at maximum, 0 to 1
+    double drop = 0.0;             // the fall of the flux at the photometric minimum, 0 to 1
     double separation_km = 0.0;    // at maximum, at the passive
     bool listed = false;           // deep enough and seen (with a site, from it)
     // "partial", "grazing", "annular", "total" or "penumbral", as the campaigns give it.
@@ -225,6 +225,10 @@ struct mutual_event {
     // "daylight", "jupiter_down".
     std::string left_out;
     double jupiter_altitude_deg = 0.0, sun_altitude_deg = 0.0;  // with a site: at maximum
+    // The photometric minimum (TT): the instant of least light by the satellite's law of
+    // reflectance at the solar phase (Lommel-Seeliger), what an observer times.
+    double photometric_minimum_jd_tt = 0.0;
+    std::string reflectance;  // that law, as --law names it: "lommel-seeliger"
 };
 struct mutual_result {
     std::vector<mutual_event> events;

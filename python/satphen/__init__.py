@@ -313,6 +313,9 @@ class MutualEvent(NamedTuple):
     impact: float
     jupiter_distance: float
     left_out: Optional[str]
+    photometric_minimum_utc: Optional[_dt.datetime]
+    photometric_minimum_jd_tt: float
+    reflectance: str
 
     as_dict = _as_dict
 

@@ -138,6 +138,9 @@ class MutualEvent(NamedTuple):
     impact: float
     jupiter_distance: float
     left_out: Optional[str]
+    photometric_minimum_utc: Optional[datetime.datetime]
+    photometric_minimum_jd_tt: float
+    reflectance: str
     def as_dict(self) -> Dict[str, Any]: ...
 
 def phenomena(start: _Start, days: int = ..., *, satellites: Union[int, str, Sequence[Union[int, str]]] = ...,

@@ -31,7 +31,8 @@ ROUNDED = {"jd_tt": 5e-8, "start_jd_tt": 5e-8, "max_jd_tt": 5e-8, "end_jd_tt": 5
            "drop_mag": 5e-5, "covered": 5e-5, "diameter_covered": 5e-5, "separation_km": 0.05,
            "separation_arcsec": 5e-5, "impact": 5e-5, "jupiter_distance": 5e-4, "jupiter_altitude_end": 0.05,
            "sun_altitude_end": 0.05, **{f"{angle}_{end}": 5e-4 for angle in ("cml3", "io_phase", "europa_phase",
-                                                                               "ganymede_phase") for end in ("start", "end")}}
+                                                                               "ganymede_phase") for end in ("start", "end")},
+           "photometric_minimum_jd_tt": 5e-8}
 
 
 def export(tmp_path, *args):
@@ -342,7 +343,7 @@ def test_eight_threads_at_once_give_what_one_at_a_time_gives(precise):
 @needs_precise
 def test_the_light_model_at_the_callers_times_is_the_light_curves_of_the_program(tmp_path):
     """At the instants of the program's light curves (-b) the flux and the pair's flux are
-    its own; at maximum the flux is 1 - the drop; far from the event, 1."""
+    its own; at the photometric minimum the flux is 1 - the drop; far from the event, 1."""
     shutil.copy(satphen.series_file(), tmp_path / "vsop.bin")
     done = subprocess.run([PROGRAM, "1", "12", "2026", "-d5", "-u", "-m", "-q", "-bcurves.csv"], cwd=tmp_path,
                           capture_output=True, text=True)
@@ -356,16 +357,17 @@ def test_the_light_model_at_the_callers_times_is_the_light_curves_of_the_program
         assert len(mine) > 100
         for r, flux, pair in zip(mine, light.flux, light.pair_flux):
             assert abs(flux - float(r["flux"])) < 1e-4 and abs(pair - float(r["pair_flux"])) < 1e-4
-        at_max = satphen.mutual_light(e, e.max_jd_tt)
-        assert at_max.flux == pytest.approx(1 - e.drop, abs=1e-9)
+        at_min = satphen.mutual_light(e, e.photometric_minimum_jd_tt)
+        assert at_min.flux == pytest.approx(1 - e.drop, abs=1e-7)
         assert satphen.mutual_light(e, e.max_jd_tt + 0.5).flux == 1.0
     # Seen from a site, the events are the site's and so is their light (an occultation's
-    # maximum, seen from the Earth's centre, is a few ten-thousandths off).
+    # photometric minimum, seen from the Earth's centre, is a few ten-thousandths off).
     sydney = satphen.Site(-33.87, 151.21, 50)
     seen = satphen.mutual_events(datetime.date(2026, 11, 1), 60, site=sydney, include_left_out=True)
     assert any(e.kind == "occultation" for e in seen)
     for e in seen:
-        assert satphen.mutual_light(e, e.max_jd_tt, site=sydney).flux == pytest.approx(1 - e.drop, abs=1e-8)
+        assert satphen.mutual_light(e, e.photometric_minimum_jd_tt, site=sydney).flux == pytest.approx(1 - e.drop,
+                                                                                                     abs=1e-7)
 
 
 @needs_precise

@@ -48,6 +48,9 @@ constexpr const char* HELP_OPTION_LINES[] = {
     "   -e(name)  the listed events for other programs: name.csv or name.json\n",
     "   -m(drop)  add the satellites' mutual events with a flux drop of at least drop (0.03)\n",
     "   -b(name)  with -m: their light curves: name.csv, name.json or name.svg\n",
+    "   --law=(law)  their satellites' disks: lommel-seeliger (the default), lambert, minnaert:K, uniform\n",
+    "   --fit=(file) fit an observed light curve of a mutual event, give its O-C (implies -m);\n",
+    "                --flux=pair or --flux=target: what its flux is (pair for occultations, target for eclipses)\n",
     "   -n        with -l: the whole nights (local noon to noon) in words, alone; -d1 is tonight\n",
     "   -w(name.html)    with -l: the plan by night as a web page\n",
     "   -g(lon[,drift])  add the Great Red Spot's transits: System II longitude, degrees per 30 days\n",
@@ -97,6 +100,20 @@ constexpr const char* MSG_FEATURE_FORM =
 constexpr const char* MSG_SATELLITES_FORM =
     "Give the satellites as -s with numbers 1 to 4 or names, as in -s3,4 or -sIo,Europa (one number alone is a sum: "
     "1 Io, 2 Europa, 4 Ganymede, 8 Callisto): %s\n";
+constexpr const char* MSG_LAW_FORM =
+    "Give the law of reflectance as --law=uniform, lambert, lommel-seeliger or minnaert:K (K above 0, at most 2): %s\n";
+constexpr const char* MSG_FLUX_FORM =
+    "Give what the observed flux is as --flux=pair (both satellites in the aperture) or --flux=target (the eclipsed one alone): %s\n";
+constexpr const char* MSG_FIT_FORM = "Give the observed light curve as --fit=FILE: %s\n";
+constexpr const char* MSG_FIT_NOT_BUILT =
+    "This build has no light-curve fit (--fit): install libgsl-dev (tools/install-deps does) and build again\n";
+constexpr const char* MSG_FIT_UNREADABLE = "Cannot read the observation %s: %s\n";
+constexpr const char* MSG_FIT_TOO_LARGE = "The observation %s is larger than 64 MB; nothing was fitted\n";
+constexpr const char* MSG_FIT_NO_EVENT =
+    "No predicted mutual event overlaps the observation %s (%s to %s); nothing was fitted\n";
+constexpr const char* MSG_FIT_FAILED = "The observation %s was not fitted to %s: %s\n";
+constexpr const char* MSG_OUTPUT_IS_OBSERVATION =
+    "The output file %s is the observation %s; nothing was written: give the output another name\n";
 constexpr const char* MSG_MUTUAL_FORM = "Give the smallest flux drop as -m[drop] (a decimal number 0 to 1): %s\n";
 constexpr const char* MSG_PRECISE_MISSING =
     "Precise mode is not available in this build (it needs the Swiss Ephemeris)\n";

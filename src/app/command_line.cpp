@@ -20,6 +20,7 @@
 #include "universal_time.h"
 #include "meridian_crossings.h"
 #include "output_messages.h"
+#include "mutual_light.h"
 #include "output_table.h"
 #include "satellite_table.h"
 #include "say.h"
@@ -316,6 +317,48 @@ bool read_field(const char* text, const char* field, int64_t low, int64_t high, 
     return true;
 }
 
+// The long options of the photometry and the fit: --law=LAW, --fit=FILE, --flux=pair|target.
+// True when arg is one of them (then *ok says whether its value was read).
+bool read_fit_option(const char* arg, run_options* options, FILE* messages, bool* ok) {
+    const std::string a = arg;
+    const auto value_of = [&](const char* name) -> const char* {
+        const size_t n = std::strlen(name);
+        return a.compare(0, n, name) == 0 ? arg + n : nullptr;
+    };
+    *ok = true;
+    if (const char* v = value_of("--law=")) {
+        if (!read_photometric_law(v, &options->photometry.law)) {
+            std::fprintf(messages, MSG_LAW_FORM, printable_name(v).c_str());
+            *ok = false;
+        }
+        options->photometry.given = 1;
+    } else if (const char* f = value_of("--fit=")) {
+        if (*f == '\0') {
+            std::fprintf(messages, MSG_FIT_FORM, "no name");
+            *ok = false;
+        }
+        options->fit.given = 1;
+        options->fit.file = f;
+        options->mutual.given = 1;  // the fit is of a mutual event
+    } else if (const char* x = value_of("--flux=")) {
+        const std::string t = x;
+        if (t == "pair") options->fit.flux = FIT_FLUX_PAIR;
+        else if (t == "target") options->fit.flux = FIT_FLUX_TARGET;
+        else {
+            std::fprintf(messages, MSG_FLUX_FORM, printable_name(x).c_str());
+            *ok = false;
+        }
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// Whether an argument is one of the long options read_fit_option reads.
+bool known_long_option(const std::string& arg) {
+    return arg.rfind("--law=", 0) == 0 || arg.rfind("--fit=", 0) == 0 || arg.rfind("--flux=", 0) == 0;
+}
+
 // Julian Day of 0h on 1 January of a Gregorian year.
 double year_start_jd(int32_t year) { return dmy_to_day(1, 1, year, CALENDAR_GREGORIAN) - 0.5; }
 
@@ -481,7 +524,7 @@ bool read_command_line(int argc, char** argv, run_options* options, FILE* messag
             continue;
         }
         bool long_ok = true;
-        if (read_long_option(arg, options, messages, &long_ok)) {
+        if (read_long_option(arg, options, messages, &long_ok) || read_fit_option(arg, options, messages, &long_ok)) {
             if (!long_ok) return false;
             continue;
         }
@@ -750,7 +793,7 @@ std::vector<std::string> command_line_warnings(int argc, char** argv, const run_
             else w.push_back("\"" + arg + "\" is ignored: a value goes right after its option, as in -d60");
             continue;
         }
-        if (arg.rfind("--at=", 0) == 0 || arg.rfind("--orient=", 0) == 0) continue;
+        if (arg.rfind("--at=", 0) == 0 || arg.rfind("--orient=", 0) == 0 || known_long_option(arg)) continue;
         if (arg.size() > 1 && arg[1] == '-') {
             w.push_back(arg + " is not an option; it is ignored" + help);
             continue;

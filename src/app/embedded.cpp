@@ -15,6 +15,7 @@
 #include "precise.h"
 #include "run.h"
 #include "series_image.h"
+#include "fit_run.h"
 #include "startup.h"
 
 namespace {
@@ -82,6 +83,7 @@ embedded_result run_embedded(const std::vector<std::string>& args, const std::st
     const leap_second_file leap_seconds = load_leap_second_file();
     if (!start_run(run, static_cast<int>(argv.size()), argv.data(), leap_seconds.table, said.file))
         return refused(embedded_outcome::bad_input, last_line(said.take()));
+    if (!read_fit_observation(run, said.file)) return refused(embedded_outcome::bad_input, last_line(said.take()));
     // The export gives UTC: what is wrong with the table is said beside the result.
     const std::string warning = leap_second_warning(leap_seconds, std::fmax(run.start_jd, run.end_jd));
     run.options.quiet = 1;

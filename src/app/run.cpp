@@ -18,6 +18,7 @@
 #include "universal_time.h"
 #include "time_zone.h"
 #include "event_line.h"
+#include "fit_run.h"
 #include "meridian.h"
 #include "meridian_crossings.h"
 #include "mutual_screen.h"
@@ -213,12 +214,13 @@ status find_mutual_events(run_context& run, ephemeris_session& session) {
         candidates.insert(candidates.end(), part.found.begin(), part.found.begin() + part.got.count);
     }
     const observer_site* site = run.options.site_given ? &run.options.site : nullptr;
+    const photometric_law* law = run.options.photometry.given ? &run.options.photometry.law : nullptr;
     // The candidates refined on threads, each through the thread's own session; then taken
     // in their order, the first failure stopping the run.
     std::vector<mutual_refinement> refined(candidates.size());
     run_on_threads(run, &session, refined.size(), [&](size_t k, ephemeris_session& mine) {
         mine.error.clear();
-        refined[k] = refine_mutual(mine, candidates[k], site, run.options.clock.leap_seconds.get());
+        refined[k] = refine_mutual(mine, candidates[k], site, run.options.clock.leap_seconds.get(), law);
     });
     std::vector<mutual_event> found;
     for (const mutual_refinement& got : refined) {
@@ -357,9 +359,10 @@ status find_light_curves(run_context& run, ephemeris_session& session) {
         if (run.mutual_events[k].reported) listed.push_back(k);
     std::vector<light_curve> curves(listed.size());
     const observer_site* site = run.options.site_given ? &run.options.site : nullptr;
+    const photometric_law* law = run.options.photometry.given ? &run.options.photometry.law : nullptr;
     run_on_threads(run, &session, listed.size(), [&](size_t k, ephemeris_session& mine) {
         mine.error.clear();
-        curves[k] = mutual_light_curve(mine, run.mutual_events[listed[k]], site, run.options.clock.leap_seconds.get());
+        curves[k] = mutual_light_curve(mine, run.mutual_events[listed[k]], site, run.options.clock.leap_seconds.get(), law);
     });
     for (size_t k = 0; k < listed.size(); ++k) {
         if (!curves[k].state.ok()) return curves[k].state;
@@ -616,6 +619,7 @@ int run_satellites(run_context& run, ephemeris_session& session, output_streams&
     if (passes.ok()) passes = plan_nights(run, session);
     if (passes.ok()) passes = find_at_positions(run, session);
     if (!may_go_on(passes, screen)) return 1;
+    if (!fit_observation(run, session, screen)) return 1;
 
     int status = 0;
     // What the screen holds goes first, so that an output written to the same file (as

@@ -24,6 +24,7 @@
 #include "icalendar.h"
 #include "chart.h"
 #include "command_line.h"
+#include "fit_run.h"
 #include "leap_second_file.h"
 #include "output_files.h"
 #include "output_messages.h"
@@ -425,6 +426,7 @@ int satphen_main(int argc, char** argv) {
         return EXIT_FAILED;
     }
     if (refused(NEEDS_SITE, !options.site_given)) return EXIT_FAILED;
+    if (!read_fit_observation(run, stdout)) return EXIT_FAILED;
     // The files the run reads, which no output may replace.
     std::vector<input_file> inputs = {{data_file, MSG_OUTPUT_IS_DATA, run.series_path}};
     if (options.precise || options.mutual.given)
@@ -433,6 +435,7 @@ int satphen_main(int argc, char** argv) {
     if (options.clock.zone.handle) add_input(&inputs, zone_file_place(options.clock.zone.name), MSG_OUTPUT_IS_ZONE);
     add_input(&inputs, leap_seconds.path, MSG_OUTPUT_IS_LEAP_SECONDS);
     if (!run.radio.path.empty()) add_input(&inputs, run.radio.path, MSG_OUTPUT_IS_RADIO);
+    if (options.fit.given) add_input(&inputs, options.fit.file, MSG_OUTPUT_IS_OBSERVATION);
     const std::vector<file_option> written = written_files(options);
     if (!outputs_apart(options, written, inputs)) return EXIT_FAILED;
 

@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 constexpr int16_t MUTUAL_OCCULTATION = 0;
@@ -43,10 +45,11 @@ struct mutual_event {
     // a penumbral one), and the penumbra's contacts are given as well.
     double start, maximum, end;
     double penumbra_start, penumbra_end;
+    double photometric_minimum;  // the instant of least light by the law of the passive's disk
     double separation_km;  // at maximum: of the centres seen from the observer, at the passive's
                            // distance; for an eclipse, of its centre from the shadow's axis
     double fraction;       // at maximum: of the passive's disk covered, or in the umbra
-    double drop;           // at maximum: the fall in flux (of the pair's light, or the passive's)
+    double drop;           // at the photometric minimum: the fall in flux (of the pair's light, or the passive's)
     bool hidden;           // at maximum the passive is behind Jupiter or in its shadow
     bool reported;         // listed: inside the window, deep enough, seen, seen from the site
     // At maximum: the part of the passive's diameter covered along the line of the centres
@@ -98,6 +101,40 @@ struct mutual_candidate {
     int16_t kind, active, passive;
     double jd;
 };
+
+// The laws of reflectance for the passive satellite's disk at the real solar phase angle
+// (radiance as a function of mu0, the cosine of the Sun's incidence, and mu, of the
+// emergence toward the observer):
+//   uniform          the disk of even brightness of the phase-free model (above)
+//   lambert          mu0: a perfectly diffusing surface (J. H. Lambert, Photometria, 1760)
+//   lommel-seeliger  mu0 / (mu0 + mu): single scattering in a dark regolith (Seeliger 1888;
+//                    Hapke, J. Geophys. Res. 86, 3039, 1981, eq. 16 at zero opposition surge)
+//   minnaert         mu0^k mu^(k - 1): M. Minnaert, Astrophys. J. 93, 403 (1941); k = 1 is
+//                    Lambert's law, k = 0.5 is close to Lommel-Seeliger's at small phase
+enum class reflectance : int16_t { uniform, lambert, lommel_seeliger, minnaert };
+struct photometric_law {
+    reflectance kind = reflectance::lommel_seeliger;
+    double exponent = 0.5;  // Minnaert's k
+};
+constexpr const char* REFLECTANCE_NAMES[4] = {"uniform", "lambert", "lommel-seeliger", "minnaert"};
+
+// The law used for a satellite when none is chosen: Lommel-Seeliger for all four. It is
+// the single-scattering limit of Hapke's theory (above) for dark, rough regolith, the law
+// the fits of mutual-event curves have most often used for these satellites at small
+// phase; it needs no exponent, which would have to be measured for each satellite and
+// wavelength. Minnaert's law is there for the observer who has such an exponent.
+inline photometric_law default_photometric_law(int16_t) { return {reflectance::lommel_seeliger, 0.5}; }
+
+// The law as the command line names it ("minnaert:0.6").
+inline std::string law_text(const photometric_law& law) {
+    std::string t = REFLECTANCE_NAMES[static_cast<int>(law.kind)];
+    if (law.kind == reflectance::minnaert) {
+        char k[32];
+        std::snprintf(k, sizeof k, ":%g", law.exponent);
+        t += k;
+    }
+    return t;
+}
 
 // A flux drop as a fall in magnitude.
 inline double magnitude_drop(double drop) { return drop < 1.0 ? -2.5 * std::log10(1.0 - drop) : 99.0; }

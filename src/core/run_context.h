@@ -14,6 +14,7 @@
 #include "constants.h"
 #include "event.h"
 #include "leap_seconds.h"
+#include "light_curve_fit.h"
 #include "mutual_event.h"
 #include "named_zone.h"
 #include "night.h"
@@ -70,6 +71,20 @@ constexpr int16_t ORIENT_SKY = 0;       // as the sky looks: north up, east left
 constexpr int16_t ORIENT_INVERTED = 1;  // a Newtonian's eyepiece: south up, east right
 constexpr int16_t ORIENT_MIRRORED = 2;  // with a star diagonal: north up, east right
 constexpr int16_t ORIENT_SITE = 3;      // with -l: the zenith up, as the observer sees Jupiter then
+// --law: the law of reflectance of the passive satellites' disks (mutual_light.h; the
+// default: each satellite's). --fit: an observed light curve to fit, and what its flux is.
+struct photometry_option {
+    int16_t given = 0;
+    photometric_law law;
+};
+struct fit_option {
+    int16_t given = 0;
+    std::string file;
+    int16_t flux = 0;  // FIT_FLUX_DEFAULT, FIT_FLUX_PAIR or FIT_FLUX_TARGET
+};
+constexpr int16_t FIT_FLUX_DEFAULT = 0;  // the pair for an occultation, the target for an eclipse
+constexpr int16_t FIT_FLUX_PAIR = 1;
+constexpr int16_t FIT_FLUX_TARGET = 2;
 
 // --radio: the windows of Io-controlled decametric emission join the run.
 struct radio_option {
@@ -96,6 +111,8 @@ struct run_options {
     feature_option feature;                           // -g
     mutual_option mutual;                             // -m
     radio_option radio;                               // --radio
+    photometry_option photometry;                     // --law
+    fit_option fit;                                   // --fit, --flux
     std::vector<file_option> files;                   // every output file option, in the order given
     at_option at;                                     // --at
     int16_t orientation = ORIENT_SKY;                 // --orient
@@ -195,6 +212,8 @@ struct run_results {
         std::vector<light_sample> samples;
     };
     std::vector<event_light_curve> light_curves;
+    // --fit: the observed light curve fitted to its mutual event.
+    run_fit fit;
 
     // -c: the satellites' tracks over the window (false: no memory for them).
     chart_tracks chart;

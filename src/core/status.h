@@ -13,6 +13,7 @@ enum class status_code : int16_t {
     room_exhausted,  // the caller's room was too small for every result
     file_missing,    // no such file
     file_failed,     // a data or ephemeris file gave no answer, or a wrong one
+    bad_input,       // what the user gave cannot be used (an observation the fit cannot read)
 };
 
 struct status {

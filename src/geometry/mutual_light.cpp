@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "constants.h"
+#include "numeric.h"
 #include "satellite_table.h"
 
 namespace {
@@ -78,4 +82,278 @@ double eclipse_covered(int16_t active, int16_t passive, double separation_km, do
 double pair_light(int16_t active, int16_t passive, double passive_drop) {
     const double m = satellite_light(passive), n = satellite_light(active);
     return (n + m * (1.0 - passive_drop)) / (n + m);
+}
+
+
+bool read_photometric_law(const char* text, photometric_law* law) {
+    const std::string t = text;
+    if (t == "uniform") *law = {reflectance::uniform, 0.5};
+    else if (t == "lambert") *law = {reflectance::lambert, 1.0};
+    else if (t == "lommel-seeliger" || t == "ls") *law = {reflectance::lommel_seeliger, 0.5};
+    else if (t.rfind("minnaert", 0) == 0) {
+        double k = 0.5;
+        if (t.size() > 8) {
+            if (t[8] != ':' || t.size() == 9) return false;
+            char* end = nullptr;
+            k = std::strtod(t.c_str() + 9, &end);
+            if (*end != '\0' || !(k > 0.0 && k <= 2.0)) return false;
+        }
+        *law = {reflectance::minnaert, k};
+    } else return false;
+    return true;
+}
+
+namespace {
+
+// The radiance of the law (relative), from the cosines of incidence and emergence.
+double radiance(const photometric_law& law, double mu0, double mu) {
+    if (mu0 <= 0.0 || mu <= 0.0) return 0.0;
+    switch (law.kind) {
+    case reflectance::uniform: return 1.0;
+    case reflectance::lambert: return mu0;
+    case reflectance::lommel_seeliger: return mu0 / (mu0 + mu);
+    case reflectance::minnaert: return std::pow(mu0, law.exponent) * std::pow(mu, law.exponent - 1.0);
+    }
+    return 1.0;
+}
+
+}  // namespace
+
+namespace {
+
+// The nodes and weights of Gauss-Legendre quadrature on (-1, 1), by Newton's method on the
+// Legendre polynomial.
+// The n nodes of Gauss-Legendre quadrature on (-1, 1), by Newton's method on the Legendre
+// polynomial, and the polynomial's derivative at each (for the weights).
+void legendre_nodes(int n, double* node, double* derivative = nullptr) {
+    for (int k = 0; k < n; ++k) {
+        double x = std::cos(PI * (k + 0.75) / (n + 0.5)), dp = 1.0;
+        for (int step = 0; step < 100; ++step) {
+            double p0 = 1.0, p1 = x;
+            for (int j = 2; j <= n; ++j) {
+                const double p2 = ((2.0 * j - 1.0) * x * p1 - (j - 1.0) * p0) / j;
+                p0 = p1;
+                p1 = p2;
+            }
+            dp = n * (x * p1 - p0) / (x * x - 1.0);
+            const double dx = p1 / dp;
+            x -= dx;
+            if (std::fabs(dx) < 1e-16) break;
+        }
+        node[k] = x;
+        if (derivative) derivative[k] = dp;
+    }
+}
+
+struct gauss_legendre {
+    double node[disk_light::CHORDS], weight[disk_light::CHORDS];
+    // For x = m + w sin(phi), phi = pi/2 node: sin(phi), and the weight times dphi/dnode cos(phi).
+    double sine[disk_light::CHORDS], factor[disk_light::CHORDS];
+    gauss_legendre() {
+        const int n = disk_light::CHORDS;
+        double dp[disk_light::CHORDS];
+        legendre_nodes(n, node, dp);
+        for (int k = 0; k < n; ++k) {
+            const double x = node[k];
+            weight[k] = 2.0 / ((1.0 - x * x) * dp[k] * dp[k]);
+            sine[k] = std::sin(0.5 * PI * x);
+            factor[k] = weight[k] * 0.5 * PI * std::cos(0.5 * PI * x);
+        }
+    }
+};
+const gauss_legendre& quadrature() {
+    static const gauss_legendre q;
+    return q;
+}
+
+// The light of the law at a point (x, y) of the unit disk in its plane.
+double light_at(const photometric_law& law, double sg, double cg, bool seen_from_sun, double x, double y) {
+    const double z = std::sqrt(std::fmax(0.0, 1.0 - x * x - y * y));
+    if (law.kind == reflectance::uniform) return 1.0;
+    if (seen_from_sun) {
+        // mu0 = z; the observer's side is +x. The light seen per area of this plane is the
+        // radiance times mu / mu0.
+        const double mu = x * sg + z * cg;
+        return z > 0.0 ? radiance(law, z, mu) * std::fmax(mu, 0.0) / z : 0.0;
+    }
+    return radiance(law, x * sg + z * cg, z);
+}
+
+constexpr int SUBSTEPS = 8;  // the samples of each step of the running integrals
+
+}  // namespace
+
+disk_light::disk_light(photometric_law law, double phase_rad, bool seen_from_sun)
+    : table_(static_cast<size_t>(COLUMNS) * ROWS) {
+    const double sg = std::sin(phase_rad), cg = std::cos(phase_rad);
+    for (int i = 0; i < COLUMNS; ++i) {
+        const double x = -1.0 + 2.0 * i / (COLUMNS - 1), h = std::sqrt(std::fmax(0.0, 1.0 - x * x));
+        double* t = &table_[static_cast<size_t>(i) * ROWS];
+        t[0] = 0.0;
+        const double dv = 2.0 / (ROWS - 1);
+        for (int j = 1; j < ROWS; ++j) {
+            // Along v = y / h, by the midpoint rule on substeps; dy = h dv.
+            double sum = 0.0;
+            for (int k = 0; k < SUBSTEPS; ++k) {
+                const double v = -1.0 + (j - 1 + (k + 0.5) / SUBSTEPS) * dv;
+                sum += light_at(law, sg, cg, seen_from_sun, x, v * h);
+            }
+            t[j] = t[j - 1] + sum * h * dv / SUBSTEPS;
+        }
+    }
+    const double whole = integral(0.0, 0.0, 1.0);
+    total_ = whole > 0.0 ? whole : 1.0;
+}
+
+double disk_light::running(double x, double v) const {
+    const double u = std::clamp((x + 1.0) * 0.5 * (COLUMNS - 1), 0.0, COLUMNS - 1.0);
+    const double w = std::clamp((v + 1.0) * 0.5 * (ROWS - 1), 0.0, ROWS - 1.0);
+    const int i = std::min(COLUMNS - 2, static_cast<int>(u)), j = std::min(ROWS - 2, static_cast<int>(w));
+    const double fu = u - i, fw = w - j;
+    const double* a = &table_[static_cast<size_t>(i) * ROWS];
+    const double* b = a + ROWS;
+    return (1.0 - fu) * ((1.0 - fw) * a[j] + fw * a[j + 1]) + fu * ((1.0 - fw) * b[j] + fw * b[j + 1]);
+}
+
+double disk_light::inside(double x, double y, double r) const {
+    if (!(r > 0.0) || table_.empty()) return 0.0;
+    const double apart = std::hypot(x, y);
+    if (apart >= 1.0 + r) return 0.0;
+    if (apart + 1.0 <= r) return 1.0;
+    return std::clamp(integral(x, y, r) / total_, 0.0, 1.0);
+}
+
+double disk_light::integral(double x, double y, double r) const {
+    // Over the x the circle and the disk share, with x = m + w sin(phi) so that the square
+    // roots at the ends do not slow the nodes.
+    const double lo = std::fmax(x - r, -1.0), hi = std::fmin(x + r, 1.0);
+    if (!(hi > lo)) return 0.0;
+    const double m = 0.5 * (lo + hi), w = 0.5 * (hi - lo);
+    const gauss_legendre& q = quadrature();
+    double sum = 0.0;
+    for (int k = 0; k < CHORDS; ++k) {
+        const double cx = m + w * q.sine[k];
+        const double h = std::sqrt(std::fmax(0.0, 1.0 - cx * cx));
+        const double off = cx - x, half = std::sqrt(std::fmax(0.0, r * r - off * off));
+        const double a = std::fmax(y - half, -h), b = std::fmin(y + half, h);
+        if (!(b > a) || !(h > 0.0)) continue;
+        sum += q.factor[k] * (running(cx, b / h) - running(cx, a / h));
+    }
+    return sum * w;
+}
+
+namespace {
+constexpr int PENUMBRA_RINGS = 24;  // the circles that sum the penumbra's light
+}  // namespace
+
+mutual_photometry::mutual_photometry(photometric_law law, double phase_rad, bool eclipse)
+    : disk_(law, phase_rad, eclipse) {}
+
+mutual_photometry mutual_photometry::occultation(int16_t, int16_t passive, photometric_law law, double phase_rad,
+                                                 double shade_km) {
+    mutual_photometry m(law, phase_rad, false);
+    m.radius_km_ = SATELLITE_RADIUS_KM[passive];
+    m.circle_km_ = {shade_km};
+    m.weight_ = {1.0};
+    return m;
+}
+
+mutual_photometry mutual_photometry::eclipse(int16_t active, int16_t passive, photometric_law law, double phase_rad,
+                                             double shadow_distance_km, double sun_distance_km) {
+    mutual_photometry m(law, phase_rad, true);
+    m.radius_km_ = SATELLITE_RADIUS_KM[passive];
+    const double d = shadow_distance_km, l = sun_distance_km;
+    if (!(d > 0.0)) return m;
+    const double sun = SUN_RADIUS_KM / (l + d), shade = SATELLITE_RADIUS_KM[active] / d;
+    const double per_km = l / (d * (l + d));
+    // The Sun's light lost at a distance from the axis falls from its value in the umbra (or
+    // antumbra) to nothing across the penumbra: a stair of circles at Gauss-Legendre nodes
+    // across the penumbra, each taking the fall of the light over its cell, between the midpoints
+    // of its neighbours; the last circle on the penumbra's edge, so that the light falls
+    // from the very contact.
+    const double inner = std::fabs(shade - sun) / per_km, outer = (sun + shade) / per_km;
+    double node[PENUMBRA_RINGS];
+    legendre_nodes(PENUMBRA_RINGS, node);
+    std::sort(node, node + PENUMBRA_RINGS);
+    auto at = [&](double u) { return inner + 0.5 * (u + 1.0) * (outer - inner); };
+    for (int k = 0; k < PENUMBRA_RINGS; ++k) {
+        const double a = k == 0 ? inner : at(0.5 * (node[k - 1] + node[k]));
+        const double b = k + 1 == PENUMBRA_RINGS ? outer : at(0.5 * (node[k] + node[k + 1]));
+        const double w = sun_covered(sun, shade, a * per_km) - sun_covered(sun, shade, b * per_km);
+        if (w == 0.0) continue;
+        m.circle_km_.push_back(k + 1 == PENUMBRA_RINGS ? outer : at(node[k]));
+        m.weight_.push_back(w);
+    }
+    return m;
+}
+
+double mutual_photometry::passive_light(double x_km, double y_km) const {
+    double lost = 0.0;
+    for (size_t k = 0; k < circle_km_.size(); ++k)
+        lost += weight_[k] * disk_.inside(x_km / radius_km_, y_km / radius_km_, circle_km_[k] / radius_km_);
+    return std::clamp(1.0 - lost, 0.0, 1.0);
+}
+
+bool mutual_model::position(double jd, double shift_days, double across_km, double* x, double* y) const {
+    const size_t n = x_km.size();
+    if (n < 4 || !(step_days > 0.0)) return false;
+    const double u = (jd - shift_days - first_jd) / step_days;
+    if (!(u >= 0.0 && u <= static_cast<double>(n - 1))) return false;
+    const size_t i = std::min(n - 2, static_cast<size_t>(u));
+    const double f = u - static_cast<double>(i);
+    auto piece = [&](const std::vector<double>& v) {
+        const double p1 = v[i], p2 = v[i + 1];
+        const double p0 = i > 0 ? v[i - 1] : 2.0 * p1 - p2, p3 = i + 2 < n ? v[i + 2] : 2.0 * p2 - p1;
+        return p1 + 0.5 * f * (p2 - p0 + f * (2.0 * p0 - 5.0 * p1 + 4.0 * p2 - p3 + f * (3.0 * (p1 - p2) + p3 - p0)));
+    };
+    *x = piece(x_km) + across_km * across[0];
+    *y = piece(y_km) + across_km * across[1];
+    return true;
+}
+
+double mutual_model::passive_light(double jd, double shift_days, double across_km) const {
+    double x = 0.0, y = 0.0;
+    if (!position(jd, shift_days, across_km, &x, &y)) return 1.0;
+    return photometry.passive_light(x, y);
+}
+
+double mutual_model::flux(double jd, bool pair, double shift_days, double across_km) const {
+    const double left = passive_light(jd, shift_days, across_km);
+    return pair ? pair_light(active, passive, 1.0 - left) : left;
+}
+
+double photometric_minimum(const mutual_model& model, double from, double to, double shift_days, double across_km) {
+    if (model.law.kind == reflectance::uniform) return model.maximum_jd + shift_days;
+    auto light = [&](double t) { return model.passive_light(t, shift_days, across_km); };
+    // Samples a second apart (up to 2000), then golden section between the lowest one's neighbours.
+    const int samples = std::clamp(static_cast<int>((to - from) * SECONDS_PER_DAY), 240, 2000);
+    const double step = (to - from) / samples;
+    int best = 0;
+    double low = HUGE_VAL;
+    for (int k = 0; k <= samples; ++k) {
+        const double v = light(from + k * step);
+        if (v < low) low = v, best = k;
+    }
+    const double a = from + std::max(0, best - 1) * step, b = from + std::min(samples, best + 1) * step;
+    const minimum_result m = golden_section_minimum(call_object<decltype(light)>, &light, a, b,
+                                                    0.01 / SECONDS_PER_DAY, from + best * step, low, -HUGE_VAL);
+    const double at = 0.5 * (m.low + m.high), least = std::fmin(light(at), low);
+    // A flat bottom (the whole disk hidden or in the umbra): its middle, between the edges
+    // where the light rises above it.
+    constexpr double FLAT = 1e-9;
+    auto edge = [&](double direction) {
+        double in = at, out = at;
+        for (int k = 1;; ++k) {
+            out = at + direction * k * step;
+            if (light(out) > least + FLAT || (direction < 0 ? out <= from : out >= to)) break;
+            in = out;
+        }
+        for (int k = 0; k < 50; ++k) {
+            const double mid = 0.5 * (in + out);
+            (light(mid) <= least + FLAT ? in : out) = mid;
+        }
+        return 0.5 * (in + out);
+    };
+    const double first = edge(-1.0), last = edge(1.0);
+    return last - first > 0.02 / SECONDS_PER_DAY ? 0.5 * (first + last) : at;
 }

@@ -20,6 +20,10 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
+
+#include "mutual_event.h"
 
 // The Sun's linear limb-darkening coefficient (above).
 constexpr double SUN_LIMB_DARKENING_U = 0.6;
@@ -43,3 +47,94 @@ double eclipse_covered(int16_t active, int16_t passive, double separation_km, do
 
 // The pair's light left when the passive's light has fallen by passive_drop.
 double pair_light(int16_t active, int16_t passive, double passive_drop);
+
+// The laws of reflectance (reflectance, photometric_law) are in mutual_event.h.
+
+// The law named on the command line: "uniform", "lambert", "lommel-seeliger" (or "ls"),
+// "minnaert" with its exponent after a colon ("minnaert:0.6"); false when the text is
+// none of these or the exponent is not in (0, 2].
+bool read_photometric_law(const char* text, photometric_law* law);
+
+
+// The passive satellite's disk as it is lit and seen: in the sky plane seen from the
+// observer (occultation; x toward the Sun's side) or in the plane seen from the Sun
+// (eclipse; x toward the observer's side), the unit disk. inside() gives the part of the
+// disk's light within a circle (centre and radius in the satellite's radii): the integral
+// over x, by Gauss-Legendre nodes spread over the circle's overlap with the disk, of the
+// light along each chord, read from a table of running integrals along the columns (x, and
+// y as a fraction of the column's half-height) interpolated bilinearly. The nodes move
+// with the circle, so that the light changes smoothly as the circle moves.
+class disk_light {
+public:
+    static constexpr int COLUMNS = 257, ROWS = 129;  // the table's nodes across x and along each column
+    static constexpr int CHORDS = 64;                // the nodes of the integral over x
+    disk_light() = default;                          // no light: inside() is 0
+    disk_light(photometric_law law, double phase_rad, bool seen_from_sun);
+    double inside(double x, double y, double r) const;
+
+private:
+    double running(double x, double v) const;  // the light along the column x below v h(x)
+    double integral(double x, double y, double r) const;  // the light within the circle
+    std::vector<double> table_;                // COLUMNS columns of ROWS running integrals
+    double total_ = 1.0;
+};
+
+// An event's light as a function of where the occulting disk's centre, or the shadow's
+// axis, lies in the plane of the passive's disk (km from its centre, in the disk_light's
+// axes). passive_light is the part of the passive's light left, 0 to 1.
+class mutual_photometry {
+public:
+    // Occultation: the occulting disk's radius at the passive's distance (km).
+    static mutual_photometry occultation(int16_t active, int16_t passive, photometric_law law, double phase_rad,
+                                         double shade_km);
+    // Eclipse: the passive's distance behind the active along the shadow's axis and the
+    // Sun's distance from the active (km).
+    static mutual_photometry eclipse(int16_t active, int16_t passive, photometric_law law, double phase_rad,
+                                     double shadow_distance_km, double sun_distance_km);
+    double passive_light(double x_km, double y_km) const;
+    mutual_photometry() = default;  // no event: the light is all there
+
+private:
+    mutual_photometry(photometric_law law, double phase_rad, bool eclipse);
+    disk_light disk_;
+    double radius_km_ = 1.0;
+    // The light taken, as a sum of circles about the centre or the axis, each taking its
+    // weight of the light within it (one circle for an occultation; rings of the penumbra
+    // for an eclipse).
+    std::vector<double> circle_km_, weight_;
+};
+
+// An event's light over time: its photometry and the track of the occulting disk's centre
+// (or the shadow's axis) across the passive's plane, sampled every MUTUAL_TRACK_STEP_SECONDS
+// (TT) and interpolated by cubic (Catmull-Rom) pieces; the plane's axes are those at the
+// geometric maximum. Outside the samples the event is over and the light is all there.
+constexpr double MUTUAL_TRACK_STEP_SECONDS = 10.0;
+struct mutual_model {
+    int16_t kind = 0, active = 0, passive = 0;
+    photometric_law law;
+    double phase_rad = 0.0;  // the Sun-passive-observer angle at maximum
+    mutual_photometry photometry;
+    double first_jd = 0.0, step_days = 0.0;  // the first sample (TT) and the step
+    std::vector<double> x_km, y_km;          // the track
+    double maximum_jd = 0.0;                 // the geometric maximum (TT)
+    double along[2] = {1.0, 0.0}, across[2] = {0.0, 1.0};  // unit vectors in the plane at maximum
+    double speed_km_per_s = 0.0;                           // along the track at maximum
+    // On the sky: the distance from the viewer (the observer for an occultation, the Sun for
+    // an eclipse) in km, and the plane's x and y axes as components east and north there.
+    double viewer_km = 1.0;
+    double x_east = 1.0, x_north = 0.0, y_east = 0.0, y_north = 1.0;
+
+    // Where the track is at jd (TT), moved later by shift_days and across by across_km
+    // (false: outside the samples).
+    bool position(double jd, double shift_days, double across_km, double* x, double* y) const;
+    // The passive's light left (0 to 1), and the light as the flux is counted: the pair's
+    // when pair, else the passive's alone.
+    double passive_light(double jd, double shift_days = 0.0, double across_km = 0.0) const;
+    double flux(double jd, bool pair, double shift_days = 0.0, double across_km = 0.0) const;
+};
+
+// The instant (TT) of the least light between from and to: the photometric minimum. A flat
+// bottom (a total event) gives its middle; the uniform law gives the geometric maximum,
+// since its bottom is flat or sits there.
+double photometric_minimum(const mutual_model& model, double from, double to, double shift_days = 0.0,
+                           double across_km = 0.0);

@@ -453,6 +453,8 @@ mutual_result mutual_events(const ephemeris& eph, const span_request& request, d
         e.maximum_jd_tt = m.maximum;
         e.end_jd_tt = m.end;
         e.drop = m.drop;
+        e.photometric_minimum_jd_tt = m.photometric_minimum;
+        e.reflectance = law_text(default_photometric_law(m.passive));
         e.separation_km = m.separation_km;
         e.listed = m.reported;
         e.type = mutual_type_word(m);

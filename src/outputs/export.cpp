@@ -107,17 +107,18 @@ contact_fields fields_of(const feature_crossing& t, const run_inputs& run) {
 // -m: the columns of a mutual event, after the others (empty in the other rows). The common
 // columns of its row give its maximum: type "mutual", kind occultation or eclipse, contact
 // "maximum", its times and the site's altitudes then.
-constexpr int MUTUAL_COLUMN_COUNT = 30;
+constexpr int MUTUAL_COLUMN_COUNT = 33;
 constexpr const char* MUTUAL_COLUMNS[MUTUAL_COLUMN_COUNT] = {
     "active",          "active_name",         "passive",              "passive_name",     "code",
     "mutual_type",     "start_tt",            "start_utc",            "start_jd_tt",      "max_tt",
     "max_utc",         "max_jd_tt",           "end_tt",               "end_utc",          "end_jd_tt",
     "penumbra_start_tt", "penumbra_start_utc", "penumbra_start_jd_tt", "penumbra_end_tt", "penumbra_end_utc",
     "penumbra_end_jd_tt", "drop",             "drop_mag",             "covered",          "diameter_covered",
-    "separation_km",   "separation_arcsec",   "impact",               "jupiter_distance", "left_out"};
+    "separation_km",   "separation_arcsec",   "impact",               "jupiter_distance", "left_out",
+    "photometric_minimum_utc", "photometric_minimum_jd_tt", "reflectance"};
 // The JSON types of the mutual columns: a number, else a string.
 bool mutual_column_is_number(int k) {
-    return k == 0 || k == 2 || k == 8 || k == 11 || k == 14 || k == 17 || k == 20 || (k >= 21 && k <= 28);
+    return k == 0 || k == 2 || k == 8 || k == 11 || k == 14 || k == 17 || k == 20 || (k >= 21 && k <= 28) || k == 31;
 }
 constexpr const char* const MUTUAL_KIND_NAMES[2] = {"occultation", "eclipse"};
 
@@ -214,6 +215,11 @@ mutual_fields fields_of(const mutual_event& e, const run_inputs& run) {
     v[27] = number("%.4f", e.impact);
     v[28] = number("%.3f", e.jupiter_distance_radii);
     v[29] = MUTUAL_LEFT_OUT_WORDS[e.left_out];
+    v[30] = utc_of(leaps, e.photometric_minimum);
+    v[31] = number("%.7f", e.photometric_minimum);
+    const photometric_law law = run.options.photometry.given ? run.options.photometry.law
+                                                             : default_photometric_law(e.passive);
+    v[32] = law_text(law);
     return f;
 }
 

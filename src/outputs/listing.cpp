@@ -6,6 +6,7 @@
 #include "date.h"
 #include "universal_time.h"
 #include "event_line.h"
+#include "fit_report.h"
 #include "night_plan.h"
 #include "output_messages.h"
 #include "output_table.h"
@@ -78,6 +79,7 @@ void print_body(FILE* stream, const run_inputs& run, const run_results& results)
             std::fprintf(stream, "%s\n", radio_line(results.radio_windows[static_cast<size_t>(item.index)], run).c_str());
         else print_mutual(stream, results.mutual_events[static_cast<size_t>(item.index)], run.options.clock);
     }
+    print_fit(stream, run, results);
 }
 
 }  // namespace

@@ -117,9 +117,10 @@ std::string mutual_line(const mutual_event& e, const report_clock& clock) {
     format_listed_time(start, e.start, clock);
     mutual_code(e, code);
     int n = std::snprintf(text, sizeof text,
-                          "%s %s %s %s, %s: start %s  max %s  end %s  drop %.2f (%.2f mag)  %s %.2f  sep %.0f km", code,
-                          SATELLITE_NAMES[e.active], MUTUAL_KIND_VERBS[e.kind], SATELLITE_NAMES[e.passive],
+                          "%s %s %s %s, %s: start %s  max %s  light min %s  end %s  drop %.2f (%.2f mag)  %s %.2f  sep %.0f km",
+                          code, SATELLITE_NAMES[e.active], MUTUAL_KIND_VERBS[e.kind], SATELLITE_NAMES[e.passive],
                           mutual_type_word(e), start, time_of_day(e.maximum, clock).c_str(),
+                          time_of_day(e.photometric_minimum, clock).c_str(),
                           time_of_day(e.end, clock).c_str(), e.drop, magnitude_drop(e.drop),
                           e.kind == MUTUAL_ECLIPSE ? "umbra" : "covered", e.fraction, e.separation_km);
     if (e.kind == MUTUAL_ECLIPSE && n > 0 && static_cast<size_t>(n) < sizeof text)

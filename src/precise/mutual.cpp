@@ -153,10 +153,123 @@ bool contact_instant(const root_result& r, double* jd) {
     return true;
 }
 
+// The event's plane at the passive, its axes and where the active's disk centre (or the
+// shadow's axis) lies in it, at an observed instant.
+struct plane_place {
+    vec3 offset;        // km: the active's centre seen from the viewer, or the shadow's axis, less the passive's
+    vec3 toward_viewer; // unit: from the passive to the observer (occultation) or to the Sun (eclipse)
+    vec3 other;         // unit: from the passive to the Sun (occultation) or to the observer (eclipse)
+    double viewer_km;   // the passive's distance from the viewer
+    double shade_km, shadow_distance_km, sun_distance_km;
+};
+
+plane_place plane_at(session& state, viewer site, int16_t kind, int16_t active, int16_t passive, double t) {
+    plane_place p = {};
+    const vec3 o = observer_at(state, site, t);
+    const vec3 m = retarded(state, satellite_body(passive), t, o);
+    const double emitted = t - length(m - o) / SPEED_OF_LIGHT_AU_PER_DAY;
+    const vec3 sun = retarded(state, SE_SUN, emitted, m);
+    if (kind == MUTUAL_OCCULTATION) {
+        const vec3 front = retarded(state, satellite_body(active), t, o) - o, back = m - o;
+        const double km = length(back) * KM_PER_AU;
+        p.offset = (unit(front) - unit(back)) * km;
+        p.toward_viewer = unit(o - m);
+        p.other = unit(sun - m);
+        p.viewer_km = km;
+        p.shade_km = std::asin(SATELLITE_RADIUS_KM[active] / (length(front) * KM_PER_AU)) * km;
+        return p;
+    }
+    const vec3 away = unit(m - sun);
+    vec3 n = position(state, satellite_body(active), emitted);
+    for (int k = 0; k < 2; ++k)
+        n = position(state, satellite_body(active), emitted - dot(m - n, away) / SPEED_OF_LIGHT_AU_PER_DAY);
+    const vec3 axis = unit(n - sun);
+    const vec3 q = (m - n) * KM_PER_AU;
+    const double d = dot(q, axis);
+    p.offset = (q - axis * d) * -1.0;
+    p.toward_viewer = axis * -1.0;
+    p.other = unit(o - m);
+    p.viewer_km = length(m - sun) * KM_PER_AU;
+    p.shadow_distance_km = d;
+    p.sun_distance_km = length(n - sun) * KM_PER_AU;
+    return p;
+}
+
+photometric_law law_for(const photometric_law* chosen, int16_t passive) {
+    return chosen ? *chosen : default_photometric_law(passive);
+}
+
+// The half-width of the stretch the track covers beyond the event's ends: room for the
+// fitted time offsets.
+constexpr double TRACK_MARGIN_DAYS = 30.0 / 1440.0;
+
 }  // namespace
 
+mutual_model mutual_model_of(ephemeris_session& state, const mutual_event& e, const observer_site* place,
+                             const leap_second_table* leaps, photometric_law law) {
+    const viewer site = {place, leaps};
+    mutual_model model;
+    model.kind = e.kind;
+    model.active = e.active;
+    model.passive = e.passive;
+    model.law = law;
+    model.maximum_jd = e.maximum;
+    const plane_place at_max = plane_at(state, site, e.kind, e.active, e.passive, e.maximum);
+    const vec3 z = at_max.toward_viewer;
+    model.phase_rad = angle_between(z, at_max.other);
+    vec3 x = at_max.other - z * dot(at_max.other, z);
+    if (length(x) < 1e-12) x = std::fabs(z.z) < 0.9 ? vec3{0.0, 0.0, 1.0} : vec3{1.0, 0.0, 0.0}, x = x - z * dot(x, z);
+    x = unit(x);
+    const vec3 y = cross(z, x);
+    model.photometry = e.kind == MUTUAL_OCCULTATION
+        ? mutual_photometry::occultation(e.active, e.passive, law, model.phase_rad, at_max.shade_km)
+        : mutual_photometry::eclipse(e.active, e.passive, law, model.phase_rad, at_max.shadow_distance_km,
+                                     at_max.sun_distance_km);
+    // The sky's east and north at the passive, seen from the viewer (ICRF: z is the pole).
+    const vec3 sight = z * -1.0;
+    const vec3 east = unit(cross(vec3{0.0, 0.0, 1.0}, sight)), north = cross(sight, east);
+    model.viewer_km = at_max.viewer_km;
+    model.x_east = dot(x, east);
+    model.x_north = dot(x, north);
+    model.y_east = dot(y, east);
+    model.y_north = dot(y, north);
+    // The track.
+    const bool eclipse = e.kind == MUTUAL_ECLIPSE;
+    const double first = std::fmax((eclipse ? e.penumbra_start : e.start) - TRACK_MARGIN_DAYS, e.maximum - LONGEST_DAYS);
+    const double last = std::fmin((eclipse ? e.penumbra_end : e.end) + TRACK_MARGIN_DAYS, e.maximum + LONGEST_DAYS);
+    model.step_days = MUTUAL_TRACK_STEP_SECONDS / SECONDS_PER_DAY;
+    const long count = static_cast<long>(std::ceil((last - first) / model.step_days)) + 1;
+    model.first_jd = first;
+    model.x_km.reserve(static_cast<size_t>(count));
+    model.y_km.reserve(static_cast<size_t>(count));
+    // Inside a refinement the tables of its stretch are already there.
+    const bool own_tables = state.tables.empty();
+    const int bodies[5] = {SE_EARTH, SE_SUN, JUPITER_CENTRE, satellite_body(e.active), satellite_body(e.passive)};
+    if (own_tables) prepare_tables(state, bodies, 5, first - TABLE_LIGHT_MARGIN_DAYS, last + TABLE_LIGHT_MARGIN_DAYS);
+    for (long k = 0; k < count; ++k) {
+        const plane_place p = plane_at(state, site, e.kind, e.active, e.passive, first + k * model.step_days);
+        model.x_km.push_back(dot(p.offset, x));
+        model.y_km.push_back(dot(p.offset, y));
+    }
+    if (own_tables) drop_tables(state);
+    // The motion at maximum.
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    const double h = 30.0 / SECONDS_PER_DAY;
+    if (model.position(e.maximum - h, 0.0, 0.0, &x0, &y0) && model.position(e.maximum + h, 0.0, 0.0, &x1, &y1)) {
+        const double dx = x1 - x0, dy = y1 - y0, v = std::hypot(dx, dy);
+        if (v > 0.0) {
+            model.along[0] = dx / v;
+            model.along[1] = dy / v;
+            model.across[0] = -dy / v;
+            model.across[1] = dx / v;
+            model.speed_km_per_s = v / 60.0;
+        }
+    }
+    return model;
+}
+
 mutual_refinement refine_mutual(ephemeris_session& state, const mutual_candidate& c, const observer_site* place,
-                                const leap_second_table* leaps) {
+                                const leap_second_table* leaps, const photometric_law* chosen) {
     const viewer site = {place, leaps};
     const auto failed = [&] {
         return mutual_refinement{{}, false, status::failure(status_code::file_failed, state.error)};
@@ -235,6 +348,13 @@ mutual_refinement refine_mutual(ephemeris_session& state, const mutual_candidate
         e.fraction = occultation_covered(c.passive, a, at_max.separation);
         e.drop = 1.0 - pair_light(c.active, c.passive, e.fraction);
     }
+    // The light at the photometric minimum, by the law of the passive's disk.
+    {
+        const mutual_model model = mutual_model_of(state, e, place, leaps, law_for(chosen, c.passive));
+        e.photometric_minimum = photometric_minimum(model, eclipse ? e.penumbra_start : e.start,
+                                                    eclipse ? e.penumbra_end : e.end);
+        e.drop = 1.0 - model.flux(e.photometric_minimum, !eclipse);
+    }
     // The covered part of the diameter along the line of the centres, and the impact.
     const double shade = std::fabs(at_max.inner);
     e.diameter_covered =
@@ -253,10 +373,11 @@ mutual_refinement refine_mutual(ephemeris_session& state, const mutual_candidate
 }
 
 light_curve mutual_light_curve(ephemeris_session& state, const mutual_event& e, const observer_site* place,
-                               const leap_second_table* leaps) {
+                               const leap_second_table* leaps, const photometric_law* chosen) {
     const bool eclipse = e.kind == MUTUAL_ECLIPSE;
     const double first = eclipse ? e.penumbra_start : e.start, last = eclipse ? e.penumbra_end : e.end;
     std::vector<double> instants = {first, e.maximum, last};
+    if (e.photometric_minimum > first && e.photometric_minimum < last) instants.push_back(e.photometric_minimum);
     const double coarse = std::fmax((last - first) / LIGHT_CURVE_SAMPLES, LIGHT_CURVE_FINE_SECONDS / SECONDS_PER_DAY);
     for (double t = first + coarse; t < last; t += coarse) instants.push_back(t);
     const double fine = LIGHT_CURVE_FINE_SECONDS / SECONDS_PER_DAY;
@@ -269,39 +390,28 @@ light_curve mutual_light_curve(ephemeris_session& state, const mutual_event& e, 
     // Samples closer than a tenth of the fine step are one (the maximum and the ends stay).
     std::vector<double> kept;
     for (const double t : instants) {
-        const bool special = t == first || t == last || t == e.maximum;
+        const bool special = t == first || t == last || t == e.maximum || t == e.photometric_minimum;
         if (!kept.empty() && t - kept.back() < 0.1 * fine) {
             if (special) kept.back() = t;
             continue;
         }
         kept.push_back(t);
     }
-    return mutual_light_at(state, e, kept, place, leaps);
+    return mutual_light_at(state, e, kept, place, leaps, chosen);
 }
 
 light_curve mutual_light_at(ephemeris_session& state, const mutual_event& e, const std::vector<double>& instants,
-                            const observer_site* place, const leap_second_table* leaps) {
-    const viewer site = {place, leaps};
+                            const observer_site* place, const leap_second_table* leaps, const photometric_law* chosen) {
     const bool eclipse = e.kind == MUTUAL_ECLIPSE;
-    const double first = eclipse ? e.penumbra_start : e.start, last = eclipse ? e.penumbra_end : e.end;
-    // The places from tables fitted over the event (instants beyond it read the files).
-    const int bodies[5] = {SE_EARTH, SE_SUN, JUPITER_CENTRE, satellite_body(e.active), satellite_body(e.passive)};
-    prepare_tables(state, bodies, 5, first - TABLE_LIGHT_MARGIN_DAYS, last + TABLE_LIGHT_MARGIN_DAYS);
-    const mutual_candidate c = {e.kind, e.active, e.passive, e.maximum};
+    // The model's track covers the event and half an hour about it; outside, the light is all there.
+    const mutual_model model = mutual_model_of(state, e, place, leaps, law_for(chosen, e.passive));
     light_curve curve;
     curve.samples.reserve(instants.size());
     for (const double t : instants) {
-        const mutual_geometry g = geometry_at(state, site, c, t);
-        double flux, pair;
-        if (eclipse) {
-            flux = 1.0 - eclipse_covered(e.active, e.passive, g.separation, g.shadow_distance, g.sun_distance);
-            pair = pair_light(e.active, e.passive, 1.0 - flux);
-        } else {
-            flux = pair = pair_light(e.active, e.passive, occultation_covered(e.passive, g.inner, g.separation));
-        }
-        curve.samples.push_back({t, flux, pair});
+        const double left = model.passive_light(t);
+        const double pair = pair_light(e.active, e.passive, 1.0 - left);
+        curve.samples.push_back({t, eclipse ? left : pair, pair});
     }
-    drop_tables(state);
     if (!state.error.empty()) return {{}, status::failure(status_code::file_failed, state.error)};
     return curve;
 }

@@ -20,6 +20,7 @@
 #include "event.h"
 #include "leap_seconds.h"
 #include "mutual_event.h"
+#include "mutual_light.h"
 #include "observer_site.h"
 #include "sky_positions.h"
 #include "status.h"
@@ -145,8 +146,11 @@ struct mutual_refinement {
 
 // Mutual events: a candidate of the first pass refined on the files, seen from the Earth's
 // centre (site null) or from a site. Contacts and maximum to a millisecond.
+// The drop is the light's at the photometric minimum, by the chosen law of reflectance
+// (null: each passive satellite's default, mutual_light.h).
 mutual_refinement refine_mutual(ephemeris_session& session, const mutual_candidate& candidate,
-                                const observer_site* site, const leap_second_table* leaps = nullptr);
+                                const observer_site* site, const leap_second_table* leaps = nullptr,
+                                const photometric_law* law = nullptr);
 
 // The predicted light curve of a refined event, seen from the Earth's centre (site null) or
 // a site: from the first contact (an eclipse's penumbral one) to the last, every
@@ -161,11 +165,17 @@ struct light_curve {
     status state;
 };
 light_curve mutual_light_curve(ephemeris_session& session, const mutual_event& event, const observer_site* site,
-                               const leap_second_table* leaps = nullptr);
+                               const leap_second_table* leaps = nullptr, const photometric_law* law = nullptr);
 // The same model at the caller's instants (TT, any order), one sample each: the event's
 // kind, pair, maximum and first and last contacts are read.
 light_curve mutual_light_at(ephemeris_session& session, const mutual_event& event, const std::vector<double>& instants,
-                            const observer_site* site, const leap_second_table* leaps = nullptr);
+                            const observer_site* site, const leap_second_table* leaps = nullptr,
+                            const photometric_law* law = nullptr);
+
+// An event's light model (its photometry and its track, mutual_light.h), seen from the
+// Earth's centre (site null) or a site, by a law of reflectance.
+mutual_model mutual_model_of(ephemeris_session& session, const mutual_event& event, const observer_site* site,
+                             const leap_second_table* leaps, photometric_law law);
 
 // The values of a mutual event's geometry, km at the passive.
 enum class mutual_value {

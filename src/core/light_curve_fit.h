@@ -1,0 +1,56 @@
+// The fit of an observed light curve to a predicted mutual event (src/fit has how): what
+// the run found, for the writers.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+constexpr double FIT_REJECT_SIGMA = 4.0;
+
+struct fit_result {
+    bool pair = true;  // the flux counted: both satellites (true) or the target alone
+    // The fitted parameters and their one-sigma uncertainties.
+    double shift_s = 0.0, shift_sigma_s = 0.0;         // dt, along the track
+    double across_km = 0.0, across_sigma_km = 0.0;     // signed, in the direction of mutual_model::across
+    double scale = 1.0, scale_sigma = 0.0;
+    double added = 0.0, added_sigma = 0.0;
+    double slope_per_hour = 0.0, slope_sigma_per_hour = 0.0;
+    // The mirror solution across the track, when the data cannot tell the side.
+    bool mirror = false;
+    double mirror_across_km = 0.0;
+    // What an observer reports.
+    double predicted_minimum_jd_tt = 0.0;  // the model's photometric minimum
+    double observed_minimum_jd_tt = 0.0;   // the fitted curve's
+    double minimum_sigma_s = 0.0;
+    double o_minus_c_s = 0.0;              // observed minus predicted minimum
+    double along_track_km = 0.0, along_sigma_km = 0.0;  // observed relative position less predicted
+    double o_minus_c_mas = 0.0, o_minus_c_sigma_mas = 0.0;
+    double delta_x_mas = 0.0, delta_y_mas = 0.0;  // on the sky, east and north (seen from the viewer)
+    double depth_observed = 0.0, depth_predicted = 0.0;
+    double rms = 0.0;
+    double reduced_chi_square = 0.0;
+    int32_t points = 0, rejected = 0;
+    int32_t iterations = 0;
+    // The points as fitted, for the picture: residuals (observed - fitted), and whether used.
+    std::vector<double> residual;
+    std::vector<bool> used;
+};
+
+// The run's fit, for the outputs: the event fitted (its index among the mutual events),
+// the observation's points and clock, the result, and the predicted and fitted curves sampled
+// over the observation's span.
+struct fit_curve_sample {
+    double jd;  // TT
+    double predicted, fitted;
+};
+struct run_fit {
+    bool done = false;
+    int32_t event = -1;
+    std::string file;
+    std::string clock;  // the observation's times: "UTC" or "TT"
+    std::vector<double> jd_tt, flux, error;
+    std::string law;  // the law of reflectance of the model, as --law names it
+    fit_result result;
+    std::vector<fit_curve_sample> curve;
+};

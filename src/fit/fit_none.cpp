@@ -1,0 +1,10 @@
+// The build without GSL: no fit.
+#include "fit.h"
+
+bool fit_built() { return false; }
+
+fit_outcome fit_light_curve(const mutual_model&, const observation&, bool) {
+    return {{}, status::failure(status_code::not_converged, "this build has no fit (it was built without GSL)")};
+}
+
+double fitted_flux(const mutual_model&, const fit_result&, double, bool) { return 1.0; }

@@ -1,0 +1,173 @@
+#include "observation.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "constants.h"
+#include "date.h"
+#include "universal_time.h"
+
+namespace {
+
+std::string trimmed(const std::string& s) {
+    size_t a = 0, b = s.size();
+    while (a < b && std::isspace(static_cast<unsigned char>(s[a]))) ++a;
+    while (b > a && std::isspace(static_cast<unsigned char>(s[b - 1]))) --b;
+    return s.substr(a, b - a);
+}
+
+// A field as the messages quote it: printable, and short.
+std::string quoted(const std::string& s) {
+    std::string q;
+    for (const char c : s.substr(0, 40)) q += std::isprint(static_cast<unsigned char>(c)) ? c : '?';
+    return "\"" + q + (s.size() > 40 ? "...\"" : "\"");
+}
+
+// A decimal number filling the field (no inf or nan, no hexadecimal).
+bool plain_number(const std::string& field, double* value) {
+    if (field.empty()) return false;
+    for (const char c : field)
+        if (!(std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E'))
+            return false;
+    char* end = nullptr;
+    *value = std::strtod(field.c_str(), &end);
+    return end && *end == '\0' && std::isfinite(*value);
+}
+
+// ISO 8601 UTC: 2009-05-17T16:22:00.5Z (a space for the T, the Z optional).
+bool iso_utc(const std::string& field, double* jd_utc) {
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0, n = 0;
+    double s = 0.0;
+    if (std::sscanf(field.c_str(), "%d-%d-%d%*[T ]%d:%d:%lf%n", &y, &mo, &d, &h, &mi, &s, &n) != 6) return false;
+    const std::string rest = field.substr(static_cast<size_t>(n));
+    if (!(rest.empty() || rest == "Z")) return false;
+    if (mo < 1 || mo > 12 || d < 1 || d > 31 || h < 0 || h > 23 || mi < 0 || mi > 59 || !(s >= 0.0 && s < 61.0))
+        return false;
+    *jd_utc = dmy_to_day(static_cast<int16_t>(d), static_cast<int16_t>(mo), y, CALENDAR_GREGORIAN) - 0.5 +
+              (h * 3600.0 + mi * 60.0 + s) / SECONDS_PER_DAY;
+    return true;
+}
+
+std::vector<std::string> split(const std::string& line, bool csv) {
+    std::vector<std::string> fields;
+    if (csv) {
+        size_t start = 0;
+        for (;;) {
+            const size_t comma = line.find(',', start);
+            fields.push_back(trimmed(line.substr(start, comma == std::string::npos ? std::string::npos : comma - start)));
+            if (comma == std::string::npos) break;
+            start = comma + 1;
+        }
+    } else {
+        size_t k = 0;
+        while (k < line.size()) {
+            while (k < line.size() && std::isspace(static_cast<unsigned char>(line[k]))) ++k;
+            const size_t a = k;
+            while (k < line.size() && !std::isspace(static_cast<unsigned char>(line[k]))) ++k;
+            if (k > a) fields.push_back(line.substr(a, k - a));
+        }
+    }
+    return fields;
+}
+
+observation_read refused(const std::string& reason) { return {{}, status::failure(status_code::bad_input, reason)}; }
+
+}  // namespace
+
+observation_read read_observation(const std::string& text, const std::string& name, double day_jd_utc,
+                                  const leap_second_table* leaps) {
+    observation_read got;
+    observation& o = got.points;
+    const std::string where = "the observation " + name;
+    // The lines, with their numbers; notes and blank lines left out.
+    std::vector<std::pair<int, std::string>> lines;
+    {
+        int number = 0;
+        size_t start = 0;
+        while (start <= text.size()) {
+            const size_t end = text.find('\n', start);
+            std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+            ++number;
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            if (line.find('\0') != std::string::npos) return refused(where + " is not text (line " + std::to_string(number) + ")");
+            const std::string t = trimmed(line);
+            if (!t.empty() && t[0] != '#') lines.push_back({number, t});
+            if (end == std::string::npos) break;
+            start = end + 1;
+        }
+    }
+    if (lines.empty()) return refused(where + " has no points");
+    // A header (a letter in the first line) makes it CSV.
+    const std::string& first = lines[0].second;
+    bool csv = false;
+    for (const char c : first)
+        if (std::isalpha(static_cast<unsigned char>(c)) && c != 'e' && c != 'E') csv = true;
+    int time_column = 0, flux_column = 1, error_column = -1, time_kind = 0;  // 0 minutes, 1 utc, 2 jd_utc, 3 jd_tt
+    size_t first_point = 0;
+    if (csv) {
+        const std::vector<std::string> head = split(first, true);
+        time_column = flux_column = -1;
+        for (size_t k = 0; k < head.size(); ++k) {
+            std::string h;
+            for (const char c : head[k]) h += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            const int col = static_cast<int>(k);
+            if (h == "utc" || h == "jd_utc" || h == "jd_tt") {
+                if (time_column >= 0) return refused(where + " has two time columns (" + head[static_cast<size_t>(time_column)] + " and " + head[k] + ")");
+                time_column = col;
+                time_kind = h == "utc" ? 1 : h == "jd_utc" ? 2 : 3;
+            } else if (h == "flux") flux_column = col;
+            else if (h == "error") error_column = col;
+        }
+        if (time_column < 0 || flux_column < 0)
+            return refused(where + ": its header " + quoted(first) +
+                           " needs a time column (utc, jd_utc or jd_tt) and a flux column");
+        first_point = 1;
+        if (lines.size() == 1) return refused(where + " has a header and no points");
+    }
+    o.clock = time_kind == 3 ? "TT" : "UTC";
+    int previous_line = 0;
+    for (size_t k = first_point; k < lines.size(); ++k) {
+        const int number = lines[k].first;
+        const std::string at = where + ", line " + std::to_string(number);
+        const std::vector<std::string> f = split(lines[k].second, csv);
+        const int needed = std::max(time_column, std::max(flux_column, error_column)) + 1;
+        if (static_cast<int>(f.size()) < needed)
+            return refused(at + " has " + (f.size() == 1 ? std::string("one column") : std::to_string(f.size()) + " columns") +
+                           ": a time and a flux are needed" + (csv ? " (as the header says)" : ""));
+        double t = 0.0, flux = 0.0, error = 0.0;
+        const std::string& tf = f[static_cast<size_t>(time_column)];
+        if (time_kind == 1) {
+            if (!iso_utc(tf, &t)) return refused(at + ": " + quoted(tf) + " is not a UTC time as 2009-05-17T16:22:00.5Z");
+            t = instant_of_universal_time(leaps, t);
+        } else {
+            if (!plain_number(tf, &t)) return refused(at + ": the time " + quoted(tf) + " is not a number");
+            if (time_kind == 0) t = instant_of_universal_time(leaps, day_jd_utc + t / MINUTES_PER_DAY);
+            else if (time_kind == 2) t = instant_of_universal_time(leaps, t);
+        }
+        const std::string& ff = f[static_cast<size_t>(flux_column)];
+        if (!plain_number(ff, &flux)) return refused(at + ": the flux " + quoted(ff) + " is not a finite number");
+        if (error_column >= 0) {
+            const std::string& ef = f[static_cast<size_t>(error_column)];
+            if (!plain_number(ef, &error) || !(error > 0.0))
+                return refused(at + ": the error " + quoted(ef) + " is not a positive number");
+            o.error.push_back(error);
+        }
+        if (!o.jd_tt.empty()) {
+            const double gap = (t - o.jd_tt.back()) * SECONDS_PER_DAY;
+            if (gap == 0.0 || std::fabs(gap) < 1e-4)
+                return refused(at + ": its time repeats line " + std::to_string(previous_line) + "'s");
+            if (gap < 0.0)
+                return refused(at + ": its time is before line " + std::to_string(previous_line) +
+                               "'s (the times must increase)");
+        }
+        o.jd_tt.push_back(t);
+        o.flux.push_back(flux);
+        previous_line = number;
+    }
+    if (o.jd_tt.size() < FIT_FEWEST_POINTS)
+        return refused(where + " has " + std::to_string(o.jd_tt.size()) + " points; a fit needs at least " +
+                       std::to_string(FIT_FEWEST_POINTS));
+    return got;
+}

@@ -1,0 +1,43 @@
+#include "fit_report.h"
+
+#include <cmath>
+#include <string>
+
+#include "mutual_event.h"
+#include "satellite_table.h"
+#include "text_forms.h"
+
+namespace {
+
+constexpr const char* const FLUX_WORDS[2] = {"the target's flux alone", "the flux of both satellites"};
+
+}  // namespace
+
+void print_fit(FILE* stream, const run_inputs& run, const run_results& results) {
+    const run_fit& f = results.fit;
+    if (!f.done) return;
+    const fit_result& r = f.result;
+    const mutual_event& e = results.mutual_events[static_cast<size_t>(f.event)];
+    const leap_second_table* leaps = run.options.clock.leap_seconds.get();
+    char code[8];
+    mutual_code(e, code);
+    std::fprintf(stream, "Fit of %s to %s %s %s %s (%s, law %s): %d points, %d rejected, rms %.4f\n",
+                 clean_text(f.file).c_str(), code, SATELLITE_NAMES[e.active], MUTUAL_KIND_VERBS[e.kind],
+                 SATELLITE_NAMES[e.passive], FLUX_WORDS[r.pair ? 1 : 0], f.law.c_str(), r.points, r.rejected, r.rms);
+    std::fprintf(stream, "  observed minimum %s +/- %.1f s  predicted %s  O-C %+.1f +/- %.1f s\n",
+                 utc_of(leaps, r.observed_minimum_jd_tt).c_str(), r.minimum_sigma_s,
+                 utc_of(leaps, r.predicted_minimum_jd_tt).c_str(), r.o_minus_c_s, r.minimum_sigma_s);
+    std::fprintf(stream,
+                 "  along the track %+.0f +/- %.0f km  across %+.0f +/- %.0f km  O-C %.0f +/- %.0f mas"
+                 " (dX %+.0f, dY %+.0f mas, %s)\n",
+                 r.along_track_km, r.along_sigma_km, r.across_km, r.across_sigma_km, r.o_minus_c_mas,
+                 r.o_minus_c_sigma_mas, r.delta_x_mas, r.delta_y_mas,
+                 e.kind == MUTUAL_ECLIPSE ? "heliocentric" : run.options.site_given ? "topocentric" : "geocentric");
+    if (r.mirror)
+        std::fprintf(stream, "  the other side of the track fits as well: across %+.0f km\n", r.mirror_across_km);
+    std::fprintf(stream,
+                 "  depth %.3f observed, %.3f predicted  scale %.4f +/- %.4f  added light %.3f +/- %.3f"
+                 "  slope %+.4f +/- %.4f per hour\n",
+                 r.depth_observed, r.depth_predicted, r.scale, r.scale_sigma, r.added, r.added_sigma, r.slope_per_hour,
+                 r.slope_sigma_per_hour);
+}
