@@ -80,7 +80,7 @@ int read_number_list(const char* text, double* values, int max_count) {
 }
 
 // Advice beside a refusal of the program's own command line (on standard error); an
-// embedded run keeps the refusal alone.
+// run inside another program (the browser module) keeps the refusal alone.
 void hint(FILE* messages, const std::string& text) {
     if (messages == stdout) advise("%s", printable_name(text.c_str()).c_str());
 }

@@ -20,7 +20,7 @@
 // run's, opened when -p or -m asks for it), or an output could not be written or closed.
 int run_satellites(run_context& run, ephemeris_session& session, output_streams& outputs, FILE* screen);
 
-// The start-up every run of a command line shares (the program, its embedded runs, the
+// The start-up every run of a command line shares (the program, the browser module, the
 // benchmarks and the tests): the command line read into run.options, the leap-second
 // table handed to the clock, the window computed. False, with the message written to
 // messages, when the command line or its window is refused.
