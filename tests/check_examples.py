@@ -109,6 +109,11 @@ for source, blocks in ((readme, readme_blocks(readme)), (manual, manual_blocks(m
         work = tempfile.mkdtemp()
         os.makedirs(os.path.join(work, "build"))
         shutil.copy(vsop, os.path.join(work, "vsop.bin"))
+        # The observed light curves the examples of --fit read.
+        curves = os.path.join(os.path.dirname(os.path.abspath(readme)), "tests", "fixtures", "phemu09")
+        for name in os.listdir(curves) if os.path.isdir(curves) else []:
+            if name.endswith(".txt"):
+                shutil.copy(os.path.join(curves, name), work)
         os.symlink(os.path.abspath(satphen), os.path.join(work, "build", "satphen"))
         env = dict(os.environ, PATH=os.path.join(work, "build") + os.pathsep + os.environ.get("PATH", ""))
         out = subprocess.run(["bash", "-c", command], cwd=work, capture_output=True, text=True, timeout=300, env=env)

@@ -214,7 +214,7 @@ fit_outcome fit_light_curve(const mutual_model& model, const observation& points
     }
     solved s = solve(p, start);
     if (!s.ok) {
-        out.state = status::failure(status_code::not_converged, "the fit did not converge");
+        out.state = status::failure(status_code::not_converged, "the fit did not converge (does the curve show the event?)");
         return out;
     }
     // Points far from the first fit set aside, then the fit again.

@@ -167,7 +167,8 @@ observation_read read_observation(const std::string& text, const std::string& na
         previous_line = number;
     }
     if (o.jd_tt.size() < FIT_FEWEST_POINTS)
-        return refused(where + " has " + std::to_string(o.jd_tt.size()) + " points; a fit needs at least " +
+        return refused(where + " has " + std::to_string(o.jd_tt.size()) + (o.jd_tt.size() == 1 ? " point" : " points") +
+                       "; a fit needs at least " +
                        std::to_string(FIT_FEWEST_POINTS));
     return got;
 }

@@ -237,6 +237,73 @@ struct position_fields {
     std::string values[POSITION_COLUMN_COUNT];
 };
 
+// --fit: the columns of the fitted observation, one row after the others. Its common
+// columns give the observed minimum: type "fit", the observation's name, kind, contact
+// "minimum".
+constexpr int FIT_COLUMN_COUNT = 30;
+constexpr const char* FIT_COLUMNS[FIT_COLUMN_COUNT] = {
+    "code",             "observation",          "flux_counted",           "fit_reflectance",
+    "observed_minimum_utc", "observed_minimum_jd_tt", "minimum_sigma_s",   "predicted_minimum_utc",
+    "predicted_minimum_jd_tt", "o_minus_c_s",       "along_track_km",         "along_track_sigma_km",
+    "across_track_km",  "across_track_sigma_km", "mirror_across_track_km", "o_minus_c_mas",
+    "o_minus_c_sigma_mas", "delta_x_mas",        "delta_y_mas",            "depth_observed",
+    "depth_predicted",  "scale",                "added_light",            "added_light_sigma",
+    "slope_per_hour",   "rms",                  "points",                 "rejected",
+    "reduced_chi_square", "iterations"};
+bool fit_column_is_string(int k) { return k <= 4 || k == 7; }
+
+struct fit_fields {
+    contact_fields common;
+    std::string values[FIT_COLUMN_COUNT];
+};
+
+fit_fields fields_of(const run_fit& fit, const run_inputs& run, const run_results& results) {
+    const leap_second_table* leaps = run.options.clock.leap_seconds.get();
+    const fit_result& r = fit.result;
+    const mutual_event& e = results.mutual_events[static_cast<size_t>(fit.event)];
+    fit_fields f;
+    f.common = instant_fields(r.observed_minimum_jd_tt, {}, run);
+    f.common.values[0] = "fit";
+    f.common.values[2] = clean_text(fit.file);
+    f.common.values[3] = e.kind == MUTUAL_ECLIPSE ? "eclipse" : "occultation";
+    f.common.values[4] = "minimum";
+    f.common.values[9] = "true";
+    char code[8];
+    mutual_code(e, code);
+    std::string* v = f.values;
+    v[0] = code;
+    v[1] = clean_text(fit.file);
+    v[2] = r.pair ? "pair" : "target";
+    v[3] = fit.law;
+    v[4] = utc_of(leaps, r.observed_minimum_jd_tt);
+    v[5] = number("%.7f", r.observed_minimum_jd_tt);
+    v[6] = number("%.2f", r.minimum_sigma_s);
+    v[7] = utc_of(leaps, r.predicted_minimum_jd_tt);
+    v[8] = number("%.7f", r.predicted_minimum_jd_tt);
+    v[9] = number("%.2f", r.o_minus_c_s);
+    v[10] = number("%.1f", r.along_track_km);
+    v[11] = number("%.1f", r.along_sigma_km);
+    v[12] = number("%.1f", r.across_km);
+    v[13] = number("%.1f", r.across_sigma_km);
+    v[14] = r.mirror ? number("%.1f", r.mirror_across_km) : "";
+    v[15] = number("%.1f", r.o_minus_c_mas);
+    v[16] = number("%.1f", r.o_minus_c_sigma_mas);
+    v[17] = number("%.1f", r.delta_x_mas);
+    v[18] = number("%.1f", r.delta_y_mas);
+    v[19] = number("%.4f", r.depth_observed);
+    v[20] = number("%.4f", r.depth_predicted);
+    v[21] = number("%.5f", r.scale);
+    v[22] = number("%.4f", r.added);
+    v[23] = number("%.4f", r.added_sigma);
+    v[24] = number("%.5f", r.slope_per_hour);
+    v[25] = number("%.5f", r.rms);
+    v[26] = std::to_string(r.points);
+    v[27] = std::to_string(r.rejected);
+    v[28] = number("%.4f", r.reduced_chi_square);
+    v[29] = std::to_string(r.iterations);
+    return f;
+}
+
 // The extra columns of the CSV: the mutual events' with -m, the positions' with --at, then
 // the radio windows' with --radio that those do not already have.
 std::vector<const char*> extra_columns(const run_inputs& run) {
@@ -247,6 +314,11 @@ std::vector<const char*> extra_columns(const run_inputs& run) {
         for (const char* name : POSITION_COLUMNS) names.push_back(name);
     if (run.options.radio.given)
         for (const char* name : RADIO_COLUMNS)
+            if (std::find_if(names.begin(), names.end(), [&](const char* n) { return std::strcmp(n, name) == 0; }) ==
+                names.end())
+                names.push_back(name);
+    if (run.options.fit.given)
+        for (const char* name : FIT_COLUMNS)
             if (std::find_if(names.begin(), names.end(), [&](const char* n) { return std::strcmp(n, name) == 0; }) ==
                 names.end())
                 names.push_back(name);
@@ -350,6 +422,13 @@ void write_csv(FILE* out, const run_inputs& run, const run_results& results) {
             std::fprintf(out, ",%s", csv_field(column_value(name, POSITION_COLUMNS, f.values, POSITION_COLUMN_COUNT)).c_str());
         std::fputs("\r\n", out);
     });
+    if (results.fit.done) {
+        const fit_fields f = fields_of(results.fit, run, results);
+        for (int k = 0; k < columns; ++k) std::fprintf(out, "%s%s", k ? "," : "", csv_field(f.common.values[k]).c_str());
+        for (const char* name : extra)
+            std::fprintf(out, ",%s", csv_field(column_value(name, FIT_COLUMNS, f.values, FIT_COLUMN_COUNT)).c_str());
+        std::fputs("\r\n", out);
+    }
 }
 
 std::string json_meta(const run_inputs& run) {
@@ -460,6 +539,17 @@ void write_json(FILE* out, const run_inputs& run, const run_results& results) {
         std::fprintf(out, "%s%s}", first ? "" : ",", text.c_str());
         first = false;
     });
+    if (results.fit.done) {
+        const fit_fields f = fields_of(results.fit, run, results);
+        std::string text = "\n    {" + common_json(f.common, run);
+        for (int k = 0; k < FIT_COLUMN_COUNT; ++k) {
+            const std::string& v = f.values[k];
+            const std::string value = v.empty() ? "null" : fit_column_is_string(k) ? json_string(v) : v;
+            text += std::string(", \"") + FIT_COLUMNS[k] + "\": " + value;
+        }
+        std::fprintf(out, "%s%s}", first ? "" : ",", text.c_str());
+        first = false;
+    }
     std::fputs(first ? "]\n}\n" : "\n  ]\n}\n", out);
 }
 

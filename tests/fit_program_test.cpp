@@ -1,0 +1,263 @@
+// --fit end to end: the eight observed curves of the 2009 campaign against the coordinator's
+// fitted model beside each point, the forms of the file, and the bad observations, each with
+// its message, status 1 and nothing written.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "program_runner.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string FIXTURES = std::string(SATPHEN_FIXTURES) + "/phemu09/";
+
+// Whether the build can fit: precise mode and GSL.
+bool skip_without_fit(const program_result& r) {
+    return r.status == 1 && (r.output.find("Precise mode is not available") != std::string::npos ||
+                             r.output.find("This build has no light-curve fit") != std::string::npos);
+}
+
+// Seconds of the day from "2009-05-17T16:22:00.7Z" (the days apart added).
+double iso_seconds(const std::string& t) {
+    int y, mo, d, h, mi;
+    double s;
+    if (std::sscanf(t.c_str(), "%d-%d-%dT%d:%d:%lfZ", &y, &mo, &d, &h, &mi, &s) != 6) return NAN;
+    return d * 86400.0 + h * 3600.0 + mi * 60.0 + s;
+}
+
+struct fitted {
+    double minimum = NAN, sigma = NAN, o_minus_c = NAN, rms = NAN;
+    int points = 0, rejected = 0;
+};
+
+// The fit's lines in the listing.
+fitted read_fit(const std::string& output) {
+    fitted f;
+    std::istringstream in(output);
+    for (std::string line; std::getline(in, line);) {
+        char when[64], predicted[64];
+        double sigma, oc, oc_sigma;
+        if (std::sscanf(line.c_str(), "  observed minimum %63s +/- %lf s  predicted %63s  O-C %lf +/- %lf s", when, &sigma,
+                        predicted, &oc, &oc_sigma) == 5) {
+            f.minimum = iso_seconds(when);
+            f.sigma = sigma;
+            f.o_minus_c = oc;
+        }
+        const size_t at = line.find(" points, ");
+        if (line.rfind("Fit of ", 0) == 0 && at != std::string::npos) {
+            const size_t colon = line.rfind(": ", at);
+            std::sscanf(line.c_str() + colon + 2, "%d points, %d rejected, rms %lf", &f.points, &f.rejected, &f.rms);
+        }
+    }
+    return f;
+}
+
+// The coordinator's minimum (seconds of the day) and the scatter of the observation about
+// that model, from the file's third column.
+struct coordinator {
+    double minimum, scatter;
+    int day;
+};
+coordinator coordinator_of(const std::string& path, int day) {
+    std::ifstream in(path);
+    std::vector<double> t, flux, model;
+    for (double a, b, c; in >> a >> b >> c;) t.push_back(a), flux.push_back(b), model.push_back(c);
+    double low = 2.0;
+    for (const double m : model) low = std::fmin(low, m);
+    size_t first = 0, last = 0;
+    for (size_t k = 0; k < model.size(); ++k)
+        if (model[k] <= low + 1e-6) last = k, first = first ? first : k + 1;
+    double sum = 0.0;
+    for (size_t k = 0; k < t.size(); ++k) sum += (flux[k] - model[k]) * (flux[k] - model[k]);
+    return {day * 86400.0 + 60.0 * 0.5 * (t[first - 1] + t[last]), std::sqrt(sum / t.size()), day};
+}
+
+TEST(Fit, TheCampaignsCurvesOf2009) {
+    const std::string dir = make_scratch("fit_2009");
+    const struct {
+        const char* file;
+        int day, month;
+    } cases[] = {{"G20090509_2o1_ITA_0.txt", 9, 5},  {"G20090517_1o2_DC__0.txt", 17, 5},
+                 {"G20090603_4e2_GAS_0.txt", 3, 6},  {"G20090619_4e3_CRM_0.txt", 19, 6},
+                 {"G20090727_1e2_BLN_0.txt", 27, 7}, {"G20090923_1e2_GJP_0.txt", 23, 9},
+                 {"G20091005_2o3_GJP_0.txt", 5, 10}, {"G20091024_3o2_CED_0.txt", 24, 10}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const program_result r = run_program(dir, {std::to_string(c.day), std::to_string(c.month), "2009", "-d1", "-m0.01",
+                                                   "-t", "-u", "-o", "--fit=" + FIXTURES + c.file});
+        if (skip_without_fit(r)) GTEST_SKIP() << r.output;
+        ASSERT_EQ(r.status, 0) << r.output;
+        const fitted f = read_fit(r.output);
+        const coordinator theirs = coordinator_of(FIXTURES + c.file, c.day);
+        ASSERT_TRUE(std::isfinite(f.minimum)) << r.output;
+        if (std::string(c.file).find("2o3") == std::string::npos) {
+            EXPECT_NEAR(f.minimum, theirs.minimum, 2.0) << r.output;
+        } else {
+            // The annular occultation's nearly flat bottom takes its minimum, by the
+            // Lommel-Seeliger law, where the occulting disk nears the bright limb, 43 s after
+            // the geometric maximum; the coordinator's model has a rounded bottom at the
+            // middle. Its 36 points give the time to 6 s: the time offset is checked
+            // instead, against theirs from the geometric maximum (6:35:10.0 UTC).
+            const double theirs_offset = theirs.minimum - (5 * 86400.0 + 6 * 3600.0 + 35 * 60.0 + 10.0);
+            EXPECT_NEAR(f.o_minus_c, theirs_offset, 2.0 * f.sigma) << r.output;
+        }
+        // The residuals at the file's own scatter about the coordinator's model.
+        EXPECT_LT(f.rms, 1.1 * theirs.scatter) << r.output;
+        EXPECT_GT(f.rms, 0.7 * theirs.scatter) << r.output;
+        EXPECT_GT(f.points, 30);
+        EXPECT_LT(f.rejected, f.points / 50 + 3);
+    }
+}
+
+// The same observation as CSV (utc with an error column; jd_tt) fits as the archived text does.
+TEST(Fit, CsvFormsFitAsTheText) {
+    const std::string dir = make_scratch("fit_csv");
+    std::ifstream in(FIXTURES + "G20090517_1o2_DC__0.txt");
+    std::string utc = "utc,flux,error\n", tt = "# TT\njd_tt,flux\n";
+    const double day_jd = 2454968.5;  // 0h UTC on 17 May 2009
+    for (double minutes, flux, model; in >> minutes >> flux >> model;) {
+        const double s = minutes * 60.0;
+        char line[128];
+        std::snprintf(line, sizeof line, "2009-05-17T%02d:%02d:%06.3fZ,%.6f,0.03\n", static_cast<int>(s / 3600),
+                      static_cast<int>(std::fmod(s, 3600.0) / 60), std::fmod(s, 60.0), flux);
+        utc += line;
+        // UTC + 66.184 s (TT - UTC in 2009).
+        std::snprintf(line, sizeof line, "%.9f,%.6f\n", day_jd + (s + 66.184) / 86400.0, flux);
+        tt += line;
+    }
+    write_file(dir + "/utc.csv", utc);
+    write_file(dir + "/tt.csv", tt);
+    const std::vector<std::string> window = {"17", "5", "2009", "-d1", "-t", "-u", "-o"};
+    auto fit = [&](const std::string& file) {
+        std::vector<std::string> args = window;
+        args.push_back("--fit=" + file);
+        return run_program(dir, args);
+    };
+    const program_result text = fit(FIXTURES + "G20090517_1o2_DC__0.txt");
+    if (skip_without_fit(text)) GTEST_SKIP() << text.output;
+    ASSERT_EQ(text.status, 0) << text.output;
+    const program_result a = fit("utc.csv"), b = fit("tt.csv");
+    ASSERT_EQ(a.status, 0) << a.output;
+    ASSERT_EQ(b.status, 0) << b.output;
+    EXPECT_NEAR(read_fit(a.output).minimum, read_fit(text.output).minimum, 0.15);
+    EXPECT_NEAR(read_fit(b.output).minimum, read_fit(text.output).minimum, 0.15);
+    EXPECT_NE(a.output.find("Fit of utc.csv to 1O2P Io occults Europa (the flux of both satellites, law lommel-seeliger)"),
+              std::string::npos)
+        << a.output;
+    // The export: one fit row, last, in JSON and CSV.
+    std::vector<std::string> args = window;
+    args.insert(args.end(), {"--fit=utc.csv", "-efit.json"});
+    ASSERT_EQ(run_program(dir, args).status, 0);
+    args.back() = "-efit.csv";
+    ASSERT_EQ(run_program(dir, args).status, 0);
+    const std::string json = read_file(dir + "/fit.json"), csv = read_file(dir + "/fit.csv");
+    EXPECT_NE(json.find("{\"type\": \"fit\", \"satellite\": null, \"name\": \"utc.csv\", \"kind\": \"occultation\", "
+                        "\"contact\": \"minimum\""),
+              std::string::npos)
+        << json;
+    for (const char* field : {"\"code\": \"1O2P\"", "\"observed_minimum_utc\": \"2009-05-17T16:22:0", "\"minimum_sigma_s\": ",
+                              "\"o_minus_c_s\": ", "\"along_track_km\": ", "\"across_track_km\": ", "\"o_minus_c_mas\": ",
+                              "\"depth_observed\": ", "\"depth_predicted\": ", "\"rms\": ", "\"points\": ", "\"rejected\": "})
+        EXPECT_NE(json.find(field), std::string::npos) << field;
+    const std::vector<std::string> rows = lines_of(csv);
+    ASSERT_GT(rows.size(), 2u);
+    EXPECT_NE(rows.front().find(",observed_minimum_utc,observed_minimum_jd_tt,minimum_sigma_s,"), std::string::npos);
+    EXPECT_EQ(rows.back().rfind("fit,,utc.csv,occultation,minimum,", 0), 0u) << rows.back();
+}
+
+// Each bad observation: its message, status 1, and no output file written.
+TEST(Fit, BadObservations) {
+    const std::string dir = make_scratch("fit_bad");
+    std::string good;
+    {
+        std::ifstream in(FIXTURES + "G20090517_1o2_DC__0.txt");
+        std::stringstream s;
+        s << in.rdbuf();
+        good = s.str();
+    }
+    // A flat curve of noise over the event: nothing to fit.
+    std::string flat, flat_csv;
+    for (int k = 0; k < 400; ++k) {
+        char line[64];
+        std::snprintf(line, sizeof line, "%.4f %.4f\n", 975.0 + k * 0.03, 1.0 + 0.02 * std::sin(k * 12.9898));
+        flat += line;
+        std::snprintf(line, sizeof line, "%.7f,%.4f\n", 2454969.18 + k * 2e-5, 1.0 + 0.02 * std::sin(k * 12.9898));
+        flat_csv += line;
+    }
+    const struct {
+        const char* name;
+        std::string text;
+        const char* message;
+    } cases[] = {
+        {"empty.txt", "", "The observation empty.txt has no points\n"},
+        {"notes.txt", "# nothing but notes\n\n", "The observation notes.txt has no points\n"},
+        {"one.txt", "978.5\n978.6\n", "The observation one.txt, line 1 has one column: a time and a flux are needed\n"},
+        {"text.txt", "978.5 1.0\n978.6 abc\n",
+         "The observation text.txt, line 2: the flux \"abc\" is not a finite number\n"},
+        {"time.txt", "978.5 1.0\nsoon 1.0\n", "The observation time.txt, line 2: the time \"soon\" is not a number\n"},
+        {"nan.txt", "978.5 1.0\n978.6 nan\n", "The observation nan.txt, line 2: the flux \"nan\" is not a finite number\n"},
+        {"order.txt", "978.5 1.0\n978.7 1.0\n978.6 1.0\n",
+         "The observation order.txt, line 3: its time is before line 2's (the times must increase)\n"},
+        {"twice.txt", "978.5 1.0\n978.6 1.0\n978.6 0.9\n", "The observation twice.txt, line 3: its time repeats line 2's\n"},
+        {"few.txt", "978.5 1.0\n978.6 0.9\n", "The observation few.txt has 2 points; a fit needs at least 10\n"},
+        {"header.csv", "time,flux\n1,1\n",
+         "The observation header.csv: its header \"time,flux\" needs a time column (utc, jd_utc or jd_tt) and a flux column\n"},
+        {"utc.csv", "utc,flux\n17 May 2009,1\n",
+         "The observation utc.csv, line 2: \"17 May 2009\" is not a UTC time as 2009-05-17T16:22:00.5Z\n"},
+        {"error.csv", "jd_tt,flux,error\n2454969.18,1.0,0\n",
+         "The observation error.csv, line 2: the error \"0\" is not a positive number\n"},
+        {"binary.txt", std::string("978.5 1.0\n\0\0\0", 13), "The observation binary.txt is not text (line 2)\n"},
+        {"elsewhere.txt", "100 1.0\n101 1.0\n102 1.0\n103 1.0\n104 1.0\n105 1.0\n106 1.0\n107 1.0\n108 1.0\n109 1.0\n",
+         "No predicted mutual event overlaps the observation elsewhere.txt (2009-05-17T01:40:00 UTC to "
+         "2009-05-17T01:49:00 UTC); nothing was fitted\n"},
+        {"flat.txt", flat,
+         "The observation flat.txt was not fitted to 1O2P: the fit did not converge (does the curve show the event?)\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        write_file(dir + "/" + c.name, c.text);
+        fs::remove(dir + "/out.json");
+        const program_result r =
+            run_program(dir, {"17", "5", "2009", "-d1", "-t", "-u", "-eout.json", std::string("--fit=") + c.name});
+        if (skip_without_fit(r)) GTEST_SKIP() << r.output;
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+        EXPECT_EQ(r.output.find("Fit of "), std::string::npos);
+        EXPECT_FALSE(fs::exists(dir + "/out.json"));
+    }
+    // The file missing; an output that is the observation; the options' forms.
+    write_file(dir + "/good.txt", good);
+    write_file(dir + "/same.csv", "jd_tt,flux\n" + flat_csv);
+    const struct {
+        std::vector<std::string> args;
+        const char* message;
+    } refusals[] = {
+        {{"--fit=missing.txt"}, "Cannot read the observation missing.txt: No such file or directory\n"},
+        {{"--fit=same.csv", "-esame.csv"}, "The output file same.csv is the observation same.csv; nothing was written"},
+        {{"--fit=good.txt", "--law=hapke"}, "Give the law of reflectance as --law=uniform, lambert, lommel-seeliger or "
+                                            "minnaert:K (K above 0, at most 2): hapke\n"},
+        {{"--fit=good.txt", "--law=minnaert:3"}, "Give the law of reflectance as"},
+        {{"--fit=good.txt", "--flux=both"}, "Give what the observed flux is as --flux=pair"},
+        {{"--fit="}, "Give the observed light curve as --fit=FILE: no name\n"},
+    };
+    for (const auto& c : refusals) {
+        std::vector<std::string> args = {"17", "5", "2009", "-d1", "-u"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        SCOPED_TRACE(args.back());
+        const program_result r = run_program(dir, args);
+        if (skip_without_fit(r)) continue;
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+    }
+    EXPECT_EQ(read_file(dir + "/good.txt"), good);
+}
+
+}  // namespace

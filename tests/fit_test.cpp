@@ -1,0 +1,139 @@
+// The fit on synthetic curves made by the model itself, with known offsets, scale, added
+// light, background and Gaussian noise: an annular and a partial occultation, a partial and
+// a penumbral eclipse of December 2026. Each parameter comes back within 3 sigma, and over
+// many draws the scatter of the fitted time matches its sigma.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "constants.h"
+#include "fit.h"
+#include "mutual_screen.h"
+#include "precise.h"
+#include "real_series.h"
+#include "startup.h"  // ephemeris_folder
+
+namespace {
+
+struct truth {
+    double shift_s, across_km, scale, added, slope_per_hour;
+};
+
+// A synthetic observation of the model: every step_s over the event and a third of its
+// length on each side, noise sigma.
+observation synthetic(const mutual_model& model, const mutual_event& e, bool pair, const truth& t, double sigma,
+                      std::mt19937& random, int points) {
+    const bool eclipse = e.kind == MUTUAL_ECLIPSE;
+    const double first = eclipse ? e.penumbra_start : e.start, last = eclipse ? e.penumbra_end : e.end;
+    const double from = first - 0.33 * (last - first), to = last + 0.33 * (last - first);
+    std::normal_distribution<double> noise(0.0, sigma);
+    observation o;
+    o.clock = "TT";
+    for (int k = 0; k < points; ++k) {
+        const double jd = from + (to - from) * k / (points - 1);
+        const double m = model.flux(jd, pair, t.shift_s / SECONDS_PER_DAY, t.across_km);
+        o.jd_tt.push_back(jd);
+        o.flux.push_back(t.scale * ((1.0 - t.added) * m + t.added) + t.slope_per_hour * (jd - e.maximum) * 24.0 +
+                         noise(random));
+    }
+    return o;
+}
+
+class Fit : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!fit_built()) GTEST_SKIP() << "no GSL in this build";
+        const status opened = precise_open(ephemeris_folder(), real_series_image().data(), &session);
+        ASSERT_TRUE(opened.ok()) << opened.reason;
+    }
+    // The first event of December 2026 of a kind and type, not hidden, deep enough.
+    mutual_event event_of(int16_t kind, int16_t type) {
+        std::vector<mutual_candidate> c(static_cast<size_t>(mutual_candidate_bound(31.2)));
+        const count_result n = find_mutual_candidates(real_series_image().data(), 15, 2461375.45, 2461406.55, c.data(),
+                                                      static_cast<int32_t>(c.size()));
+        EXPECT_TRUE(n.state.ok());
+        for (int32_t k = 0; k < n.count; ++k) {
+            const mutual_candidate& got = c[static_cast<size_t>(k)];
+            if (got.kind != kind) continue;
+            const mutual_refinement r = refine_mutual(session, got, nullptr);
+            if (r.found && !r.event.hidden && r.event.type == type && r.event.drop > 0.1) return r.event;
+        }
+        ADD_FAILURE() << "no such event";
+        return {};
+    }
+    ephemeris_session session;
+};
+
+TEST_F(Fit, RecoversTheParametersOfSyntheticCurves) {
+    const struct {
+        const char* what;
+        int16_t kind, type;
+        truth t;
+    } cases[] = {
+        {"annular occultation", MUTUAL_OCCULTATION, MUTUAL_ANNULAR, {12.0, 60.0, 1.03, 0.10, 0.02}},
+        {"partial occultation", MUTUAL_OCCULTATION, MUTUAL_PARTIAL, {-8.0, -90.0, 0.97, 0.05, -0.01}},
+        {"partial eclipse", MUTUAL_ECLIPSE, MUTUAL_PARTIAL, {15.0, 80.0, 1.01, 0.08, 0.0}},
+        {"penumbral eclipse", MUTUAL_ECLIPSE, MUTUAL_PENUMBRAL, {-20.0, 70.0, 1.0, 0.05, 0.01}},
+    };
+    std::mt19937 random(2026);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const mutual_event e = event_of(c.kind, c.type);
+        if (e.active == 0) continue;
+        const photometric_law law = default_photometric_law(e.passive);
+        const mutual_model model = mutual_model_of(session, e, nullptr, nullptr, law);
+        const bool pair = c.kind == MUTUAL_OCCULTATION;
+        const double sigma = 0.005;
+        const observation o = synthetic(model, e, pair, c.t, sigma, random, 600);
+        const fit_outcome got = fit_light_curve(model, o, pair);
+        ASSERT_TRUE(got.state.ok()) << got.state.reason;
+        const fit_result& r = got.result;
+        EXPECT_NEAR(r.shift_s, c.t.shift_s, 3.0 * r.shift_sigma_s);
+        // The other side of the track may fit as well; then either is the truth.
+        const bool across = std::fabs(r.across_km - c.t.across_km) <= 3.0 * r.across_sigma_km + 1.0;
+        const bool mirrored = r.mirror && std::fabs(r.mirror_across_km - c.t.across_km) <= 3.0 * r.across_sigma_km + 1.0;
+        EXPECT_TRUE(across || mirrored) << r.across_km << " +/- " << r.across_sigma_km << " (mirror " << r.mirror_across_km
+                                        << ") for " << c.t.across_km;
+        EXPECT_NEAR(r.scale, c.t.scale, 3.0 * r.scale_sigma + 1e-4);
+        EXPECT_NEAR(r.added, c.t.added, 3.0 * r.added_sigma + 1e-4);
+        EXPECT_NEAR(r.slope_per_hour, c.t.slope_per_hour, 3.0 * r.slope_sigma_per_hour + 1e-5);
+        EXPECT_NEAR(r.rms, sigma, 0.15 * sigma);
+        EXPECT_EQ(r.points + r.rejected, 600);
+        EXPECT_LE(r.rejected, 3);
+        // The observed minimum is the true curve's (moved across, a nearly flat bottom takes
+        // its minimum elsewhere).
+        const bool eclipse = e.kind == MUTUAL_ECLIPSE;
+        const double shift = c.t.shift_s / SECONDS_PER_DAY;
+        const double from = (eclipse ? e.penumbra_start : e.start) + shift - 0.01,
+                     to = (eclipse ? e.penumbra_end : e.end) + shift + 0.01;
+        const double minimum = photometric_minimum(model, from, to, shift, c.t.across_km);
+        EXPECT_NEAR((r.observed_minimum_jd_tt - minimum) * SECONDS_PER_DAY, 0.0, 3.0 * r.minimum_sigma_s + 1.0);
+    }
+}
+
+// Over many noise draws, the fitted times scatter as their sigma says (within 30 %).
+TEST_F(Fit, TheTimesSigmaIsTheirScatter) {
+    const mutual_event e = event_of(MUTUAL_OCCULTATION, MUTUAL_PARTIAL);
+    if (e.active == 0) return;
+    const mutual_model model = mutual_model_of(session, e, nullptr, nullptr, default_photometric_law(e.passive));
+    const truth t = {5.0, 30.0, 1.0, 0.05, 0.0};
+    std::mt19937 random(42);
+    constexpr int DRAWS = 40;
+    double sum = 0.0, square = 0.0, sigma = 0.0;
+    for (int k = 0; k < DRAWS; ++k) {
+        const fit_outcome got = fit_light_curve(model, synthetic(model, e, true, t, 0.02, random, 300), true);
+        ASSERT_TRUE(got.state.ok()) << got.state.reason;
+        sum += got.result.shift_s;
+        square += got.result.shift_s * got.result.shift_s;
+        sigma += got.result.shift_sigma_s;
+    }
+    const double mean = sum / DRAWS, scatter = std::sqrt((square - DRAWS * mean * mean) / (DRAWS - 1));
+    sigma /= DRAWS;
+    EXPECT_NEAR(mean, t.shift_s, 3.0 * scatter / std::sqrt(DRAWS));
+    EXPECT_NEAR(scatter / sigma, 1.0, 0.3) << "scatter " << scatter << " s, sigma " << sigma << " s";
+}
+
+}  // namespace
