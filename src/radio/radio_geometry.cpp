@@ -3,9 +3,8 @@
 #include <cmath>
 
 #include "constants.h"
-#include "frames.h"
 #include "jupiter_rotation.h"
-#include "planets.h"
+#include "meridian.h"
 #include "satellites.h"
 #include "vec3.h"
 
@@ -29,17 +28,11 @@ double phase_deg(vec3 s, vec3 toward_earth, vec3 pole) {
 
 radio_geometry radio_geometry_at(const uint8_t* series_buffer, double jd) {
     // Jupiter one light time back, as the central meridian of System II takes it.
-    const vec3 earth = heliocentric_vector(series_buffer, PLANET_EARTH, jd);
-    const vec3 first = heliocentric_vector(series_buffer, PLANET_JUPITER, jd);
-    const vec3 jupiter =
-        heliocentric_vector(series_buffer, PLANET_JUPITER, jd - length(first - earth) / SPEED_OF_LIGHT_AU_PER_DAY);
-    const double seen_at = jd - length(jupiter - earth) / SPEED_OF_LIGHT_AU_PER_DAY;
-    const rotation to_date = icrf_to_ecliptic_of_date((jd - J2000) * CENTURIES_PER_DAY);
-    const vec3 pole = to_date(jupiter_pole(seen_at));
-    const vec3 toward_earth = earth - jupiter;
+    const jupiter_seen seen = jupiter_seen_from_earth(series_buffer, jd);
+    const vec3 pole = seen.pole, toward_earth = seen.toward_earth;
+    const double seen_at = seen.seen_at;
     radio_geometry g{};
-    g.cml3 = central_meridian_deg(toward_earth, pole, to_date({0.0, 0.0, 1.0}),
-                                  system_iii_angle_deg(seen_at));
+    g.cml3 = central_meridian_deg(toward_earth, pole, seen.icrf_pole, system_iii_angle_deg(seen_at));
     position_block block;
     satellite_positions(seen_at, &block, 1 | 2 | 4);
     auto at = [&](int k) { return vec3{block.vector[k][0], block.vector[k][1], block.vector[k][2]}; };
