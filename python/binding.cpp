@@ -270,6 +270,57 @@ std::tuple<std::vector<double>, std::vector<double>> mutual_light(
     return {std::move(light.flux), std::move(light.pair_flux)};
 }
 
+// An observed light curve fitted to its mutual event: the result's fields as a dict.
+py::dict fit_light_curve(const ephemeris_handle& h, const std::vector<double>& jd_tt, const std::vector<double>& flux,
+                         const std::vector<double>& error, const std::string& flux_counted, const std::string& law,
+                         const std::optional<site_tuple>& where) {
+    satphen::fit_request request;
+    request.jd_tt = jd_tt;
+    request.flux = flux;
+    request.error = error;
+    request.flux_counted = flux_counted;
+    request.law = law;
+    satphen::site place;
+    if (where) {
+        const auto& [lat, lon, height, jupiter, sun] = *where;
+        place = {lat, lon, height, jupiter, sun};
+    }
+    satphen::light_curve_fit r;
+    {
+        py::gil_scoped_release unlocked;
+        r = satphen::fit_light_curve(*h.eph, request, where ? &place : nullptr);
+    }
+    if (!r.state.ok()) raise(r.state);
+    py::dict d;
+    d["code"] = r.code;
+    d["flux_counted"] = r.pair ? "pair" : "target";
+    d["reflectance"] = r.reflectance;
+    d["observed_minimum_jd_tt"] = r.observed_minimum_jd_tt;
+    d["observed_minimum_utc"] = utc_datetime(texts_of(*h.eph, r.observed_minimum_jd_tt, true).utc);
+    d["minimum_sigma_s"] = r.minimum_sigma_s;
+    d["predicted_minimum_jd_tt"] = r.predicted_minimum_jd_tt;
+    d["predicted_minimum_utc"] = utc_datetime(texts_of(*h.eph, r.predicted_minimum_jd_tt, true).utc);
+    d["o_minus_c_s"] = r.o_minus_c_s;
+    d["along_track_km"] = r.along_track_km;
+    d["along_track_sigma_km"] = r.along_track_sigma_km;
+    d["across_track_km"] = r.across_track_km;
+    d["across_track_sigma_km"] = r.across_track_sigma_km;
+    d["mirror_across_track_km"] = r.mirror ? py::object(py::float_(r.mirror_across_track_km)) : py::object(py::none());
+    d["o_minus_c_mas"] = r.o_minus_c_mas;
+    d["o_minus_c_sigma_mas"] = r.o_minus_c_sigma_mas;
+    d["delta_x_mas"] = r.delta_x_mas;
+    d["delta_y_mas"] = r.delta_y_mas;
+    d["depth_observed"] = r.depth_observed;
+    d["depth_predicted"] = r.depth_predicted;
+    d["scale"] = r.scale;
+    d["added_light"] = r.added_light;
+    d["slope_per_hour"] = r.slope_per_hour;
+    d["rms"] = r.rms;
+    d["points"] = r.points;
+    d["rejected"] = r.rejected;
+    return d;
+}
+
 // The satellites at each instant: (jd_tt, tt, UTC as a datetime, listed, satellite, x_radii, y_radii,
 // x_arcsec, y_arcsec, nearer_radii, in_front, state, shadow_on_disk, shadow_x_radii,
 // shadow_y_radii) for each of the four, instant after instant; the state as the export words it.
@@ -440,6 +491,8 @@ PYBIND11_MODULE(_satphen, m) {
     m.def("mutual_light", &mutual_light, py::arg("eph"), py::arg("active"), py::arg("passive"), py::arg("eclipse"),
           py::arg("start"), py::arg("maximum"), py::arg("end"), py::arg("penumbra_start"), py::arg("penumbra_end"),
           py::arg("jd_tt"), py::arg("site"));
+    m.def("fit_light_curve", &fit_light_curve, py::arg("eph"), py::arg("jd_tt"), py::arg("flux"), py::arg("error"),
+          py::arg("flux_counted"), py::arg("law"), py::arg("site"));
     m.def("satellites_at", &satellites_at, py::arg("eph"), py::arg("jd_tt"), py::arg("universal"));
     m.def("radio_geometry", &radio_geometry, py::arg("eph"), py::arg("jd_tt"));
     m.def("radio_regions", &radio_regions, py::arg("text"));

@@ -252,6 +252,39 @@ struct light_result {
 light_result mutual_light(const ephemeris& eph, const mutual_event& event, const std::vector<double>& jd_tt,
                           const site* where = nullptr);
 
+// An observed light curve of a mutual event fitted to the prediction (the program's
+// --fit): instants (TT, increasing), the flux, and its one-sigma errors (empty: equal
+// weights, the uncertainties from the residuals). The event is the one, among those
+// mutual_events() finds seen from where (or the Earth's centre), whose span overlaps the
+// observation most. flux_counted: "pair" (both satellites in the aperture), "target" (the
+// eclipsed one alone) or "" (pair for an occultation, target for an eclipse); law: as the
+// program's --law, "" for each satellite's default.
+struct fit_request {
+    std::vector<double> jd_tt, flux, error;
+    std::string flux_counted;
+    std::string law;
+};
+struct light_curve_fit {
+    std::string code;                  // the event fitted, "1O2P"
+    bool pair = true;                  // the flux counted both satellites
+    std::string reflectance;           // the law of the model
+    double observed_minimum_jd_tt = 0.0, minimum_sigma_s = 0.0;
+    double predicted_minimum_jd_tt = 0.0;
+    double o_minus_c_s = 0.0;
+    double along_track_km = 0.0, along_track_sigma_km = 0.0;
+    double across_track_km = 0.0, across_track_sigma_km = 0.0;
+    bool mirror = false;               // the other side of the track fits as well:
+    double mirror_across_track_km = 0.0;  // its offset across
+    double o_minus_c_mas = 0.0, o_minus_c_sigma_mas = 0.0;
+    double delta_x_mas = 0.0, delta_y_mas = 0.0;  // east and north on the sky
+    double depth_observed = 0.0, depth_predicted = 0.0;
+    double scale = 0.0, added_light = 0.0, slope_per_hour = 0.0;
+    double rms = 0.0;
+    int points = 0, rejected = 0;
+    status state;
+};
+light_curve_fit fit_light_curve(const ephemeris& eph, const fit_request& request, const site* where = nullptr);
+
 // ---- The satellites at an instant -----------------------------------------------------
 
 struct satellite_place {

@@ -50,7 +50,8 @@ from ._satphen import (ArgumentError, ComputationError, Error, FileDamagedError,
 __all__ = ["Error", "ArgumentError", "FileMissingError", "FileDamagedError", "NotAvailableError", "ComputationError",
            "Ephemeris", "Site", "Results", "Phenomenon", "MutualEvent", "GrsTransit", "Light", "Position", "Sky",
            "phenomena", "mutual_events", "grs_transits", "mutual_light", "positions", "altitudes", "series_file",
-           "RadioGeometry", "RadioRegion", "RadioWindow", "radio_geometry", "radio_regions", "radio_windows"]
+           "RadioGeometry", "RadioRegion", "RadioWindow", "radio_geometry", "radio_regions", "radio_windows",
+           "LightCurveFit", "fit_light_curve"]
 
 _SERIES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "vsop.bin")
 _NAMES = {1: "Io", 2: "Europa", 3: "Ganymede", 4: "Callisto"}
@@ -554,6 +555,74 @@ def altitudes(site: Site, when: Any, *, ephemeris: Optional[Ephemeris] = None) -
         raise ArgumentError(f"the instant {_day(jd)} TT lies outside what the ephemeris covers, "
                             f"{_day(first)} to {_day(last)} TT")
     return Sky(*_satphen.altitudes(eph._handle, where, jd))
+
+
+class LightCurveFit(NamedTuple):
+    """An observed light curve fitted to its mutual event (the program's --fit): the event's
+    code, the observed minimum (UTC, to 0.1 s, and JD TT) with its sigma, the predicted one,
+    O-C in seconds, the offsets along and across the track (km) and on the sky (mas, with
+    delta_x east and delta_y north; from the observer for an occultation, from the Sun for
+    an eclipse), the depths observed and predicted, the flux's scale, added light and slope,
+    the residuals' rms and the points used and set aside."""
+
+    code: str
+    flux_counted: str
+    reflectance: str
+    observed_minimum_utc: Optional[_dt.datetime]
+    observed_minimum_jd_tt: float
+    minimum_sigma_s: float
+    predicted_minimum_utc: Optional[_dt.datetime]
+    predicted_minimum_jd_tt: float
+    o_minus_c_s: float
+    along_track_km: float
+    along_track_sigma_km: float
+    across_track_km: float
+    across_track_sigma_km: float
+    mirror_across_track_km: Optional[float]
+    o_minus_c_mas: float
+    o_minus_c_sigma_mas: float
+    delta_x_mas: float
+    delta_y_mas: float
+    depth_observed: float
+    depth_predicted: float
+    scale: float
+    added_light: float
+    slope_per_hour: float
+    rms: float
+    points: int
+    rejected: int
+
+    as_dict = _as_dict
+
+
+def fit_light_curve(times: Any, flux: Any, error: Any = None, *, site: Optional[Site] = None,
+                    law: Optional[str] = None, flux_counted: Optional[str] = None,
+                    ephemeris: Optional[Ephemeris] = None, ephemeris_path: Optional[str] = None) -> LightCurveFit:
+    """Fits an observed light curve to the mutual event whose span overlaps it most (the
+    program's --fit), on precise mode's files.
+
+    times           the instants: timezone-aware datetimes, or Julian Days in TT (increasing)
+    flux            the observed flux, one per instant
+    error           its one-sigma errors (None: equal weights, the uncertainties from the residuals)
+    site            a Site: the event seen from it (None: from the Earth's centre)
+    law             the law of reflectance, as --law names it (None: each satellite's default)
+    flux_counted    "pair" (both satellites in the aperture) or "target" (the eclipsed one
+                    alone); None: pair for an occultation, target for an eclipse
+    ephemeris       an Ephemeris opened with precise=True (default: one opened at the first call)
+    ephemeris_path  the folder of precise mode's files for the default ephemeris
+    """
+    eph = _ephemeris(ephemeris, True, ephemeris_path)
+    try:
+        instants = [_start(t, eph)[0] if isinstance(t, _dt.datetime) else float(t) for t in times]
+        fluxes = [float(f) for f in flux]
+        errors = [] if error is None else [float(e) for e in error]
+    except (TypeError, ValueError):
+        raise TypeError("times, flux and error must be sequences of numbers (times may be aware datetimes)") from None
+    if flux_counted not in (None, "pair", "target"):
+        raise ArgumentError(f"flux_counted must be 'pair' or 'target', not {flux_counted!r}")
+    where = _site(site, (0, -6))
+    d = _satphen.fit_light_curve(eph._handle, instants, fluxes, errors, flux_counted or "", law or "", where)
+    return LightCurveFit(**{name: d[name] for name in LightCurveFit._fields})
 
 
 def mutual_light(event: MutualEvent, jd_tt: Any, *, site: Optional[Site] = None,

@@ -209,3 +209,37 @@ def radio_windows(start: _Start, days: int = ..., *, site: Optional[Site] = ...,
                   regions: Union[None, _Path, Iterable[Union[RadioRegion, Tuple[str, float, float, float, float]]]] = ...,
                   ephemeris: Optional[Ephemeris] = ...) -> Results: ...
 def altitudes(site: Site, when: _Start, *, ephemeris: Optional[Ephemeris] = ...) -> Sky: ...
+
+class LightCurveFit(NamedTuple):
+    code: str
+    flux_counted: str
+    reflectance: str
+    observed_minimum_utc: Optional[datetime.datetime]
+    observed_minimum_jd_tt: float
+    minimum_sigma_s: float
+    predicted_minimum_utc: Optional[datetime.datetime]
+    predicted_minimum_jd_tt: float
+    o_minus_c_s: float
+    along_track_km: float
+    along_track_sigma_km: float
+    across_track_km: float
+    across_track_sigma_km: float
+    mirror_across_track_km: Optional[float]
+    o_minus_c_mas: float
+    o_minus_c_sigma_mas: float
+    delta_x_mas: float
+    delta_y_mas: float
+    depth_observed: float
+    depth_predicted: float
+    scale: float
+    added_light: float
+    slope_per_hour: float
+    rms: float
+    points: int
+    rejected: int
+    def as_dict(self) -> Dict[str, Any]: ...
+
+def fit_light_curve(times: Sequence[Union[datetime.datetime, float]], flux: Sequence[float],
+                    error: Optional[Sequence[float]] = ..., *, site: Optional[Site] = ..., law: Optional[str] = ...,
+                    flux_counted: Optional[str] = ..., ephemeris: Optional[Ephemeris] = ...,
+                    ephemeris_path: Optional[_Path] = ...) -> LightCurveFit: ...

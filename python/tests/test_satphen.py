@@ -506,3 +506,35 @@ def test_no_radio_window_where_jupiter_never_rises():
     assert list(windows) == [] and windows.jupiter_rises is False
     seen = satphen.radio_windows(datetime.date(2027, 1, 1), 3, site=satphen.Site(28.6, -81.2))
     assert seen and seen.jupiter_rises and seen.left_out > 0
+
+
+@needs_precise
+def test_a_light_curve_fits_as_the_program_fits_it(tmp_path):
+    """satphen.fit_light_curve on one of the 2009 campaign's curves gives the program's
+    --fit result, its times given as aware datetimes; bad points are refused."""
+    curve = os.path.join(os.path.dirname(__file__), "..", "..", "tests", "fixtures", "phemu09",
+                         "G20090517_1o2_DC__0.txt")
+    rows = [line.split() for line in open(curve, encoding="utf-8") if line.strip()]
+    minutes = [float(r[0]) for r in rows]
+    flux = [float(r[1]) for r in rows]
+    day = datetime.datetime(2009, 5, 17, tzinfo=datetime.timezone.utc)
+    times = [day + datetime.timedelta(minutes=m) for m in minutes]
+    got = satphen.fit_light_curve(times, flux)
+    assert got.code == "1O2P" and got.flux_counted == "pair" and got.reflectance == "lommel-seeliger"
+    shutil.copy(satphen.series_file(), tmp_path / "vsop.bin")
+    done = subprocess.run([PROGRAM, "17", "5", "2009", "-d1", "-t", "-u", "--fit=" + curve, "-efit.json", "-q"],
+                          cwd=tmp_path, capture_output=True, text=True)
+    assert done.returncode == 0, done.stdout
+    row = [e for e in json.loads((tmp_path / "fit.json").read_text(encoding="utf-8"))["events"] if e["type"] == "fit"][0]
+    assert got.observed_minimum_utc.isoformat(timespec="microseconds")[:21] + "Z" == row["observed_minimum_utc"]
+    for name in ("minimum_sigma_s", "o_minus_c_s", "along_track_km", "across_track_km", "o_minus_c_mas", "depth_observed",
+                 "depth_predicted", "rms", "points", "rejected"):
+        assert abs(getattr(got, name) - row[name]) <= 0.06 * max(1.0, abs(row[name])), name
+    with pytest.raises(satphen.ArgumentError):
+        satphen.fit_light_curve(times[:5], flux[:5])
+    with pytest.raises(satphen.ArgumentError):
+        satphen.fit_light_curve(list(reversed(times)), flux)
+    with pytest.raises(satphen.ArgumentError):
+        satphen.fit_light_curve(times, flux[:-1] + [float("nan")])
+    with pytest.raises(satphen.ArgumentError):
+        satphen.fit_light_curve(times, flux, flux_counted="both")

@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "command_line.h"
+#include "fit.h"
+#include "mutual_light.h"
+#include "observation.h"
 #include "constants.h"
 #include "date.h"
 #include "delta_t.h"
@@ -473,6 +476,142 @@ mutual_result mutual_events(const ephemeris& eph, const span_request& request, d
         result.events.push_back(e);
     }
     return result;
+}
+
+light_curve_fit fit_light_curve(const ephemeris& eph, const fit_request& request, const site* where) {
+    light_curve_fit out;
+    const ephemeris::impl& inside = eph.internals();
+    if (!inside.precise) {
+        out.state = failure(code::not_available, "the ephemeris was opened without precise mode's files");
+        return out;
+    }
+    if (!fit_built()) {
+        out.state = failure(code::not_available, "this build has no light-curve fit (it was built without GSL)");
+        return out;
+    }
+    const size_t n = request.jd_tt.size();
+    if (request.flux.size() != n || (!request.error.empty() && request.error.size() != n)) {
+        out.state = failure(code::bad_argument, "the times, the flux and the errors must be as many");
+        return out;
+    }
+    if (n < FIT_FEWEST_POINTS) {
+        out.state = failure(code::bad_argument, "a fit needs at least " + std::to_string(FIT_FEWEST_POINTS) + " points");
+        return out;
+    }
+    for (size_t k = 0; k < n; ++k) {
+        const std::string at = "point " + std::to_string(k + 1);
+        if (!std::isfinite(request.jd_tt[k]) || !std::isfinite(request.flux[k])) {
+            out.state = failure(code::bad_argument, at + ": its time and flux must be finite numbers");
+            return out;
+        }
+        if (!request.error.empty() && !(request.error[k] > 0.0 && std::isfinite(request.error[k]))) {
+            out.state = failure(code::bad_argument, at + ": its error must be a positive number");
+            return out;
+        }
+        if (k > 0 && !(request.jd_tt[k] > request.jd_tt[k - 1])) {
+            out.state = failure(code::bad_argument, at + (request.jd_tt[k] == request.jd_tt[k - 1]
+                                                               ? ": its time repeats the one before"
+                                                               : ": its time is before the one before (the times must increase)"));
+            return out;
+        }
+    }
+    photometric_law law;
+    const bool law_given = !request.law.empty();
+    if (law_given && !read_photometric_law(request.law.c_str(), &law)) {
+        out.state = failure(code::bad_argument, "the law must be uniform, lambert, lommel-seeliger or minnaert:K, not " +
+                                                    request.law);
+        return out;
+    }
+    if (!(request.flux_counted.empty() || request.flux_counted == "pair" || request.flux_counted == "target")) {
+        out.state = failure(code::bad_argument, "flux_counted must be pair or target");
+        return out;
+    }
+    // The events about the observation, and the one it overlaps most.
+    span_request span;
+    span.start_jd_tt = request.jd_tt.front() - 0.5;
+    span.days = static_cast<int>(std::ceil(request.jd_tt.back() - request.jd_tt.front() + 1.0));
+    if (where) {
+        span.with_site = true;
+        span.where = *where;
+    }
+    const mutual_result found = mutual_events(eph, span, 0.0);
+    if (!found.state.ok()) {
+        out.state = found.state;
+        return out;
+    }
+    const mutual_event* best = nullptr;
+    double most = 0.0;
+    for (const mutual_event& e : found.events) {
+        const double a = e.eclipse ? e.penumbra_start_jd_tt : e.start_jd_tt;
+        const double b = e.eclipse ? e.penumbra_end_jd_tt : e.end_jd_tt;
+        const double overlap = std::fmin(b, request.jd_tt.back()) - std::fmax(a, request.jd_tt.front());
+        if (overlap > most) most = overlap, best = &e;
+    }
+    if (!best) {
+        out.state = failure(code::bad_argument, "no predicted mutual event overlaps the observation (JD " +
+                                                    std::to_string(request.jd_tt.front()) + " to " +
+                                                    std::to_string(request.jd_tt.back()) + " TT)");
+        return out;
+    }
+    ::mutual_event m{};
+    m.kind = best->eclipse ? MUTUAL_ECLIPSE : MUTUAL_OCCULTATION;
+    m.active = static_cast<int16_t>(best->active);
+    m.passive = static_cast<int16_t>(best->passive);
+    m.start = best->start_jd_tt;
+    m.maximum = best->maximum_jd_tt;
+    m.end = best->end_jd_tt;
+    m.penumbra_start = best->penumbra_start_jd_tt;
+    m.penumbra_end = best->penumbra_end_jd_tt;
+    if (!law_given) law = default_photometric_law(m.passive);
+    const observer_site place = where ? observer_of(*where) : observer_site{};
+    ephemeris_session joined;
+    precise_join(inside.session, &joined);
+    const mutual_model model = mutual_model_of(joined, m, where ? &place : nullptr, inside.leaps.get(), law);
+    const std::string error = joined.error;
+    precise_leave(&joined);
+    if (!error.empty()) {
+        out.state = failure(code::failed, error);
+        return out;
+    }
+    observation o;
+    o.jd_tt = request.jd_tt;
+    o.flux = request.flux;
+    o.error = request.error;
+    o.clock = "TT";
+    const bool pair = request.flux_counted.empty() ? !best->eclipse : request.flux_counted == "pair";
+    const fit_outcome got = ::fit_light_curve(model, o, pair);
+    if (!got.state.ok()) {
+        out.state = failure(got.state.code == status_code::bad_input ? code::bad_argument : code::failed,
+                            "the observation was not fitted to " + best->code + ": " + got.state.reason);
+        return out;
+    }
+    const fit_result& r = got.result;
+    out.code = best->code;
+    out.pair = pair;
+    out.reflectance = law_text(law);
+    out.observed_minimum_jd_tt = r.observed_minimum_jd_tt;
+    out.minimum_sigma_s = r.minimum_sigma_s;
+    out.predicted_minimum_jd_tt = r.predicted_minimum_jd_tt;
+    out.o_minus_c_s = r.o_minus_c_s;
+    out.along_track_km = r.along_track_km;
+    out.along_track_sigma_km = r.along_sigma_km;
+    out.across_track_km = r.across_km;
+    out.across_track_sigma_km = r.across_sigma_km;
+    out.mirror = r.mirror;
+    out.mirror_across_track_km = r.mirror_across_km;
+    out.o_minus_c_mas = r.o_minus_c_mas;
+    out.o_minus_c_sigma_mas = r.o_minus_c_sigma_mas;
+    out.delta_x_mas = r.delta_x_mas;
+    out.delta_y_mas = r.delta_y_mas;
+    out.depth_observed = r.depth_observed;
+    out.depth_predicted = r.depth_predicted;
+    out.scale = r.scale;
+    out.added_light = r.added;
+    out.slope_per_hour = r.slope_per_hour;
+    out.rms = r.rms;
+    out.points = r.points;
+    out.rejected = r.rejected;
+    return out;
 }
 
 light_result mutual_light(const ephemeris& eph, const mutual_event& event, const std::vector<double>& jd_tt,
