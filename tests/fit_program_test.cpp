@@ -171,6 +171,23 @@ TEST(Fit, CsvFormsFitAsTheText) {
     ASSERT_GT(rows.size(), 2u);
     EXPECT_NE(rows.front().find(",observed_minimum_utc,observed_minimum_jd_tt,minimum_sigma_s,"), std::string::npos);
     EXPECT_EQ(rows.back().rfind("fit,,utc.csv,occultation,minimum,", 0), 0u) << rows.back();
+    // The picture: the points, both curves and the residuals, the clock named.
+    args.back() = "-kfit.svg";
+    ASSERT_EQ(run_program(dir, args).status, 0);
+    const std::string svg = read_file(dir + "/fit.svg");
+    for (const char* part : {"<svg", "Fit of utc.csv to 1O2P: O-C ", "points, predicted (dashed), fitted", "residuals, rms ",
+                             "minutes from the observed minimum, 2009-05-17T16:22:0", "(UTC)", "</svg>"})
+        EXPECT_NE(svg.find(part), std::string::npos) << part;
+    args.back() = "-kfit.png";
+    const program_result png = run_program(dir, args);
+    EXPECT_EQ(png.status, 1);
+    EXPECT_EQ(png.output, "The fit's picture (-k) is an SVG drawing: its name must end in .svg: fit.png\n");
+    const program_result alone = run_program(dir, {"17", "5", "2009", "-d1", "-m", "-kalone.svg"});
+    EXPECT_EQ(alone.status, 1);
+    EXPECT_NE(alone.output.find("The fit's picture (-k) draws the fit of --fit: add --fit=FILE to the command line\n"),
+              std::string::npos)
+        << alone.output;
+    EXPECT_FALSE(fs::exists(dir + "/alone.svg"));
 }
 
 // Each bad observation: its message, status 1, and no output file written.

@@ -51,6 +51,7 @@ constexpr const char* HELP_OPTION_LINES[] = {
     "   --law=(law)  their satellites' disks: lommel-seeliger (the default), lambert, minnaert:K, uniform\n",
     "   --fit=(file) fit an observed light curve of a mutual event, give its O-C (implies -m);\n",
     "                --flux=pair or --flux=target: what its flux is (pair for occultations, target for eclipses)\n",
+    "   -k(name.svg) with --fit: a picture of the fit (points, predicted and fitted curves, residuals)\n",
     "   -n        with -l: the whole nights (local noon to noon) in words, alone; -d1 is tonight\n",
     "   -w(name.html)    with -l: the plan by night as a web page\n",
     "   -g(lon[,drift])  add the Great Red Spot's transits: System II longitude, degrees per 30 days\n",

@@ -12,6 +12,7 @@
 #include "date.h"
 #include "fit.h"
 #include "observation.h"
+#include "output_messages.h"
 #include "run.h"
 #include "text_forms.h"
 #include "universal_time.h"
@@ -46,7 +47,11 @@ constexpr size_t LARGEST_OBSERVATION = 64u << 20;  // bytes
 }  // namespace
 
 bool read_fit_observation(run_context& run, FILE* screen) {
-    if (!run.options.fit.given) return true;
+    if (!run.options.fit.given) {
+        if (!run.options.wants_file('k')) return true;
+        std::fprintf(screen, "%s", MSG_FIT_PICTURE_NEEDS_FIT);
+        return false;
+    }
     const std::string name = printable_name(run.options.fit.file.c_str());
     if (!fit_built()) {
         std::fprintf(screen, "%s", MSG_FIT_NOT_BUILT);

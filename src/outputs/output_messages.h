@@ -37,6 +37,10 @@ constexpr const char* MSG_CALENDAR_CONTACT_YEARS =
     "Calendar file %s: a contact falls outside the years 1 to 9999 in UT, which a calendar cannot hold\n";
 constexpr const char* MSG_EXPORT_OPEN = "Couldn't open export file %s\n";
 constexpr const char* MSG_EXPORT_WRITE = "Couldn't write export file %s\n";
+constexpr const char* MSG_FIT_PICTURE_OPEN = "Couldn't open the fit's picture %s\n";
+constexpr const char* MSG_FIT_PICTURE_WRITE = "Couldn't write the fit's picture %s\n";
+constexpr const char* MSG_FIT_PICTURE_NAME = "The fit's picture (-k) is an SVG drawing: its name must end in .svg: %s\n";
+constexpr const char* MSG_FIT_PICTURE_NEEDS_FIT = "The fit's picture (-k) draws the fit of --fit: add --fit=FILE to the command line\n";
 constexpr const char* MSG_CURVES_OPEN = "Couldn't open light-curve file %s\n";
 constexpr const char* MSG_CURVES_WRITE = "Couldn't write light-curve file %s\n";
 constexpr const char* MSG_CURVES_NAME = "A light-curve file must end in .csv, .json or .svg: %s\n";

@@ -3,7 +3,7 @@
 #include <cctype>
 
 extern const output_writer LISTING_OUTPUT, REPORT_OUTPUT, RECORD_OUTPUT, CALENDAR_OUTPUT, CHART_OUTPUT, EXPORT_OUTPUT,
-    LIGHT_CURVE_OUTPUT, PAGE_OUTPUT, PICTURES_OUTPUT;
+    LIGHT_CURVE_OUTPUT, PAGE_OUTPUT, PICTURES_OUTPUT, FIT_PICTURE_OUTPUT;
 
 const output_writer* const OUTPUT_TABLE[OUTPUT_ROOM] = {
     &LISTING_OUTPUT,   // the final listing, on standard output
@@ -15,6 +15,7 @@ const output_writer* const OUTPUT_TABLE[OUTPUT_ROOM] = {
     &LIGHT_CURVE_OUTPUT,  // -b
     &PAGE_OUTPUT,         // -w
     &PICTURES_OUTPUT,     // -v
+    &FIT_PICTURE_OUTPUT,  // -k
 };
 extern const int OUTPUT_COUNT = [] {
     int count = 0;
