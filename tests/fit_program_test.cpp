@@ -178,6 +178,21 @@ TEST(Fit, CsvFormsFitAsTheText) {
     for (const char* part : {"<svg", "Fit of utc.csv to 1O2P: O-C ", "points, predicted (dashed), fitted", "residuals, rms ",
                              "minutes from the observed minimum, 2009-05-17T16:22:0", "(UTC)", "</svg>"})
         EXPECT_NE(svg.find(part), std::string::npos) << part;
+    // The page: the fit's lines as the listing gives them, and the same picture.
+    args.back() = "-l43.6,1.4";
+    args.push_back("-o");
+    const program_result listed = run_program(dir, args);
+    args.back() = "-wfit.html";
+    ASSERT_EQ(run_program(dir, args).status, 0);
+    const std::string page = read_file(dir + "/fit.html");
+    EXPECT_NE(page.find("<h2>The observed light curve</h2>\n<pre>Fit of utc.csv to 1O2P Io occults Europa"), std::string::npos);
+    for (const char* part : {"points, predicted (dashed), fitted", "residuals, rms ", "(UTC)"})
+        EXPECT_NE(page.find(part), std::string::npos) << part;
+    const size_t fit_line = listed.output.find("Fit of utc.csv");
+    ASSERT_NE(fit_line, std::string::npos) << listed.output;
+    const std::string observed = listed.output.substr(listed.output.find("  observed minimum", fit_line));
+    EXPECT_NE(page.find(observed.substr(0, observed.find('\n'))), std::string::npos) << observed;
+    args.pop_back();
     args.back() = "-kfit.png";
     const program_result png = run_program(dir, args);
     EXPECT_EQ(png.status, 1);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "constants.h"
+#include "fit_report.h"
 #include "mutual_event.h"
 #include "output_messages.h"
 #include "output_table.h"
@@ -16,13 +17,16 @@ namespace {
 constexpr double WIDTH = 760.0, HEIGHT = 540.0, LEFT = 70.0, RIGHT = 20.0, TOP = 50.0;
 constexpr double CURVE_HEIGHT = 300.0, GAP = 40.0, RESIDUAL_HEIGHT = 100.0;
 
-int write_fit_picture(FILE* out, const char*, const run_inputs& inputs, const run_results& results) {
+}  // namespace
+
+void draw_fit(FILE* out, const run_inputs& inputs, const run_results& results, bool in_page) {
     const run_fit& f = results.fit;
-    svg_begin(out, WIDTH, HEIGHT);
+    if (in_page) svg_begin_inline(out, WIDTH, HEIGHT, "fit");
+    else svg_begin(out, WIDTH, HEIGHT);
     svg_rect(out, 0, 0, WIDTH, HEIGHT, "white");
     if (!f.done || f.jd_tt.empty()) {
         svg_end(out);
-        return OUTPUT_OK;
+        return;
     }
     const fit_result& r = f.result;
     const mutual_event& e = results.mutual_events[static_cast<size_t>(f.event)];
@@ -90,6 +94,12 @@ int write_fit_picture(FILE* out, const char*, const run_inputs& inputs, const ru
                  used ? "#555" : "#d00");
     }
     svg_end(out);
+}
+
+namespace {
+
+int write_fit_picture(FILE* out, const char*, const run_inputs& inputs, const run_results& results) {
+    draw_fit(out, inputs, results, false);
     return OUTPUT_OK;
 }
 

@@ -6,6 +6,7 @@
 // chart of the window with the hours the site cannot see shaded. Every text that does not
 // come from the program goes through html_text, the one place that escapes.
 #include <climits>
+#include <cstdio>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include "chart.h"
 #include "constants.h"
 #include "event_line.h"
+#include "fit_report.h"
 #include "light_curves.h"
 #include "mutual_event.h"
 #include "night_plan.h"
@@ -187,6 +189,22 @@ void write_page(FILE* out, const run_inputs& run, const run_results& results) {
         }
         if (curves) put(out, "</div>\n");
         put(out, "</section>\n");
+    }
+    if (results.fit.done) {
+        // --fit: the observation's fit, its lines as the listing gives them and its picture.
+        put(out, "<section class=\"fit\">\n<h2>The observed light curve</h2>\n<pre>");
+        char* text = nullptr;
+        size_t size = 0;
+        if (FILE* lines = open_memstream(&text, &size)) {
+            print_fit(lines, run, results);
+            std::fclose(lines);
+            put(out, html_text(std::string(text, size)));
+        }
+        std::free(text);
+        put(out, "</pre>\n<figure>");
+        draw_fit(out, run, results, true);
+        put(out, "<figcaption>The observed points (set aside: red), the predicted light curve (dashed), the "
+                 "fitted one, and the residuals below.</figcaption></figure>\n</section>\n");
     }
     if (results.chart_sampled) {
         put(out, "<section class=\"tracks\">\n<h2>The satellites' tracks</h2>\n<figure>");
