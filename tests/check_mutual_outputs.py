@@ -19,10 +19,10 @@ import datetime
 import json
 import os
 import re
-import shutil
 import subprocess
 import sys
-import tempfile
+
+from program_checks import ScratchRuns
 
 try:
     import icalendar
@@ -33,27 +33,9 @@ except ImportError:
 
 satphen, vsop, schema_path = sys.argv[1], sys.argv[2], sys.argv[3]
 schema = json.load(open(schema_path))
-work = tempfile.mkdtemp()
-shutil.copy(vsop, os.path.join(work, "vsop.bin"))
-failures = []
-
-
-def check(condition, what):
-    if not condition:
-        failures.append(what)
-
-
-def run(*args):
-    out = subprocess.run([satphen, *args], cwd=work, capture_output=True, text=True, timeout=300)
-    if out.returncode != 0:
-        print(out.stdout, out.stderr)
-        sys.exit(f"satphen {' '.join(args)} failed with status {out.returncode}")
-    return out.stdout
-
-
-def read(name):
-    with open(os.path.join(work, name), newline="", encoding="utf-8") as f:
-        return f.read()
+runs = ScratchRuns(satphen, vsop)
+work, failures = runs.work, runs.failures
+check, run, read = runs.check, runs.run, runs.read
 
 
 def seconds(text):
