@@ -61,7 +61,7 @@ TEST(FrontDoor, TheAnswerAlone) {
             EXPECT_TRUE(has_line_starting(r.output, "Sat 26/27 Dec 2026  dark 17:12-6:50")) << c.what << r.output;
         }
     }
-    // Only the specification's options: the search's lines stay (the golden runs hold all of it).
+    // Only the listing's first options (no -o, -n or --at): the search's lines stay (the golden runs hold all of it).
     EXPECT_EQ(first_line(full.output), "JD 2449095.500000 to 2449098.500000\n");
     EXPECT_EQ(final_listing(full.output), lines_of(listing));
 }

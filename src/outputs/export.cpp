@@ -503,6 +503,18 @@ std::string common_json(const contact_fields& f, const run_inputs& run) {
     return text;
 }
 
+// Columns of a row as JSON members after the common ones: ", \"name\": value" each, an
+// empty value as null, a number bare and anything else as a string.
+template <typename IsNumber>
+std::string json_members(const char* const* names, const std::string* values, int count, IsNumber is_number) {
+    std::string text;
+    for (int k = 0; k < count; ++k) {
+        const std::string& v = values[k];
+        text += std::string(", \"") + names[k] + "\": " + (v.empty() ? "null" : is_number(k) ? v : json_string(v));
+    }
+    return text;
+}
+
 void write_json(FILE* out, const run_inputs& run, const run_results& results) {
     std::fprintf(out, "{\n  \"meta\": %s,\n  \"events\": [", json_meta(run).c_str());
     bool first = true;
@@ -515,38 +527,24 @@ void write_json(FILE* out, const run_inputs& run, const run_results& results) {
         else f = fields_of(*e, run);
         std::string text = "\n    {" + common_json(f.common, run);
         if (e)
-            for (int k = 0; k < MUTUAL_COLUMN_COUNT; ++k) {
-                const std::string& v = f.values[k];
-                const std::string value = v.empty() ? "null" : mutual_column_is_number(k) ? v : json_string(v);
-                text += std::string(", \"") + MUTUAL_COLUMNS[k] + "\": " + value;
-            }
+            text += json_members(MUTUAL_COLUMNS, f.values, MUTUAL_COLUMN_COUNT, mutual_column_is_number);
         if (radio)
-            for (int k = 0; k < RADIO_COLUMN_COUNT; ++k) {
-                const std::string& v = r.values[k];
-                const std::string value = v.empty() ? "null" : radio_column_is_number(k) ? v : json_string(v);
-                text += std::string(", \"") + RADIO_COLUMNS[k] + "\": " + value;
-            }
+            text += json_members(RADIO_COLUMNS, r.values, RADIO_COLUMN_COUNT, radio_column_is_number);
         std::fprintf(out, "%s%s}", first ? "" : ",", text.c_str());
         first = false;
     });
     for_each_position(run, results, [&](const position_fields& f) {
-        std::string text = "\n    {" + common_json(f.common, run);
-        for (int k = 0; k < POSITION_COLUMN_COUNT; ++k) {
-            const std::string& v = f.values[k];
-            const std::string value = v.empty() ? "null" : position_column_is_string(k) ? json_string(v) : v;
-            text += std::string(", \"") + POSITION_COLUMNS[k] + "\": " + value;
-        }
+        const std::string text = "\n    {" + common_json(f.common, run) +
+                                 json_members(POSITION_COLUMNS, f.values, POSITION_COLUMN_COUNT,
+                                              [](int k) { return !position_column_is_string(k); });
         std::fprintf(out, "%s%s}", first ? "" : ",", text.c_str());
         first = false;
     });
     if (results.fit.done) {
         const fit_fields f = fields_of(results.fit, run, results);
-        std::string text = "\n    {" + common_json(f.common, run);
-        for (int k = 0; k < FIT_COLUMN_COUNT; ++k) {
-            const std::string& v = f.values[k];
-            const std::string value = v.empty() ? "null" : fit_column_is_string(k) ? json_string(v) : v;
-            text += std::string(", \"") + FIT_COLUMNS[k] + "\": " + value;
-        }
+        const std::string text = "\n    {" + common_json(f.common, run) +
+                                 json_members(FIT_COLUMNS, f.values, FIT_COLUMN_COUNT,
+                                              [](int k) { return !fit_column_is_string(k); });
         std::fprintf(out, "%s%s}", first ? "" : ",", text.c_str());
         first = false;
     }
