@@ -88,6 +88,11 @@ ephemeris_handle open_ephemeris(const std::string& series_path, bool precise, co
 // greatest), checked by the package when it was made.
 using site_tuple = std::tuple<double, double, double, double, double>;
 
+satphen::site site_of(const site_tuple& where) {
+    const auto& [lat, lon, height, jupiter, sun] = where;
+    return {lat, lon, height, jupiter, sun};
+}
+
 satphen::span_request span_of(double start_jd_tt, double days, unsigned satellites, bool precise,
                               const std::optional<site_tuple>& where) {
     satphen::span_request r;
@@ -97,8 +102,7 @@ satphen::span_request span_of(double start_jd_tt, double days, unsigned satellit
     r.precise = precise;
     if (where) {
         r.with_site = true;
-        const auto& [lat, lon, height, jupiter, sun] = *where;
-        r.where = {lat, lon, height, jupiter, sun};
+        r.where = site_of(*where);
     }
     return r;
 }
@@ -256,11 +260,7 @@ std::tuple<std::vector<double>, std::vector<double>> mutual_light(
     e.end_jd_tt = end;
     e.penumbra_start_jd_tt = penumbra_start;
     e.penumbra_end_jd_tt = penumbra_end;
-    satphen::site place;
-    if (where) {
-        const auto& [lat, lon, height, jupiter, sun] = *where;
-        place = {lat, lon, height, jupiter, sun};
-    }
+    const satphen::site place = where ? site_of(*where) : satphen::site{};
     satphen::light_result light;
     {
         py::gil_scoped_release unlocked;
@@ -280,11 +280,7 @@ py::dict fit_light_curve(const ephemeris_handle& h, const std::vector<double>& j
     request.error = error;
     request.flux_counted = flux_counted;
     request.law = law;
-    satphen::site place;
-    if (where) {
-        const auto& [lat, lon, height, jupiter, sun] = *where;
-        place = {lat, lon, height, jupiter, sun};
-    }
+    const satphen::site place = where ? site_of(*where) : satphen::site{};
     satphen::light_curve_fit r;
     {
         py::gil_scoped_release unlocked;
@@ -420,11 +416,10 @@ std::tuple<py::list, int, bool> radio_windows(const ephemeris_handle& h, double 
 
 // The altitudes of Jupiter and the Sun at a site at an instant: (Jupiter's, the Sun's).
 std::tuple<double, double> altitudes(const ephemeris_handle& h, const site_tuple& where, double jd_tt) {
-    const auto& [lat, lon, height, jupiter, sun] = where;
     satphen::sky s;
     {
         py::gil_scoped_release unlocked;
-        s = satphen::altitudes(*h.eph, {lat, lon, height, jupiter, sun}, jd_tt);
+        s = satphen::altitudes(*h.eph, site_of(where), jd_tt);
     }
     if (!s.state.ok()) raise(s.state);
     return {s.jupiter_altitude_deg, s.sun_altitude_deg};
