@@ -244,6 +244,16 @@ TEST(Fit, BadObservations) {
          "The observation header.csv: its header \"time,flux\" needs a time column (utc, jd_utc or jd_tt) and a flux column\n"},
         {"utc.csv", "utc,flux\n17 May 2009,1\n",
          "The observation utc.csv, line 2: \"17 May 2009\" is not a UTC time as 2009-05-17T16:22:00.5Z\n"},
+        {"day.csv", "utc,flux\n2009-02-29T16:22:00Z,1\n",
+         "The observation day.csv, line 2: \"2009-02-29T16:22:00Z\" is not a UTC time as 2009-05-17T16:22:00.5Z\n"},
+        {"year.csv", "utc,flux\n20454962009-05-17T16:22:00Z,1\n",
+         "The observation year.csv, line 2: \"20454962009-05-17T16:22:00Z\" is not a UTC time as"},
+        {"far.csv", "jd_tt,flux\n1e300,1\n",
+         "The observation far.csv, line 2: the time \"1e300\" is not between the years 4713 BC and AD 9999 (a Julian "
+         "Day)\n"},
+        {"far.txt", "978.5 1.0\n-9e12 1.0\n",
+         "The observation far.txt, line 2: the time \"-9e12\" is not between the years 4713 BC and AD 9999 (minutes "
+         "from 0h UTC of the first day)\n"},
         {"error.csv", "jd_tt,flux,error\n2454969.18,1.0,0\n",
          "The observation error.csv, line 2: the error \"0\" is not a positive number\n"},
         {"binary.txt", std::string("978.5 1.0\n\0\0\0", 13), "The observation binary.txt is not text (line 2)\n"},

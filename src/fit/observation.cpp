@@ -36,17 +36,43 @@ bool plain_number(const std::string& field, double* value) {
     return end && *end == '\0' && std::isfinite(*value);
 }
 
-// ISO 8601 UTC: 2009-05-17T16:22:00.5Z (a space for the T, the Z optional).
+// Digits at field[at, at + n) as a number; false if any is not a digit.
+bool digits(const std::string& field, size_t at, size_t n, int* value) {
+    if (at + n > field.size()) return false;
+    *value = 0;
+    for (size_t k = at; k < at + n; ++k) {
+        if (!std::isdigit(static_cast<unsigned char>(field[k]))) return false;
+        *value = *value * 10 + (field[k] - '0');
+    }
+    return true;
+}
+
+// ISO 8601 UTC: 2009-05-17T16:22:00.5Z (a space for the T, the Z optional, the decimals of
+// the second as many as given), a date that exists and a time of the day.
 bool iso_utc(const std::string& field, double* jd_utc) {
-    int y = 0, mo = 0, d = 0, h = 0, mi = 0, n = 0;
-    double s = 0.0;
-    if (std::sscanf(field.c_str(), "%d-%d-%d%*[T ]%d:%d:%lf%n", &y, &mo, &d, &h, &mi, &s, &n) != 6) return false;
-    const std::string rest = field.substr(static_cast<size_t>(n));
-    if (!(rest.empty() || rest == "Z")) return false;
-    if (mo < 1 || mo > 12 || d < 1 || d > 31 || h < 0 || h > 23 || mi < 0 || mi > 59 || !(s >= 0.0 && s < 61.0))
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0, whole = 0;
+    if (field.size() < 19) return false;
+    if (!(digits(field, 0, 4, &y) && field[4] == '-' && digits(field, 5, 2, &mo) &&
+          field[7] == '-' && digits(field, 8, 2, &d) && (field[10] == 'T' || field[10] == ' ') &&
+          digits(field, 11, 2, &h) && field[13] == ':' && digits(field, 14, 2, &mi) && field[16] == ':' &&
+          digits(field, 17, 2, &whole)))
         return false;
+    size_t k = 19;
+    double fraction = 0.0;
+    if (k < field.size() && field[k] == '.') {
+        double unit = 0.1;
+        const size_t first = ++k;
+        for (; k < field.size() && std::isdigit(static_cast<unsigned char>(field[k])); ++k, unit /= 10.0)
+            fraction += (field[k] - '0') * unit;
+        if (k == first) return false;
+    }
+    if (!(k == field.size() || (k + 1 == field.size() && field[k] == 'Z'))) return false;
+    if (mo < 1 || mo > 12 || d < 1 || h > 23 || mi > 59 || whole > 60) return false;
+    int8_t lengths[13];
+    year_bounds bounds;
+    if (calendar_year_layout(y, &bounds, lengths, CALENDAR_GREGORIAN) < 0 || d > lengths[mo - 1]) return false;
     *jd_utc = dmy_to_day(static_cast<int16_t>(d), static_cast<int16_t>(mo), y, CALENDAR_GREGORIAN) - 0.5 +
-              (h * 3600.0 + mi * 60.0 + s) / SECONDS_PER_DAY;
+              (h * 3600.0 + mi * 60.0 + whole + fraction) / SECONDS_PER_DAY;
     return true;
 }
 
@@ -71,6 +97,10 @@ std::vector<std::string> split(const std::string& line, bool csv) {
     }
     return fields;
 }
+
+// The Julian Days a time may have: 1 January 4713 BC to 31 December AD 9999.
+constexpr double FIRST_READ_JD = 0.0;
+constexpr double LAST_READ_JD = 5373484.5;
 
 observation_read refused(const std::string& reason) { return {{}, status::failure(status_code::bad_input, reason)}; }
 
@@ -143,8 +173,11 @@ observation_read read_observation(const std::string& text, const std::string& na
             t = instant_of_universal_time(leaps, t);
         } else {
             if (!plain_number(tf, &t)) return refused(at + ": the time " + quoted(tf) + " is not a number");
-            if (time_kind == 0) t = instant_of_universal_time(leaps, day_jd_utc + t / MINUTES_PER_DAY);
-            else if (time_kind == 2) t = instant_of_universal_time(leaps, t);
+            if (time_kind == 0) t = day_jd_utc + t / MINUTES_PER_DAY;
+            if (!(t >= FIRST_READ_JD && t <= LAST_READ_JD))
+                return refused(at + ": the time " + quoted(tf) + " is not between the years 4713 BC and AD 9999" +
+                               (time_kind == 0 ? " (minutes from 0h UTC of the first day)" : " (a Julian Day)"));
+            if (time_kind != 3) t = instant_of_universal_time(leaps, t);
         }
         const std::string& ff = f[static_cast<size_t>(flux_column)];
         if (!plain_number(ff, &flux)) return refused(at + ": the flux " + quoted(ff) + " is not a finite number");
