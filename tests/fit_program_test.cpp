@@ -3,6 +3,7 @@
 // its message, status 1 and nothing written.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -61,7 +62,9 @@ fitted read_fit(const std::string& output) {
 }
 
 // The coordinator's minimum (seconds of the day) and the scatter of the observation about
-// that model, from the file's third column.
+// that model, from the file's third column: the vertex of the parabola through the lowest
+// sample and its neighbours (the model is sampled at the observation's times, up to 24 s
+// apart), or the middle of a bottom of equal samples.
 struct coordinator {
     double minimum, scatter;
     int day;
@@ -72,12 +75,19 @@ coordinator coordinator_of(const std::string& path, int day) {
     for (double a, b, c; in >> a >> b >> c;) t.push_back(a), flux.push_back(b), model.push_back(c);
     double low = 2.0;
     for (const double m : model) low = std::fmin(low, m);
-    size_t first = 0, last = 0;
+    size_t first = model.size(), last = 0;
     for (size_t k = 0; k < model.size(); ++k)
-        if (model[k] <= low + 1e-6) last = k, first = first ? first : k + 1;
+        if (model[k] <= low + 1e-6) last = k, first = std::min(first, k);
+    double minutes = 0.5 * (t[first] + t[last]);
+    if (first == last && first > 0 && last + 1 < t.size()) {
+        const double x0 = t[first - 1], x1 = t[first], x2 = t[first + 1];
+        const double y0 = model[first - 1], y1 = model[first], y2 = model[first + 1];
+        minutes = x1 - 0.5 * ((x1 - x0) * (x1 - x0) * (y1 - y2) - (x1 - x2) * (x1 - x2) * (y1 - y0)) /
+                           ((x1 - x0) * (y1 - y2) - (x1 - x2) * (y1 - y0));
+    }
     double sum = 0.0;
     for (size_t k = 0; k < t.size(); ++k) sum += (flux[k] - model[k]) * (flux[k] - model[k]);
-    return {day * 86400.0 + 60.0 * 0.5 * (t[first - 1] + t[last]), std::sqrt(sum / t.size()), day};
+    return {day * 86400.0 + 60.0 * minutes, std::sqrt(sum / t.size()), day};
 }
 
 TEST(Fit, TheCampaignsCurvesOf2009) {
@@ -103,11 +113,17 @@ TEST(Fit, TheCampaignsCurvesOf2009) {
         } else {
             // The annular occultation's nearly flat bottom takes its minimum, by the
             // Lommel-Seeliger law, where the occulting disk nears the bright limb, 43 s after
-            // the geometric maximum; the coordinator's model has a rounded bottom at the
-            // middle. Its 36 points give the time to 6 s: the time offset is checked
-            // instead, against theirs from the geometric maximum (6:35:10.0 UTC).
+            // the geometric maximum (6:35:10.0 UTC); the coordinator's model has a rounded
+            // bottom, symmetric about the middle. Its 36 points give the time to 6 s: the
+            // time offset is checked against theirs from the geometric maximum, and the
+            // minimum by a law whose bottom is symmetric as theirs is.
             const double theirs_offset = theirs.minimum - (5 * 86400.0 + 6 * 3600.0 + 35 * 60.0 + 10.0);
             EXPECT_NEAR(f.o_minus_c, theirs_offset, 2.0 * f.sigma) << r.output;
+            const program_result symmetric =
+                run_program(dir, {"5", "10", "2009", "-d1", "-m0.01", "-t", "-u", "-o", "--law=uniform",
+                                  "--fit=" + FIXTURES + c.file});
+            ASSERT_EQ(symmetric.status, 0) << symmetric.output;
+            EXPECT_NEAR(read_fit(symmetric.output).minimum, theirs.minimum, 2.0) << symmetric.output;
         }
         // The residuals at the file's own scatter about the coordinator's model.
         EXPECT_LT(f.rms, 1.1 * theirs.scatter) << r.output;
