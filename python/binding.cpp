@@ -314,6 +314,8 @@ py::dict fit_light_curve(const ephemeris_handle& h, const std::vector<double>& j
     d["rms"] = r.rms;
     d["points"] = r.points;
     d["rejected"] = r.rejected;
+    d["set_aside"] = r.set_aside;
+    d["set_aside_events"] = py::tuple(py::cast(r.set_aside_events));
     return d;
 }
 

@@ -281,6 +281,9 @@ struct light_curve_fit {
     double scale = 0.0, added_light = 0.0, slope_per_hour = 0.0;
     double rms = 0.0;
     int points = 0, rejected = 0;
+    // Points in the span of other predicted events, left out of the fit, and those events.
+    int set_aside = 0;
+    std::vector<std::string> set_aside_events;
     status state;
 };
 light_curve_fit fit_light_curve(const ephemeris& eph, const fit_request& request, const site* where = nullptr);

@@ -563,7 +563,8 @@ class LightCurveFit(NamedTuple):
     O-C in seconds, the offsets along and across the track (km) and on the sky (mas, with
     delta_x east and delta_y north; from the observer for an occultation, from the Sun for
     an eclipse), the depths observed and predicted, the flux's scale, added light and slope,
-    the residuals' rms and the points used and set aside."""
+    the residuals' rms, the points used and rejected, and those left out because they lie
+    in the span of other predicted events (set_aside, with those events' codes)."""
 
     code: str
     flux_counted: str
@@ -591,6 +592,8 @@ class LightCurveFit(NamedTuple):
     rms: float
     points: int
     rejected: int
+    set_aside: int
+    set_aside_events: Tuple[str, ...]
 
     as_dict = _as_dict
 

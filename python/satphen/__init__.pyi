@@ -237,6 +237,8 @@ class LightCurveFit(NamedTuple):
     rms: float
     points: int
     rejected: int
+    set_aside: int
+    set_aside_events: Tuple[str, ...]
     def as_dict(self) -> Dict[str, Any]: ...
 
 def fit_light_curve(times: Sequence[Union[datetime.datetime, float]], flux: Sequence[float],

@@ -112,6 +112,8 @@ constexpr const char* MSG_FIT_UNREADABLE = "Cannot read the observation %s: %s\n
 constexpr const char* MSG_FIT_TOO_LARGE = "The observation %s is larger than 64 MB; nothing was fitted\n";
 constexpr const char* MSG_FIT_NO_EVENT =
     "No predicted mutual event overlaps the observation %s (%s to %s); nothing was fitted\n";
+constexpr const char* MSG_FIT_MINUTES_FROM =
+    "Its times are minutes from 0h UTC of the window's first day, %d %s %d: start the window on the night's date\n";
 constexpr const char* MSG_FIT_FAILED = "The observation %s was not fitted to %s: %s\n";
 constexpr const char* MSG_OUTPUT_IS_OBSERVATION =
     "The output file %s is the observation %s; nothing was written: give the output another name\n";

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -57,6 +58,11 @@ bool read_fit_observation(run_context& run, FILE* screen) {
         std::fprintf(screen, "%s", MSG_FIT_NOT_BUILT);
         return false;
     }
+    std::error_code ignored;
+    if (std::filesystem::is_directory(run.options.fit.file, ignored)) {
+        std::fprintf(screen, MSG_FIT_UNREADABLE, name.c_str(), std::strerror(EISDIR));
+        return false;
+    }
     std::ifstream in(run.options.fit.file, std::ios::binary);
     if (!in) {
         std::fprintf(screen, MSG_FIT_UNREADABLE, name.c_str(), std::strerror(errno));
@@ -86,6 +92,7 @@ bool read_fit_observation(run_context& run, FILE* screen) {
     }
     run.fit.file = run.options.fit.file;
     run.fit.clock = got.points.clock;
+    run.fit.minutes = got.points.minutes;
     run.fit.jd_tt = got.points.jd_tt;
     run.fit.flux = got.points.flux;
     run.fit.error = got.points.error;
@@ -101,18 +108,19 @@ bool fit_observation(run_context& run, ephemeris_session& session, FILE* screen)
         return false;
     }
     const double from = f.jd_tt.front(), to = f.jd_tt.back();
-    // The event whose span overlaps the observation's most.
-    int best = -1;
-    double most = 0.0;
-    for (size_t k = 0; k < run.mutual_events.size(); ++k) {
-        const mutual_event& e = run.mutual_events[k];
+    // The event that holds most of the observation's points.
+    std::vector<event_span> spans;
+    for (const mutual_event& e : run.mutual_events) {
         const bool eclipse = e.kind == MUTUAL_ECLIPSE;
-        const double a = eclipse ? e.penumbra_start : e.start, b = eclipse ? e.penumbra_end : e.end;
-        const double overlap = std::fmin(b, to) - std::fmax(a, from);
-        if (overlap > most) most = overlap, best = static_cast<int>(k);
+        spans.push_back({eclipse ? e.penumbra_start : e.start, eclipse ? e.penumbra_end : e.end});
     }
+    const event_choice choice = choose_event(spans, f.jd_tt);
+    const int best = choice.index;
     if (best < 0) {
         std::fprintf(screen, MSG_FIT_NO_EVENT, name.c_str(), span_time(run, from).c_str(), span_time(run, to).c_str());
+        if (f.minutes)
+            std::fprintf(screen, MSG_FIT_MINUTES_FROM, static_cast<int>(std::floor(run.options.day)),
+                         MONTH_NAMES[run.options.month], static_cast<int>(run.options.year));
         return false;
     }
     const mutual_event& e = run.mutual_events[static_cast<size_t>(best)];
@@ -127,7 +135,9 @@ bool fit_observation(run_context& run, ephemeris_session& session, FILE* screen)
     }
     const bool pair = run.options.fit.flux == FIT_FLUX_DEFAULT ? e.kind == MUTUAL_OCCULTATION
                                                                : run.options.fit.flux == FIT_FLUX_PAIR;
-    const fit_outcome got = fit_light_curve(model, points_of(f), pair);
+    observation points = points_of(f);
+    points.set_aside = choice.set_aside;
+    const fit_outcome got = fit_light_curve(model, points, pair);
     if (!got.state.ok()) {
         std::fprintf(screen, MSG_FIT_FAILED, name.c_str(), code, got.state.reason.c_str());
         return false;
@@ -136,6 +146,8 @@ bool fit_observation(run_context& run, ephemeris_session& session, FILE* screen)
     f.event = best;
     f.result = got.result;
     f.law = law_text(law);
+    f.set_aside = choice.set_aside_count;
+    f.others.assign(choice.others.begin(), choice.others.end());
     // The curves for the picture, over the observation's span.
     constexpr int SAMPLES = 600;
     f.curve.clear();

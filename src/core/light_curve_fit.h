@@ -49,8 +49,12 @@ struct run_fit {
     int32_t event = -1;
     std::string file;
     std::string clock;  // the observation's times: "UTC" or "TT"
+    bool minutes = false;  // given as minutes from 0h UTC of the window's first day
     std::vector<double> jd_tt, flux, error;
     std::string law;  // the law of reflectance of the model, as --law names it
+    // Points in the span of other predicted events (their indices), left out of the fit.
+    int32_t set_aside = 0;
+    std::vector<int32_t> others;
     fit_result result;
     std::vector<fit_curve_sample> curve;
 };

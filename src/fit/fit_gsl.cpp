@@ -14,8 +14,11 @@
 namespace {
 
 constexpr int PARAMETERS = 5;              // dt (s), across (km), alpha, beta, gamma (per hour)
-constexpr double SHIFT_STEP_S = 0.25;      // the forward differences that give the model's slopes
-constexpr double ACROSS_STEP_KM = 2.0;
+// The central differences that give the model's slopes: wide enough to step over the
+// model's interpolation cells (its light is tabulated on the disk), so that the slopes do
+// not change with where a point falls in a cell.
+constexpr double SHIFT_STEP_S = 1.0;
+constexpr double ACROSS_STEP_KM = 10.0;
 constexpr int MAX_ITERATIONS = 200;
 constexpr double ARCSECONDS_MAS = 1000.0 * ARCSECONDS_PER_RADIAN;
 
@@ -53,8 +56,10 @@ int jacobian(const gsl_vector* x, void* data, gsl_matrix* J) {
         const size_t i = p.use[k];
         const double w = p.weight[k];
         const double m = light(p, i, dt, across);
-        const double dm_dt = (light(p, i, dt + SHIFT_STEP_S, across) - m) / SHIFT_STEP_S;
-        const double dm_dy = (light(p, i, dt, across + ACROSS_STEP_KM) - m) / ACROSS_STEP_KM;
+        const double dm_dt =
+            (light(p, i, dt + SHIFT_STEP_S, across) - light(p, i, dt - SHIFT_STEP_S, across)) / (2.0 * SHIFT_STEP_S);
+        const double dm_dy = (light(p, i, dt, across + ACROSS_STEP_KM) - light(p, i, dt, across - ACROSS_STEP_KM)) /
+                             (2.0 * ACROSS_STEP_KM);
         gsl_matrix_set(J, k, 0, -w * a * dm_dt);
         gsl_matrix_set(J, k, 1, -w * a * dm_dy);
         gsl_matrix_set(J, k, 2, -w * m);
@@ -175,14 +180,44 @@ constexpr double EVENT_SEEN_CHI_SQUARE = 25.0;
 
 bool fit_built() { return true; }
 
-fit_outcome fit_light_curve(const mutual_model& model, const observation& points, bool pair) {
+namespace {
+
+// The value below which a fraction of v lies.
+double quantile_of(std::vector<double> v, double fraction) {
+    if (v.empty()) return NAN;
+    const auto at = v.begin() + static_cast<long>(fraction * static_cast<double>(v.size() - 1));
+    std::nth_element(v.begin(), at, v.end());
+    return *at;
+}
+
+// How far from the light outside the event a point may lie before it is set aside at once,
+// in units of that light: a drop is at most the whole light, a glitch of the recorder is not.
+constexpr double GROSS_OUTLIER = 10.0;
+
+}  // namespace
+
+fit_outcome fit_light_curve(const mutual_model& model, const observation& observed, bool pair) {
     gsl_set_error_handler_off();  // errors come back as status values
     fit_outcome out;
     fit_result& r = out.result;
     r.pair = pair;
-    const size_t n = points.jd_tt.size();
-    const bool eclipse = model.kind == MUTUAL_ECLIPSE;
-    (void)eclipse;
+    const size_t n = observed.jd_tt.size();
+    // The fit is made on the flux in units of the light outside the event (the flux that a
+    // tenth of the points exceed: a curve shows some of that light, and a few glitches do
+    // not move it) and on weights in units of the median weight, so that it is the same in
+    // any unit of flux or of error; the results are put back in the file's.
+    const double unit = quantile_of(observed.flux, 0.9);
+    if (!(unit > 0.0)) {
+        out.state = status::failure(status_code::bad_input, "its flux is not above 0 outside the event (is the flux inverted?)");
+        return out;
+    }
+    const double error_unit = observed.error.empty() ? 1.0 : quantile_of(observed.error, 0.5) / unit;
+    observation points;
+    points.jd_tt = observed.jd_tt;
+    points.flux.reserve(n);
+    for (const double f : observed.flux) points.flux.push_back(f / unit);
+    if (!observed.error.empty())
+        for (const double e : observed.error) points.error.push_back(e / unit / error_unit);
     // The predicted photometric minimum, over the span of the event.
     const double span_from = model.first_jd, span_to = model.first_jd + model.step_days * (model.x_km.size() - 1);
     double first_in = HUGE_VAL, last_in = -HUGE_VAL;
@@ -198,8 +233,14 @@ fit_outcome fit_light_curve(const mutual_model& model, const observation& points
     problem p = {&model, &points, pair, r.predicted_minimum_jd_tt, {}, {}};
     p.use.reserve(n);
     for (size_t i = 0; i < n; ++i) {
+        if (!(std::fabs(points.flux[i] - 1.0) <= GROSS_OUTLIER)) continue;
+        if (!observed.set_aside.empty() && observed.set_aside[i]) continue;
         p.use.push_back(i);
         p.weight.push_back(points.error.empty() ? 1.0 : 1.0 / points.error[i]);
+    }
+    if (p.use.size() <= PARAMETERS) {
+        out.state = status::failure(status_code::bad_input, "too few of its points lie near the light outside the event");
+        return out;
     }
     // The event's own duration: how far the scan of dt reaches.
     const double reach_s = std::fmin(0.5 * (last_in - first_in) * SECONDS_PER_DAY, 600.0);
@@ -217,21 +258,30 @@ fit_outcome fit_light_curve(const mutual_model& model, const observation& points
         out.state = status::failure(status_code::not_converged, "the fit did not converge (does the curve show the event?)");
         return out;
     }
-    // Points far from the first fit set aside, then the fit again.
+    // Points far from the fit set aside and the fit made again, until the points kept are
+    // the same (a glitch far from the rest pulls the first fit, and with it the spread).
     {
-        std::vector<double> e(n);
-        double sum = 0.0;
-        for (size_t k = 0; k < p.use.size(); ++k) {
-            const size_t i = p.use[k];
-            e[k] = (points.flux[i] - (s.x[2] * light(p, i, s.x[0], s.x[1]) + s.x[3] + s.x[4] * hours(p, i))) * p.weight[k];
-            sum += e[k] * e[k];
-        }
-        const double spread = std::sqrt(sum / static_cast<double>(p.use.size()));
-        std::vector<size_t> kept;
-        std::vector<double> kept_weight;
-        for (size_t k = 0; k < p.use.size(); ++k)
-            if (std::fabs(e[k]) <= FIT_REJECT_SIGMA * spread) kept.push_back(p.use[k]), kept_weight.push_back(p.weight[k]);
-        if (kept.size() < p.use.size()) {
+        const std::vector<size_t> candidates = p.use;
+        const std::vector<double> candidate_weight = p.weight;
+        constexpr int ROUNDS = 6;
+        for (int round = 0; round < ROUNDS; ++round) {
+            auto weighted = [&](size_t k) {
+                const size_t i = candidates[k];
+                return (points.flux[i] - (s.x[2] * light(p, i, s.x[0], s.x[1]) + s.x[3] + s.x[4] * hours(p, i))) *
+                       candidate_weight[k];
+            };
+            std::vector<double> e(candidates.size());
+            for (size_t k = 0; k < candidates.size(); ++k) e[k] = weighted(k);
+            double sum = 0.0;
+            for (size_t k = 0, u = 0; k < candidates.size(); ++k)
+                if (u < p.use.size() && p.use[u] == candidates[k]) sum += e[k] * e[k], ++u;
+            const double spread = std::sqrt(sum / static_cast<double>(p.use.size()));
+            std::vector<size_t> kept;
+            std::vector<double> kept_weight;
+            for (size_t k = 0; k < candidates.size(); ++k)
+                if (std::fabs(e[k]) <= FIT_REJECT_SIGMA * spread) kept.push_back(candidates[k]), kept_weight.push_back(candidate_weight[k]);
+            if (kept == p.use) break;
+            if (kept.size() <= PARAMETERS) break;
             p.use = kept;
             p.weight = kept_weight;
             const solved again = solve(p, s.x);
@@ -242,7 +292,9 @@ fit_outcome fit_light_curve(const mutual_model& model, const observation& points
             s = again;
         }
     }
-    // The other side of the track: the same closest approach mirrored.
+    // The other side of the track: the same closest approach mirrored. When it fits as well
+    // (within one of the reduced chi-square), the data cannot tell the side: the solution
+    // nearer the prediction is given, and the other is said.
     double x0 = 0.0, y0 = 0.0;
     model.position(model.maximum_jd, 0.0, 0.0, &x0, &y0);
     const double closest = x0 * model.across[0] + y0 * model.across[1];
@@ -252,20 +304,29 @@ fit_outcome fit_light_curve(const mutual_model& model, const observation& points
         mirror_start[1] = -2.0 * closest - s.x[1];
         const solved m = solve(p, mirror_start);
         const double reduced = s.chi_square / static_cast<double>(p.use.size() - PARAMETERS);
-        if (m.ok && std::fabs(m.x[1] - s.x[1]) > 3.0 * std::fmax(s.sigma[1], 1.0)) {
-            if (m.chi_square < s.chi_square - reduced) {
+        // The same solution found again, or a side of its own.
+        const bool other_side = m.ok && (m.x[1] + closest) * (s.x[1] + closest) < 0.0 &&
+                                std::fabs(m.x[1] - s.x[1]) > 2.0 * ACROSS_STEP_KM;
+        if (other_side) {
+            const bool as_well = std::fabs(m.chi_square - s.chi_square) < reduced;
+            const bool take_mirror = as_well ? std::fabs(m.x[1]) < std::fabs(s.x[1]) : m.chi_square < s.chi_square;
+            if (take_mirror) {
                 r.mirror_across_km = s.x[1];
                 s = m;
             } else {
                 r.mirror_across_km = m.x[1];
             }
-            r.mirror = std::fabs(m.chi_square - s.chi_square) < reduced ||
-                       std::fabs(r.mirror_across_km - s.x[1]) < 1e-9;
+            r.mirror = as_well;
+        } else if (m.ok && m.chi_square < s.chi_square - reduced) {
+            s = m;
         }
     }
-    const double reach_days = (reach_s + 600.0) / SECONDS_PER_DAY;
-    if (std::fabs(s.x[0]) / SECONDS_PER_DAY > reach_days || !(s.x[2] > 0.0)) {
-        out.state = status::failure(status_code::not_converged, "the fit ran away from the event");
+    // An event moved by more than half its length is not this one: the ephemeris is not
+    // that far off, and a curve turned over or of another event fits that way.
+    if (std::fabs(s.x[0]) > reach_s || !(s.x[2] > 0.0)) {
+        out.state = status::failure(status_code::not_converged,
+                                    "the fit moved the event by more than half its length (is the flux inverted, or of "
+                                    "another event?)");
         return out;
     }
     // The result.
@@ -275,12 +336,12 @@ fit_outcome fit_light_curve(const mutual_model& model, const observation& points
     r.across_km = s.x[1];
     r.across_sigma_km = s.sigma[1];
     const double a = s.x[2], b = s.x[3];
-    r.scale = a + b;
-    r.scale_sigma = std::hypot(s.sigma[2], s.sigma[3]);
+    r.scale = (a + b) * unit;
+    r.scale_sigma = std::hypot(s.sigma[2], s.sigma[3]) * unit;
     r.added = b / (a + b);
     r.added_sigma = std::hypot(s.sigma[3] * a, s.sigma[2] * b) / ((a + b) * (a + b));
-    r.slope_per_hour = s.x[4];
-    r.slope_sigma_per_hour = s.sigma[4];
+    r.slope_per_hour = s.x[4] * unit;
+    r.slope_sigma_per_hour = s.sigma[4] * unit;
     const double shift_days = r.shift_s / SECONDS_PER_DAY;
     // The fitted event's span: moved across, it may be longer.
     double fitted_from = HUGE_VAL, fitted_to = -HUGE_VAL;
@@ -302,24 +363,33 @@ fit_outcome fit_light_curve(const mutual_model& model, const observation& points
     r.o_minus_c_sigma_mas = std::hypot(r.along_sigma_km, r.across_sigma_km) / model.viewer_km * ARCSECONDS_MAS;
     r.depth_predicted = 1.0 - model.flux(r.predicted_minimum_jd_tt, pair);
     r.depth_observed = a * (1.0 - model.flux(r.observed_minimum_jd_tt, pair, shift_days, r.across_km)) / (a + b);
-    // Residuals of every point; the rms of those used.
+    // Residuals of every point, in the file's unit; the rms of those used.
     r.residual.resize(n);
     r.used.assign(n, false);
     for (const size_t i : p.use) r.used[i] = true;
     double sum = 0.0;
     size_t in_event = 0;
     for (size_t i = 0; i < n; ++i) {
-        r.residual[i] = points.flux[i] - fitted_flux(model, r, points.jd_tt[i]);
+        r.residual[i] = observed.flux[i] - fitted_flux(model, r, points.jd_tt[i]);
         if (r.used[i]) sum += r.residual[i] * r.residual[i];
         if (r.used[i] && light(p, i, r.shift_s, r.across_km) < 1.0 - 1e-4) ++in_event;
     }
     r.points = static_cast<int32_t>(p.use.size());
-    r.rejected = static_cast<int32_t>(n - p.use.size());
+    int32_t aside = 0;
+    for (const bool b : observed.set_aside) aside += b ? 1 : 0;
+    r.rejected = static_cast<int32_t>(n - p.use.size()) - aside;
     r.rms = std::sqrt(sum / static_cast<double>(p.use.size()));
-    r.reduced_chi_square = s.chi_square / static_cast<double>(p.use.size() - PARAMETERS);
+    const double reduced = s.chi_square / static_cast<double>(p.use.size() - PARAMETERS);
+    // The reduced chi-square means something only against the errors the file gives.
+    r.reduced_chi_square = observed.error.empty() ? NAN : reduced / (error_unit * error_unit);
+    // A curve that rises where the event is: the flux turned over, or another event's.
+    if (!(a > 0.0 && r.scale > 0.0 && r.depth_observed > 0.0)) {
+        out.state = status::failure(status_code::bad_input,
+                                    "the fitted curve rises where the event is (is the flux inverted?)");
+        return out;
+    }
     // No event in the curve: too few points inside the fitted event, or a drop lost in the noise.
-    if (in_event < 5 || !(a > 0.0) ||
-        !(line_chi_square(p) - s.chi_square > EVENT_SEEN_CHI_SQUARE * r.reduced_chi_square)) {
+    if (in_event < 5 || !(line_chi_square(p) - s.chi_square > EVENT_SEEN_CHI_SQUARE * reduced)) {
         out.state = status::failure(status_code::bad_input, "the curve shows no drop of light where the event is");
         return out;
     }

@@ -1,5 +1,6 @@
 #include "observation.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -82,7 +83,9 @@ std::vector<std::string> split(const std::string& line, bool csv) {
         size_t start = 0;
         for (;;) {
             const size_t comma = line.find(',', start);
-            fields.push_back(trimmed(line.substr(start, comma == std::string::npos ? std::string::npos : comma - start)));
+            std::string field = trimmed(line.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+            if (field.size() >= 2 && field.front() == '"' && field.back() == '"') field = field.substr(1, field.size() - 2);
+            fields.push_back(field);
             if (comma == std::string::npos) break;
             start = comma + 1;
         }
@@ -98,29 +101,36 @@ std::vector<std::string> split(const std::string& line, bool csv) {
     return fields;
 }
 
-// The Julian Days a time may have: 1 January 4713 BC to 31 December AD 9999.
-constexpr double FIRST_READ_JD = 0.0;
-constexpr double LAST_READ_JD = 5373484.5;
-
 observation_read refused(const std::string& reason) { return {{}, status::failure(status_code::bad_input, reason)}; }
 
 }  // namespace
 
-observation_read read_observation(const std::string& text, const std::string& name, double day_jd_utc,
+observation_read read_observation(const std::string& given, const std::string& name, double day_jd_utc,
                                   const leap_second_table* leaps) {
     observation_read got;
     observation& o = got.points;
     const std::string where = "the observation " + name;
-    // The lines, with their numbers; notes and blank lines left out.
+    // The lines, with their numbers; notes and blank lines left out. A byte-order mark
+    // before the first is dropped; a line ends at a newline, a carriage return and newline,
+    // or a lone carriage return.
     std::vector<std::pair<int, std::string>> lines;
+    std::string text;
+    text.reserve(given.size());
+    for (size_t k = given.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0; k < given.size(); ++k) {
+        if (given[k] == '\r') {
+            text += '\n';
+            if (k + 1 < given.size() && given[k + 1] == '\n') ++k;
+        } else {
+            text += given[k];
+        }
+    }
     {
         int number = 0;
         size_t start = 0;
         while (start <= text.size()) {
             const size_t end = text.find('\n', start);
-            std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+            const std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
             ++number;
-            if (!line.empty() && line.back() == '\r') line.pop_back();
             if (line.find('\0') != std::string::npos) return refused(where + " is not text (line " + std::to_string(number) + ")");
             const std::string t = trimmed(line);
             if (!t.empty() && t[0] != '#') lines.push_back({number, t});
@@ -134,6 +144,14 @@ observation_read read_observation(const std::string& text, const std::string& na
     bool csv = false;
     for (const char c : first)
         if (std::isalpha(static_cast<unsigned char>(c)) && c != 'e' && c != 'E') csv = true;
+    if (csv && first.find(',') == std::string::npos) {
+        // Columns without commas that start with a number all the same ("nan 1.0") are the
+        // archived form's point, and a bad one.
+        const std::vector<std::string> f = split(first, false);
+        char* end = nullptr;
+        std::strtod(f[0].c_str(), &end);
+        if (end != f[0].c_str() && *end == '\0') csv = false;
+    }
     int time_column = 0, flux_column = 1, error_column = -1, time_kind = 0;  // 0 minutes, 1 utc, 2 jd_utc, 3 jd_tt
     size_t first_point = 0;
     if (csv) {
@@ -147,8 +165,11 @@ observation_read read_observation(const std::string& text, const std::string& na
                 if (time_column >= 0) return refused(where + " has two time columns (" + head[static_cast<size_t>(time_column)] + " and " + head[k] + ")");
                 time_column = col;
                 time_kind = h == "utc" ? 1 : h == "jd_utc" ? 2 : 3;
-            } else if (h == "flux") flux_column = col;
-            else if (h == "error") error_column = col;
+            } else if (h == "flux" || h == "error") {
+                int& column = h == "flux" ? flux_column : error_column;
+                if (column >= 0) return refused(where + " has two " + h + " columns (" + std::to_string(column + 1) + " and " + std::to_string(k + 1) + ")");
+                column = col;
+            }
         }
         if (time_column < 0 || flux_column < 0)
             return refused(where + ": its header " + quoted(first) +
@@ -157,7 +178,9 @@ observation_read read_observation(const std::string& text, const std::string& na
         if (lines.size() == 1) return refused(where + " has a header and no points");
     }
     o.clock = time_kind == 3 ? "TT" : "UTC";
+    o.minutes = time_kind == 0;
     int previous_line = 0;
+    std::vector<int> line_of;
     for (size_t k = first_point; k < lines.size(); ++k) {
         const int number = lines[k].first;
         const std::string at = where + ", line " + std::to_string(number);
@@ -197,11 +220,62 @@ observation_read read_observation(const std::string& text, const std::string& na
         }
         o.jd_tt.push_back(t);
         o.flux.push_back(flux);
+        line_of.push_back(number);
         previous_line = number;
     }
     if (o.jd_tt.size() < FIT_FEWEST_POINTS)
         return refused(where + " has " + std::to_string(o.jd_tt.size()) + (o.jd_tt.size() == 1 ? " point" : " points") +
                        "; a fit needs at least " +
                        std::to_string(FIT_FEWEST_POINTS));
+    const long odd = implausible_error(o.error);
+    if (odd >= 0) {
+        char text_error[64];
+        std::snprintf(text_error, sizeof text_error, "%g", o.error[static_cast<size_t>(odd)]);
+        return refused(where + ", line " + std::to_string(line_of[static_cast<size_t>(odd)]) + ": the error " + text_error +
+                       " is more than a million times from the errors' median; check the error column");
+    }
     return got;
+}
+
+long implausible_error(const std::vector<double>& error) {
+    if (error.empty()) return -1;
+    std::vector<double> v = error;
+    const auto mid = v.begin() + static_cast<long>(v.size() / 2);
+    std::nth_element(v.begin(), mid, v.end());
+    const double median = *mid;
+    for (size_t k = 0; k < error.size(); ++k)
+        if (!(error[k] <= median * ERROR_RANGE && error[k] >= median / ERROR_RANGE)) return static_cast<long>(k);
+    return -1;
+}
+
+event_choice choose_event(const std::vector<event_span>& spans, const std::vector<double>& jd_tt) {
+    event_choice c;
+    if (jd_tt.empty()) return c;
+    // The points within [from, to] of the increasing times.
+    auto held = [&](const event_span& s) {
+        return std::upper_bound(jd_tt.begin(), jd_tt.end(), s.to) - std::lower_bound(jd_tt.begin(), jd_tt.end(), s.from);
+    };
+    long most = 0;
+    double longest = 0.0;
+    for (size_t k = 0; k < spans.size(); ++k) {
+        const long n = held(spans[k]);
+        const double overlap = std::fmin(spans[k].to, jd_tt.back()) - std::fmax(spans[k].from, jd_tt.front());
+        if (n > most || (n == most && n > 0 && overlap > longest)) most = n, longest = overlap, c.index = static_cast<int>(k);
+    }
+    if (c.index < 0) return c;
+    const event_span& chosen = spans[static_cast<size_t>(c.index)];
+    c.set_aside.assign(jd_tt.size(), false);
+    for (size_t k = 0; k < spans.size(); ++k) {
+        if (static_cast<int>(k) == c.index || held(spans[k]) == 0) continue;
+        bool named = false;
+        for (size_t i = 0; i < jd_tt.size(); ++i) {
+            const double t = jd_tt[i];
+            if (t < spans[k].from || t > spans[k].to || (t >= chosen.from && t <= chosen.to) || c.set_aside[i]) continue;
+            c.set_aside[i] = true;
+            ++c.set_aside_count;
+            named = true;
+        }
+        if (named) c.others.push_back(static_cast<int>(k));
+    }
+    return c;
 }

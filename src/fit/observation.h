@@ -8,6 +8,7 @@
 //                                 and an optional error (one sigma)
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,8 @@ struct observation {
     std::vector<double> flux;
     std::vector<double> error;  // one sigma; empty when the file gives none
     std::string clock;          // the clock the file's times were in: "UTC" or "TT"
+    bool minutes = false;       // the archived form's minutes from 0h UTC of the first day
+    std::vector<bool> set_aside;  // points the fit leaves out (in another event); empty: none
 };
 
 struct observation_read {
@@ -33,3 +36,28 @@ observation_read read_observation(const std::string& text, const std::string& na
 
 // The fewest points a fit takes.
 constexpr size_t FIT_FEWEST_POINTS = 10;
+
+// How far from the median of the errors a point's error may lie (a factor each way): the
+// weights' range that a fit in double precision takes. implausible_error gives the first
+// error beyond it, or -1.
+constexpr double ERROR_RANGE = 1e6;
+long implausible_error(const std::vector<double>& error);
+
+// The Julian Days a time may have: 1 January 4713 BC to 31 December AD 9999.
+constexpr double FIRST_READ_JD = 0.0;
+constexpr double LAST_READ_JD = 5373484.5;
+
+// The predicted event an observation is of, among events spanning [from, to] (TT): the one
+// whose span holds most of its points (on a tie, the longer overlap); -1 when none holds
+// any. Points in the span of another event and not in the chosen one's are set aside
+// (another event's light is not in the model), and those events named.
+struct event_span {
+    double from, to;
+};
+struct event_choice {
+    int index = -1;
+    std::vector<bool> set_aside;  // as observation::set_aside
+    int32_t set_aside_count = 0;
+    std::vector<int> others;  // the events whose points were set aside
+};
+event_choice choose_event(const std::vector<event_span>& spans, const std::vector<double>& jd_tt);

@@ -504,6 +504,11 @@ light_curve_fit fit_light_curve(const ephemeris& eph, const fit_request& request
             out.state = failure(code::bad_argument, at + ": its time and flux must be finite numbers");
             return out;
         }
+        if (!(request.jd_tt[k] >= FIRST_READ_JD && request.jd_tt[k] <= LAST_READ_JD)) {
+            out.state = failure(code::bad_argument, at + ": its time must be a Julian Day (TT) between the years 4713 BC "
+                                                         "and AD 9999, not " + std::to_string(request.jd_tt[k]));
+            return out;
+        }
         if (!request.error.empty() && !(request.error[k] > 0.0 && std::isfinite(request.error[k]))) {
             out.state = failure(code::bad_argument, at + ": its error must be a positive number");
             return out;
@@ -514,6 +519,12 @@ light_curve_fit fit_light_curve(const ephemeris& eph, const fit_request& request
                                                                : ": its time is before the one before (the times must increase)"));
             return out;
         }
+    }
+    const long odd = implausible_error(request.error);
+    if (odd >= 0) {
+        out.state = failure(code::bad_argument, "point " + std::to_string(odd + 1) +
+                                                    ": its error is more than a million times from the errors' median");
+        return out;
     }
     photometric_law law;
     const bool law_given = !request.law.empty();
@@ -539,14 +550,11 @@ light_curve_fit fit_light_curve(const ephemeris& eph, const fit_request& request
         out.state = found.state;
         return out;
     }
-    const mutual_event* best = nullptr;
-    double most = 0.0;
-    for (const mutual_event& e : found.events) {
-        const double a = e.eclipse ? e.penumbra_start_jd_tt : e.start_jd_tt;
-        const double b = e.eclipse ? e.penumbra_end_jd_tt : e.end_jd_tt;
-        const double overlap = std::fmin(b, request.jd_tt.back()) - std::fmax(a, request.jd_tt.front());
-        if (overlap > most) most = overlap, best = &e;
-    }
+    std::vector<event_span> spans;
+    for (const mutual_event& e : found.events)
+        spans.push_back({e.eclipse ? e.penumbra_start_jd_tt : e.start_jd_tt, e.eclipse ? e.penumbra_end_jd_tt : e.end_jd_tt});
+    const event_choice choice = choose_event(spans, request.jd_tt);
+    const mutual_event* best = choice.index < 0 ? nullptr : &found.events[static_cast<size_t>(choice.index)];
     if (!best) {
         out.state = failure(code::bad_argument, "no predicted mutual event overlaps the observation (JD " +
                                                     std::to_string(request.jd_tt.front()) + " to " +
@@ -578,6 +586,7 @@ light_curve_fit fit_light_curve(const ephemeris& eph, const fit_request& request
     o.flux = request.flux;
     o.error = request.error;
     o.clock = "TT";
+    o.set_aside = choice.set_aside;
     const bool pair = request.flux_counted.empty() ? !best->eclipse : request.flux_counted == "pair";
     const fit_outcome got = ::fit_light_curve(model, o, pair);
     if (!got.state.ok()) {
@@ -611,6 +620,8 @@ light_curve_fit fit_light_curve(const ephemeris& eph, const fit_request& request
     out.rms = r.rms;
     out.points = r.points;
     out.rejected = r.rejected;
+    out.set_aside = choice.set_aside_count;
+    for (const int k : choice.others) out.set_aside_events.push_back(found.events[static_cast<size_t>(k)].code);
     return out;
 }
 

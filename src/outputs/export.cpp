@@ -299,7 +299,7 @@ fit_fields fields_of(const run_fit& fit, const run_inputs& run, const run_result
     v[25] = number("%.5f", r.rms);
     v[26] = std::to_string(r.points);
     v[27] = std::to_string(r.rejected);
-    v[28] = number("%.4f", r.reduced_chi_square);
+    v[28] = std::isfinite(r.reduced_chi_square) ? number("%.4f", r.reduced_chi_square) : "";
     v[29] = std::to_string(r.iterations);
     return f;
 }

@@ -33,6 +33,15 @@ void print_fit(FILE* stream, const run_inputs& run, const run_results& results) 
                  r.along_track_km, r.along_sigma_km, r.across_km, r.across_sigma_km, r.o_minus_c_mas,
                  r.o_minus_c_sigma_mas, r.delta_x_mas, r.delta_y_mas,
                  e.kind == MUTUAL_ECLIPSE ? "heliocentric" : run.options.site_given ? "topocentric" : "geocentric");
+    if (f.set_aside > 0) {
+        std::string codes;
+        for (const int32_t k : f.others) {
+            char other[8];
+            mutual_code(results.mutual_events[static_cast<size_t>(k)], other);
+            codes += (codes.empty() ? "" : ", ") + std::string(other);
+        }
+        std::fprintf(stream, "  %d points in the span of another event (%s) left out\n", f.set_aside, codes.c_str());
+    }
     if (r.mirror)
         std::fprintf(stream, "  the other side of the track fits as well: across %+.0f km\n", r.mirror_across_km);
     std::fprintf(stream,
