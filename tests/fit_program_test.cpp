@@ -221,6 +221,66 @@ TEST(Fit, CsvFormsFitAsTheText) {
     EXPECT_FALSE(fs::exists(dir + "/alone.svg"));
 }
 
+// The same points give the same fit however the file writes them: moved by 60 us, with a
+// byte-order mark and carriage returns for line ends, with the header's names quoted, in
+// another unit of flux and error. Points of another event, and points hours away, are left
+// out and said, and the fit is the same.
+TEST(Fit, TheSamePointsTheSameFit) {
+    const std::string dir = make_scratch("fit_same");
+    std::ifstream in(FIXTURES + "G20090517_1o2_DC__0.txt");
+    std::string moved, marked = "\xEF\xBB\xBFjd_tt,flux\r", quoted = "\"jd_tt\",\"flux\"\n",
+                       tiny = "jd_tt,flux,error\n", more;
+    const double day_jd = 2454968.5 + 66.184 / 86400.0;  // 0h UTC on 17 May 2009, in TT
+    for (int k = 0; k <= 30; ++k) more += std::to_string(640 + k) + " 1.0\n";  // Callisto eclipses Io at 10:45-11:06
+    for (double minutes, flux, model; in >> minutes >> flux >> model;) {
+        char line[128];
+        std::snprintf(line, sizeof line, "%.7f %.6f\n", minutes + 1e-6, flux);
+        moved += line;
+        std::snprintf(line, sizeof line, "%.9f,%.6f", day_jd + minutes / 1440.0, flux);
+        marked += std::string(line) + "\r";
+        quoted += std::string(line) + "\n";
+        std::snprintf(line, sizeof line, "%.9f,%.6e,3e-14\n", day_jd + minutes / 1440.0, flux * 1e-12);
+        tiny += line;
+        std::snprintf(line, sizeof line, "%.5f %.6f\n", minutes, flux);
+        more += line;
+    }
+    const struct {
+        const char* name;
+        std::string text;
+    } forms[] = {{"moved.txt", moved}, {"marked.csv", marked}, {"quoted.csv", quoted}, {"tiny.csv", tiny}, {"more.txt", more}};
+    // The lines of the fit that do not depend on the unit of flux.
+    auto kept = [](const std::string& output) {
+        std::string lines;
+        std::istringstream s(output);
+        for (std::string line; std::getline(s, line);)
+            if (line.rfind("  observed minimum", 0) == 0 || line.rfind("  along the track", 0) == 0 ||
+                line.rfind("  the other side", 0) == 0)
+                lines += line + "\n";
+        return lines;
+    };
+    const std::vector<std::string> window = {"17", "5", "2009", "-d1", "-t", "-u", "-o"};
+    std::vector<std::string> args = window;
+    args.push_back("--fit=" + FIXTURES + "G20090517_1o2_DC__0.txt");
+    const program_result text = run_program(dir, args);
+    if (skip_without_fit(text)) GTEST_SKIP() << text.output;
+    ASSERT_EQ(text.status, 0) << text.output;
+    ASSERT_NE(kept(text.output).find("  the other side of the track fits as well"), std::string::npos) << text.output;
+    for (const auto& f : forms) {
+        SCOPED_TRACE(f.name);
+        write_file(dir + "/" + f.name, f.text);
+        args.back() = std::string("--fit=") + f.name;
+        const program_result r = run_program(dir, args);
+        ASSERT_EQ(r.status, 0) << r.output;
+        EXPECT_EQ(kept(r.output), kept(text.output)) << r.output;
+        EXPECT_NE(r.output.find(": 650 points, 3 rejected, rms "), std::string::npos) << r.output;
+    }
+    const program_result r = run_program(dir, {"17", "5", "2009", "-d1", "-t", "-u", "-o", "--fit=more.txt"});
+    EXPECT_NE(r.output.find("\n  21 points in the span of another event (4E1P) left out\n"
+                            "  10 points more than 30 minutes from the event left out\n"),
+              std::string::npos)
+        << r.output;
+}
+
 // Each bad observation: its message, status 1, and no output file written.
 TEST(Fit, BadObservations) {
     const std::string dir = make_scratch("fit_bad");
@@ -239,6 +299,21 @@ TEST(Fit, BadObservations) {
         flat += line;
         std::snprintf(line, sizeof line, "%.7f,%.4f\n", 2454969.18 + k * 2e-5, 1.0 + 0.02 * std::sin(k * 12.9898));
         flat_csv += line;
+    }
+    // The observed curve turned over, below 0 or above the light outside; an error column
+    // with one error far from the rest.
+    std::string inverted, bump, odd_error = "jd_tt,flux,error\n";
+    {
+        std::istringstream lines(good);
+        for (double minutes, flux, model; lines >> minutes >> flux >> model;) {
+            char line[96];
+            std::snprintf(line, sizeof line, "%.5f %.6f\n", minutes, -flux);
+            inverted += line;
+            std::snprintf(line, sizeof line, "%.5f %.6f\n", minutes, 2.0 - flux);
+            bump += line;
+        }
+        for (int k = 0; k < 20; ++k)
+            odd_error += std::to_string(2454969.18 + k * 1e-4) + ",1.0," + (k == 5 ? "1e-12" : "0.02") + "\n";
     }
     const struct {
         const char* name;
@@ -270,6 +345,16 @@ TEST(Fit, BadObservations) {
         {"far.txt", "978.5 1.0\n-9e12 1.0\n",
          "The observation far.txt, line 2: the time \"-9e12\" is not between the years 4713 BC and AD 9999 (minutes "
          "from 0h UTC of the first day)\n"},
+        {"flux.csv", "jd_tt,flux,flux\n2454969.18,1.0,0.5\n", "The observation flux.csv has two flux columns (2 and 3)\n"},
+        {"odd.csv", odd_error,
+         "The observation odd.csv, line 7: the error 1e-12 is more than a million times from the errors' median; check "
+         "the error column\n"},
+        {"inverted.txt", inverted,
+         "The observation inverted.txt was not fitted to 1O2P: its flux is not above 0 outside the event (is the flux "
+         "inverted?)\n"},
+        {"bump.txt", bump,
+         "The observation bump.txt was not fitted to 1O2P: the fit moved the event by more than half its length (is the "
+         "flux inverted, or of another event?)\n"},
         {"error.csv", "jd_tt,flux,error\n2454969.18,1.0,0\n",
          "The observation error.csv, line 2: the error \"0\" is not a positive number\n"},
         {"binary.txt", std::string("978.5 1.0\n\0\0\0", 13), "The observation binary.txt is not text (line 2)\n"},
@@ -299,6 +384,7 @@ TEST(Fit, BadObservations) {
         const char* message;
     } refusals[] = {
         {{"--fit=missing.txt"}, "Cannot read the observation missing.txt: No such file or directory\n"},
+        {{"--fit=."}, "Cannot read the observation .: Is a directory\n"},
         {{"--fit=same.csv", "-esame.csv"}, "The output file same.csv is the observation same.csv; nothing was written"},
         {{"--fit=good.txt", "--law=hapke"}, "Give the law of reflectance as --law=uniform, lambert, lommel-seeliger or "
                                             "minnaert:K (K above 0, at most 2): hapke\n"},
@@ -315,6 +401,14 @@ TEST(Fit, BadObservations) {
         EXPECT_EQ(r.status, 1);
         EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
     }
+    // Minutes counted from another day than the window's first: said.
+    const program_result early = run_program(dir, {"16", "5", "2009", "-d3", "-u", "--fit=good.txt"});
+    EXPECT_EQ(early.status, 1);
+    EXPECT_NE(early.output.find("No predicted mutual event overlaps the observation good.txt (2009-05-16T16:18:34 UTC to "
+                                "2009-05-16T16:25:31 UTC); nothing was fitted\nIts times are minutes from 0h UTC of the "
+                                "window's first day, 16 May 2009: start the window on the night's date\n"),
+              std::string::npos)
+        << early.output;
     EXPECT_EQ(read_file(dir + "/good.txt"), good);
 }
 

@@ -281,7 +281,8 @@ struct light_curve_fit {
     double scale = 0.0, added_light = 0.0, slope_per_hour = 0.0;
     double rms = 0.0;
     int points = 0, rejected = 0;
-    // Points in the span of other predicted events, left out of the fit, and those events.
+    // Points left out of the fit: in the span of other predicted events (those events named),
+    // or further from the event than its length or 30 minutes.
     int set_aside = 0;
     std::vector<std::string> set_aside_events;
     status state;

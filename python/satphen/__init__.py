@@ -563,8 +563,9 @@ class LightCurveFit(NamedTuple):
     O-C in seconds, the offsets along and across the track (km) and on the sky (mas, with
     delta_x east and delta_y north; from the observer for an occultation, from the Sun for
     an eclipse), the depths observed and predicted, the flux's scale, added light and slope,
-    the residuals' rms, the points used and rejected, and those left out because they lie
-    in the span of other predicted events (set_aside, with those events' codes)."""
+    the residuals' rms, the points used and rejected, and those left out (set_aside)
+    because they lie in the span of other predicted events (set_aside_events, their codes)
+    or further from the event than its length or 30 minutes."""
 
     code: str
     flux_counted: str
@@ -598,6 +599,35 @@ class LightCurveFit(NamedTuple):
     as_dict = _as_dict
 
 
+def _sequence(values: Any, name: str) -> List[Any]:
+    """The points of an observation given as a sequence (a list, a tuple, an array)."""
+    if isinstance(values, (str, bytes, dict)) or not hasattr(values, "__iter__"):
+        raise TypeError(f"{name} must be a sequence (a list, a tuple or an array), not {type(values).__name__}")
+    return list(values)
+
+
+def _observed_number(value: Any, name: str, k: int) -> float:
+    """A point's flux or error: a real number."""
+    if isinstance(value, bool) or not isinstance(value, numbers.Real):
+        raise TypeError(f"{name}[{k}] must be a number, not {type(value).__name__}")
+    try:
+        return float(value)
+    except OverflowError:
+        raise ArgumentError(f"{name}[{k}] is too large for a floating-point number") from None
+
+
+def _observed_instant(t: Any, k: int, eph: Ephemeris) -> float:
+    """A point's instant: an aware datetime, or a Julian Day in TT."""
+    if isinstance(t, _dt.datetime):
+        if t.tzinfo is None or t.utcoffset() is None:
+            raise ArgumentError(f"times[{k}] is a datetime without a time zone: give it one (for example "
+                                "tzinfo=datetime.timezone.utc), or give Julian Days in TT")
+        return _start(t, eph)[0]
+    if isinstance(t, bool) or not isinstance(t, numbers.Real):
+        raise TypeError(f"times[{k}] must be an aware datetime or a Julian Day in TT, not {type(t).__name__}")
+    return _observed_number(t, "times", k)
+
+
 def fit_light_curve(times: Any, flux: Any, error: Any = None, *, site: Optional[Site] = None,
                     law: Optional[str] = None, flux_counted: Optional[str] = None,
                     ephemeris: Optional[Ephemeris] = None, ephemeris_path: Optional[str] = None) -> LightCurveFit:
@@ -615,12 +645,9 @@ def fit_light_curve(times: Any, flux: Any, error: Any = None, *, site: Optional[
     ephemeris_path  the folder of precise mode's files for the default ephemeris
     """
     eph = _ephemeris(ephemeris, True, ephemeris_path)
-    try:
-        instants = [_start(t, eph)[0] if isinstance(t, _dt.datetime) else float(t) for t in times]
-        fluxes = [float(f) for f in flux]
-        errors = [] if error is None else [float(e) for e in error]
-    except (TypeError, ValueError):
-        raise TypeError("times, flux and error must be sequences of numbers (times may be aware datetimes)") from None
+    instants = [_observed_instant(t, k, eph) for k, t in enumerate(_sequence(times, "times"))]
+    fluxes = [_observed_number(f, "flux", k) for k, f in enumerate(_sequence(flux, "flux"))]
+    errors = [] if error is None else [_observed_number(e, "error", k) for k, e in enumerate(_sequence(error, "error"))]
     if flux_counted not in (None, "pair", "target"):
         raise ArgumentError(f"flux_counted must be 'pair' or 'target', not {flux_counted!r}")
     where = _site(site, (0, -6))

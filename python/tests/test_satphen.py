@@ -538,3 +538,17 @@ def test_a_light_curve_fits_as_the_program_fits_it(tmp_path):
         satphen.fit_light_curve(times, flux[:-1] + [float("nan")])
     with pytest.raises(satphen.ArgumentError):
         satphen.fit_light_curve(times, flux, flux_counted="both")
+    # Each bad point named, with what it must be.
+    naive = [t.replace(tzinfo=None) for t in times]
+    with pytest.raises(satphen.ArgumentError, match=r"times\[0\] is a datetime without a time zone"):
+        satphen.fit_light_curve(naive, flux)
+    with pytest.raises(TypeError, match=r"flux\[3\] must be a number, not str"):
+        satphen.fit_light_curve(times, flux[:3] + ["0.9"] + flux[4:])
+    with pytest.raises(satphen.ArgumentError, match=r"times\[1\] is too large"):
+        satphen.fit_light_curve([2454969.18, 10**400] + [2454969.19 + k * 1e-5 for k in range(len(flux) - 2)], flux)
+    # Points in another event's span (Callisto eclipses Io at 10:45-11:06 UTC), and those
+    # hours from the event, are left out and said; the fit is the same.
+    before = [day + datetime.timedelta(minutes=640 + m) for m in range(31)]
+    more = satphen.fit_light_curve(before + times, [1.0] * 31 + flux)
+    assert more.set_aside == 31 and more.set_aside_events == ("4E1P",) and more.code == "1O2P"
+    assert abs(more.observed_minimum_jd_tt - got.observed_minimum_jd_tt) * 86400 < 0.05

@@ -147,6 +147,8 @@ bool fit_observation(run_context& run, ephemeris_session& session, FILE* screen)
     f.result = got.result;
     f.law = law_text(law);
     f.set_aside = choice.set_aside_count;
+    f.far = choice.far_count;
+    f.reach_minutes = choice.reach_minutes;
     f.others.assign(choice.others.begin(), choice.others.end());
     // The curves for the picture, over the observation's span.
     constexpr int SAMPLES = 600;

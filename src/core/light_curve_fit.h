@@ -52,9 +52,12 @@ struct run_fit {
     bool minutes = false;  // given as minutes from 0h UTC of the window's first day
     std::vector<double> jd_tt, flux, error;
     std::string law;  // the law of reflectance of the model, as --law names it
-    // Points in the span of other predicted events (their indices), left out of the fit.
+    // Points in the span of other predicted events (their indices), and points far from
+    // the event (further than reach_minutes), left out of the fit.
     int32_t set_aside = 0;
     std::vector<int32_t> others;
+    int32_t far = 0;
+    double reach_minutes = 0.0;
     fit_result result;
     std::vector<fit_curve_sample> curve;
 };

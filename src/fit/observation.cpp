@@ -277,5 +277,12 @@ event_choice choose_event(const std::vector<event_span>& spans, const std::vecto
         }
         if (named) c.others.push_back(static_cast<int>(k));
     }
+    const double reach = std::fmax(FIT_REACH_LENGTHS * (chosen.to - chosen.from), FIT_REACH_MINUTES / MINUTES_PER_DAY);
+    c.reach_minutes = reach * MINUTES_PER_DAY;
+    for (size_t i = 0; i < jd_tt.size(); ++i)
+        if (!c.set_aside[i] && (jd_tt[i] < chosen.from - reach || jd_tt[i] > chosen.to + reach)) {
+            c.set_aside[i] = true;
+            ++c.far_count;
+        }
     return c;
 }

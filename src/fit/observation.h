@@ -50,14 +50,20 @@ constexpr double LAST_READ_JD = 5373484.5;
 // The predicted event an observation is of, among events spanning [from, to] (TT): the one
 // whose span holds most of its points (on a tie, the longer overlap); -1 when none holds
 // any. Points in the span of another event and not in the chosen one's are set aside
-// (another event's light is not in the model), and those events named.
+// (another event's light is not in the model), and those events named; so are points
+// further from the chosen event's span than FIT_REACH_LENGTHS of its length, or at least
+// FIT_REACH_MINUTES (the linear background holds near the event, not over hours).
+constexpr double FIT_REACH_LENGTHS = 1.0;
+constexpr double FIT_REACH_MINUTES = 30.0;
 struct event_span {
     double from, to;
 };
 struct event_choice {
     int index = -1;
     std::vector<bool> set_aside;  // as observation::set_aside
-    int32_t set_aside_count = 0;
-    std::vector<int> others;  // the events whose points were set aside
+    int32_t set_aside_count = 0;  // in other events' spans
+    int32_t far_count = 0;        // far from the event
+    double reach_minutes = 0.0;   // how far from the event points are kept
+    std::vector<int> others;      // the events whose points were set aside
 };
 event_choice choose_event(const std::vector<event_span>& spans, const std::vector<double>& jd_tt);

@@ -620,7 +620,7 @@ light_curve_fit fit_light_curve(const ephemeris& eph, const fit_request& request
     out.rms = r.rms;
     out.points = r.points;
     out.rejected = r.rejected;
-    out.set_aside = choice.set_aside_count;
+    out.set_aside = choice.set_aside_count + choice.far_count;
     for (const int k : choice.others) out.set_aside_events.push_back(found.events[static_cast<size_t>(k)].code);
     return out;
 }

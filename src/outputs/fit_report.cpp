@@ -42,6 +42,8 @@ void print_fit(FILE* stream, const run_inputs& run, const run_results& results) 
         }
         std::fprintf(stream, "  %d points in the span of another event (%s) left out\n", f.set_aside, codes.c_str());
     }
+    if (f.far > 0)
+        std::fprintf(stream, "  %d points more than %.0f minutes from the event left out\n", f.far, f.reach_minutes);
     if (r.mirror)
         std::fprintf(stream, "  the other side of the track fits as well: across %+.0f km\n", r.mirror_across_km);
     std::fprintf(stream,
