@@ -2,6 +2,7 @@
 // marking and sorting of a table as large as the longest span produces.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -11,6 +12,7 @@
 
 #include "command_line.h"
 #include "constants.h"
+#include "fit.h"
 #include "meridian.h"
 #include "meridian_crossings.h"
 #include "mutual_screen.h"
@@ -198,6 +200,57 @@ void BM_MutualYear(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_MutualYear)->Unit(benchmark::kMillisecond);
+
+// The fit of an observed light curve of 600 points (the model's own, moved 10 s and 60 km,
+// with noise of 0.01) to the first partial occultation (argument 0) or partial eclipse
+// (argument 1) of December 2026: both sides of the track, and the rejection's rounds.
+void BM_FitLightCurve(benchmark::State& state) {
+    if (!fit_built()) {
+        state.SkipWithError("no GSL in this build");
+        return;
+    }
+    ephemeris_session session;
+    const status opened = precise_open(ephemeris_folder(), image().data(), &session);
+    if (!opened.ok()) {
+        state.SkipWithError(opened.reason.c_str());
+        return;
+    }
+    const int16_t kind = state.range(0) ? MUTUAL_ECLIPSE : MUTUAL_OCCULTATION;
+    std::vector<mutual_candidate> candidates(static_cast<size_t>(mutual_candidate_bound(31.2)));
+    const count_result n = find_mutual_candidates(image().data(), 15, 2461375.45, 2461406.55, candidates.data(),
+                                                  static_cast<int32_t>(candidates.size()));
+    mutual_event e{};
+    for (int32_t k = 0; k < n.count && e.active == 0; ++k) {
+        const mutual_refinement r = refine_mutual(session, candidates[static_cast<size_t>(k)], nullptr);
+        if (r.found && !r.event.hidden && r.event.kind == kind && r.event.type == MUTUAL_PARTIAL && r.event.drop > 0.1)
+            e = r.event;
+    }
+    if (e.active == 0) {
+        state.SkipWithError("no such event");
+        return;
+    }
+    const mutual_model model = mutual_model_of(session, e, nullptr, nullptr, default_photometric_law(e.passive));
+    const bool pair = kind == MUTUAL_OCCULTATION;
+    const double first = pair ? e.start : e.penumbra_start, last = pair ? e.end : e.penumbra_end;
+    const double from = first - 0.33 * (last - first), to = last + 0.33 * (last - first);
+    observation o;
+    o.clock = "TT";
+    for (int k = 0; k < 600; ++k) {
+        const double jd = from + (to - from) * k / 599.0;
+        o.jd_tt.push_back(jd);
+        o.flux.push_back(model.flux(jd, pair, 10.0 / SECONDS_PER_DAY, 60.0) + 0.01 * std::sin(k * 12.9898));
+    }
+    for (auto _ : state) {
+        const fit_outcome got = fit_light_curve(model, o, pair);
+        if (!got.state.ok()) {
+            state.SkipWithError(got.state.reason.c_str());
+            break;
+        }
+        state.counters["iterations"] = got.result.iterations;
+        benchmark::DoNotOptimize(got.result.shift_s);
+    }
+}
+BENCHMARK(BM_FitLightCurve)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 #endif
 
