@@ -1,5 +1,6 @@
 #include "fit_run.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -137,7 +138,7 @@ bool fit_observation(run_context& run, ephemeris_session& session, FILE* screen)
                                                                : run.options.fit.flux == FIT_FLUX_PAIR;
     observation points = points_of(f);
     points.set_aside = choice.set_aside;
-    const fit_outcome got = fit_light_curve(model, points, pair);
+    const fit_outcome got = fit_light_curve(model, points, pair, static_cast<unsigned>(std::max(run.threads, 0)));
     if (!got.state.ok()) {
         std::fprintf(screen, MSG_FIT_FAILED, name.c_str(), code, got.state.reason.c_str());
         return false;

@@ -28,8 +28,10 @@ struct fit_outcome {
 // Whether this build can fit (it found GSL).
 bool fit_built();
 
-// The fit of the observation to the model; pair: the flux is of both satellites.
-fit_outcome fit_light_curve(const mutual_model& model, const observation& points, bool pair);
+// The fit of the observation to the model; pair: the flux is of both satellites. threads:
+// how many share the model's values at the points (0: as many as the machine has); the
+// result is the same on any number.
+fit_outcome fit_light_curve(const mutual_model& model, const observation& points, bool pair, unsigned threads = 0);
 
 // The fitted curve at jd (TT), as the result gives it (without the slope when bare).
 double fitted_flux(const mutual_model& model, const fit_result& fit, double jd, bool with_slope = true);

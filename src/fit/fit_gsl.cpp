@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <system_error>
+#include <thread>
 
 #include "constants.h"
 #include "fit.h"
@@ -29,7 +31,34 @@ struct problem {
     double reference_jd;      // the predicted minimum: the slope's origin
     std::vector<size_t> use;  // the points fitted
     std::vector<double> weight;
+    unsigned threads;  // how many share the points' model values
 };
+
+// Calls each(k) for every k below count, the k in contiguous parts on the problem's
+// threads (on this one alone when there are few points, or no thread can be started). Each
+// k writes only its own results, so that they are the same on one thread or many.
+template <typename Each>
+void for_points(const problem& p, size_t count, Each each) {
+    constexpr size_t FEWEST_PER_THREAD = 64;
+    const size_t threads = std::min<size_t>(p.threads, count / FEWEST_PER_THREAD);
+    auto part = [&](size_t t, size_t parts) {
+        for (size_t k = count * t / parts; k < count * (t + 1) / parts; ++k) each(k);
+    };
+    if (threads <= 1) {
+        part(0, 1);
+        return;
+    }
+    std::vector<std::thread> helpers;
+    size_t started = 0;
+    try {
+        for (size_t t = 1; t < threads; ++t, ++started) helpers.emplace_back(part, t, threads);
+    } catch (const std::system_error&) {
+        // The parts no helper took: done here.
+    }
+    part(0, threads);
+    for (size_t t = started + 1; t < threads; ++t) part(t, threads);
+    for (std::thread& helper : helpers) helper.join();
+}
 
 double light(const problem& p, size_t i, double shift_s, double across_km) {
     return p.model->flux(p.points->jd_tt[i], p.pair, shift_s / SECONDS_PER_DAY, across_km);
@@ -41,18 +70,18 @@ int residuals(const gsl_vector* x, void* data, gsl_vector* f) {
     const problem& p = *static_cast<const problem*>(data);
     const double dt = gsl_vector_get(x, 0), across = gsl_vector_get(x, 1);
     const double a = gsl_vector_get(x, 2), b = gsl_vector_get(x, 3), c = gsl_vector_get(x, 4);
-    for (size_t k = 0; k < p.use.size(); ++k) {
+    for_points(p, p.use.size(), [&](size_t k) {
         const size_t i = p.use[k];
         const double y = a * light(p, i, dt, across) + b + c * hours(p, i);
         gsl_vector_set(f, k, (p.points->flux[i] - y) * p.weight[k]);
-    }
+    });
     return GSL_SUCCESS;
 }
 
 int jacobian(const gsl_vector* x, void* data, gsl_matrix* J) {
     const problem& p = *static_cast<const problem*>(data);
     const double dt = gsl_vector_get(x, 0), across = gsl_vector_get(x, 1), a = gsl_vector_get(x, 2);
-    for (size_t k = 0; k < p.use.size(); ++k) {
+    for_points(p, p.use.size(), [&](size_t k) {
         const size_t i = p.use[k];
         const double w = p.weight[k];
         const double m = light(p, i, dt, across);
@@ -65,18 +94,21 @@ int jacobian(const gsl_vector* x, void* data, gsl_matrix* J) {
         gsl_matrix_set(J, k, 2, -w * m);
         gsl_matrix_set(J, k, 3, -w);
         gsl_matrix_set(J, k, 4, -w * hours(p, i));
-    }
+    });
     return GSL_SUCCESS;
 }
 
 // The linear parameters (alpha, beta, gamma) that fit best for a given dt and across, and
 // the chi-square: the start of the fit from a scan of dt.
 double linear_best(const problem& p, double dt, double across, double abc[3]) {
+    // The model's values on the threads, then the sums in the points' order.
+    std::vector<double> model(p.use.size());
+    for_points(p, p.use.size(), [&](size_t k) { model[k] = light(p, p.use[k], dt, across); });
     double n[3][3] = {}, r[3] = {};
     for (size_t k = 0; k < p.use.size(); ++k) {
         const size_t i = p.use[k];
         const double w2 = p.weight[k] * p.weight[k];
-        const double v[3] = {light(p, i, dt, across), 1.0, hours(p, i)};
+        const double v[3] = {model[k], 1.0, hours(p, i)};
         for (int a = 0; a < 3; ++a) {
             r[a] += w2 * v[a] * p.points->flux[i];
             for (int b = 0; b < 3; ++b) n[a][b] += w2 * v[a] * v[b];
@@ -98,7 +130,7 @@ double linear_best(const problem& p, double dt, double across, double abc[3]) {
     double chi = 0.0;
     for (size_t k = 0; k < p.use.size(); ++k) {
         const size_t i = p.use[k];
-        const double e = p.points->flux[i] - abc[0] * light(p, i, dt, across) - abc[1] - abc[2] * hours(p, i);
+        const double e = p.points->flux[i] - abc[0] * model[k] - abc[1] - abc[2] * hours(p, i);
         chi += e * e * p.weight[k] * p.weight[k];
     }
     return chi;
@@ -196,7 +228,7 @@ constexpr double GROSS_OUTLIER = 10.0;
 
 }  // namespace
 
-fit_outcome fit_light_curve(const mutual_model& model, const observation& observed, bool pair) {
+fit_outcome fit_light_curve(const mutual_model& model, const observation& observed, bool pair, unsigned threads) {
     gsl_set_error_handler_off();  // errors come back as status values
     fit_outcome out;
     fit_result& r = out.result;
@@ -230,7 +262,8 @@ fit_outcome fit_light_curve(const mutual_model& model, const observation& observ
     first_in -= model.step_days;
     last_in += model.step_days;
     r.predicted_minimum_jd_tt = photometric_minimum(model, first_in, last_in);
-    problem p = {&model, &points, pair, r.predicted_minimum_jd_tt, {}, {}};
+    problem p = {&model, &points, pair, r.predicted_minimum_jd_tt, {}, {},
+                 threads > 0 ? threads : std::max(1u, std::thread::hardware_concurrency())};
     p.use.reserve(n);
     for (size_t i = 0; i < n; ++i) {
         if (!(std::fabs(points.flux[i] - 1.0) <= GROSS_OUTLIER)) continue;

@@ -3,7 +3,7 @@
 
 bool fit_built() { return false; }
 
-fit_outcome fit_light_curve(const mutual_model&, const observation&, bool) {
+fit_outcome fit_light_curve(const mutual_model&, const observation&, bool, unsigned) {
     return {{}, status::failure(status_code::not_converged, "this build has no fit (it was built without GSL)")};
 }
 
