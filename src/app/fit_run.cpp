@@ -41,7 +41,9 @@ std::string span_time(const run_context& run, double jd_tt) {
     const leap_second_table* leaps = run.options.clock.leap_seconds.get();
     const bool tt = run.fit.clock == "TT";
     const std::string iso = tt ? iso_time(jd_tt) : utc_of(leaps, jd_tt);
-    return iso.substr(0, 19) + (tt ? " TT" : " UTC");
+    // To the second: the date (a year may have a sign and more digits), T, hh:mm:ss.
+    const size_t t = iso.find('T');
+    return iso.substr(0, t == std::string::npos ? 19 : t + 9) + (tt ? " TT" : " UTC");
 }
 
 constexpr size_t LARGEST_OBSERVATION = 64u << 20;  // bytes
