@@ -136,4 +136,24 @@ TEST_F(Fit, TheTimesSigmaIsTheirScatter) {
     EXPECT_NEAR(scatter / sigma, 1.0, 0.3) << "scatter " << scatter << " s, sigma " << sigma << " s";
 }
 
+// The model's values at the points are shared among threads: the fit is the same, to the
+// last bit, on one thread or many.
+TEST_F(Fit, TheSameOnOneThreadOrMany) {
+    const mutual_event e = event_of(MUTUAL_ECLIPSE, MUTUAL_PARTIAL);
+    if (e.active == 0) return;
+    const mutual_model model = mutual_model_of(session, e, nullptr, nullptr, default_photometric_law(e.passive));
+    std::mt19937 random(7);
+    const observation o = synthetic(model, e, false, {6.0, 40.0, 1.0, 0.05, 0.01}, 0.01, random, 700);
+    const fit_outcome one = fit_light_curve(model, o, false, 1), many = fit_light_curve(model, o, false, 7);
+    ASSERT_TRUE(one.state.ok()) << one.state.reason;
+    ASSERT_TRUE(many.state.ok()) << many.state.reason;
+    const fit_result &a = one.result, &b = many.result;
+    EXPECT_EQ(a.iterations, b.iterations);
+    for (const auto& [x, y] : {std::pair{a.shift_s, b.shift_s}, {a.shift_sigma_s, b.shift_sigma_s}, {a.across_km, b.across_km},
+                               {a.scale, b.scale}, {a.added, b.added}, {a.slope_per_hour, b.slope_per_hour},
+                               {a.observed_minimum_jd_tt, b.observed_minimum_jd_tt}, {a.rms, b.rms}})
+        EXPECT_EQ(x, y);
+    EXPECT_EQ(a.residual, b.residual);
+}
+
 }  // namespace
