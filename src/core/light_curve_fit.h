@@ -8,6 +8,11 @@
 
 constexpr double FIT_REJECT_SIGMA = 4.0;
 
+// Whether the figures in the flux's unit (scale, rms, slope) are written with decimals, as
+// for a flux near 1, or with significant digits, for a file in another unit (a scale far
+// from 1: counts, or watts).
+inline bool flux_near_one(double scale) { return scale >= 0.01 && scale < 1e4; }
+
 struct fit_result {
     bool pair = true;  // the flux counted: both satellites (true) or the target alone
     // The fitted parameters and their one-sigma uncertainties.

@@ -292,11 +292,12 @@ fit_fields fields_of(const run_fit& fit, const run_inputs& run, const run_result
     v[18] = number("%.1f", r.delta_y_mas);
     v[19] = number("%.4f", r.depth_observed);
     v[20] = number("%.4f", r.depth_predicted);
-    v[21] = number("%.5f", r.scale);
+    const bool near_one = flux_near_one(r.scale);
+    v[21] = number(near_one ? "%.5f" : "%.6g", r.scale);
     v[22] = number("%.4f", r.added);
     v[23] = number("%.4f", r.added_sigma);
-    v[24] = number("%.5f", r.slope_per_hour);
-    v[25] = number("%.5f", r.rms);
+    v[24] = number(near_one ? "%.5f" : "%.6g", r.slope_per_hour);
+    v[25] = number(near_one ? "%.5f" : "%.6g", r.rms);
     v[26] = std::to_string(r.points);
     v[27] = std::to_string(r.rejected);
     v[28] = std::isfinite(r.reduced_chi_square) ? number("%.4f", r.reduced_chi_square) : "";

@@ -21,7 +21,9 @@ void print_fit(FILE* stream, const run_inputs& run, const run_results& results) 
     const leap_second_table* leaps = run.options.clock.leap_seconds.get();
     char code[8];
     mutual_code(e, code);
-    std::fprintf(stream, "Fit of %s to %s %s %s %s (%s, law %s): %d points, %d rejected, rms %.4f\n",
+    const bool near_one = flux_near_one(r.scale);
+    std::fprintf(stream, near_one ? "Fit of %s to %s %s %s %s (%s, law %s): %d points, %d rejected, rms %.4f\n"
+                                  : "Fit of %s to %s %s %s %s (%s, law %s): %d points, %d rejected, rms %.4g\n",
                  clean_text(f.file).c_str(), code, SATELLITE_NAMES[e.active], MUTUAL_KIND_VERBS[e.kind],
                  SATELLITE_NAMES[e.passive], FLUX_WORDS[r.pair ? 1 : 0], f.law.c_str(), r.points, r.rejected, r.rms);
     std::fprintf(stream, "  observed minimum %s +/- %.1f s  predicted %s  O-C %+.1f +/- %.1f s\n",
@@ -47,8 +49,10 @@ void print_fit(FILE* stream, const run_inputs& run, const run_results& results) 
     if (r.mirror)
         std::fprintf(stream, "  the other side of the track fits as well: across %+.0f km\n", r.mirror_across_km);
     std::fprintf(stream,
-                 "  depth %.3f observed, %.3f predicted  scale %.4f +/- %.4f  added light %.3f +/- %.3f"
-                 "  slope %+.4f +/- %.4f per hour\n",
+                 near_one ? "  depth %.3f observed, %.3f predicted  scale %.4f +/- %.4f  added light %.3f +/- %.3f"
+                            "  slope %+.4f +/- %.4f per hour\n"
+                          : "  depth %.3f observed, %.3f predicted  scale %.4g +/- %.4g  added light %.3f +/- %.3f"
+                            "  slope %+.4g +/- %.4g per hour\n",
                  r.depth_observed, r.depth_predicted, r.scale, r.scale_sigma, r.added, r.added_sigma, r.slope_per_hour,
                  r.slope_sigma_per_hour);
 }
