@@ -274,8 +274,9 @@ TEST(Fit, TheSamePointsTheSameFit) {
         EXPECT_EQ(kept(r.output), kept(text.output)) << r.output;
         EXPECT_NE(r.output.find(": 650 points, 3 rejected, rms "), std::string::npos) << r.output;
         // The figures in the flux's unit keep their digits.
-        if (f.name == std::string("tiny.csv"))
+        if (f.name == std::string("tiny.csv")) {
             EXPECT_NE(r.output.find(", rms 2.539e-14\n"), std::string::npos) << r.output;
+        }
     }
     const program_result r = run_program(dir, {"17", "5", "2009", "-d1", "-t", "-u", "-o", "--fit=more.txt"});
     EXPECT_NE(r.output.find("\n  21 points in the span of another event (4E1P) left out\n"
