@@ -223,8 +223,10 @@ double quantile_of(std::vector<double> v, double fraction) {
 }
 
 // How far from the light outside the event a point may lie before it is set aside at once,
-// in units of that light: a drop is at most the whole light, a glitch of the recorder is not.
-constexpr double GROSS_OUTLIER = 10.0;
+// in units of that light: a drop is at most the whole light, a glitch of the recorder is not
+// (and an observation nearly all inside a deep event, whose unit is then its bottom's light,
+// keeps the few points outside it).
+constexpr double GROSS_OUTLIER = 100.0;
 
 }  // namespace
 
