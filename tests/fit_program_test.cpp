@@ -137,7 +137,7 @@ TEST(Fit, TheCampaignsCurvesOf2009) {
 TEST(Fit, CsvFormsFitAsTheText) {
     const std::string dir = make_scratch("fit_csv");
     std::ifstream in(FIXTURES + "G20090517_1o2_DC__0.txt");
-    std::string utc = "utc,flux,error\n", tt = "# TT\njd_tt,flux\n";
+    std::string utc = "utc,flux,error\n", tt = "# TT\njd_tt,flux\n", offset = "utc,flux,error\n";
     const double day_jd = 2454968.5;  // 0h UTC on 17 May 2009
     for (double minutes, flux, model; in >> minutes >> flux >> model;) {
         const double s = minutes * 60.0;
@@ -145,12 +145,18 @@ TEST(Fit, CsvFormsFitAsTheText) {
         std::snprintf(line, sizeof line, "2009-05-17T%02d:%02d:%06.3fZ,%.6f,0.03\n", static_cast<int>(s / 3600),
                       static_cast<int>(std::fmod(s, 3600.0) / 60), std::fmod(s, 60.0), flux);
         utc += line;
+        // The same instants as the local time of a zone two hours east, and with a small z.
+        std::snprintf(line, sizeof line, "2009-05-17T%02d:%02d:%06.3f%s,%.6f,0.03\n", static_cast<int>(s / 3600) + 2,
+                      static_cast<int>(std::fmod(s, 3600.0) / 60), std::fmod(s, 60.0),
+                      offset.size() % 2 ? "+02:00" : "+0200", flux);
+        offset += line;
         // UTC + 66.184 s (TT - UTC in 2009).
         std::snprintf(line, sizeof line, "%.9f,%.6f\n", day_jd + (s + 66.184) / 86400.0, flux);
         tt += line;
     }
     write_file(dir + "/utc.csv", utc);
     write_file(dir + "/tt.csv", tt);
+    write_file(dir + "/offset.csv", offset);
     const std::vector<std::string> window = {"17", "5", "2009", "-d1", "-t", "-u", "-o"};
     auto fit = [&](const std::string& file) {
         std::vector<std::string> args = window;
@@ -165,6 +171,9 @@ TEST(Fit, CsvFormsFitAsTheText) {
     ASSERT_EQ(b.status, 0) << b.output;
     EXPECT_NEAR(read_fit(a.output).minimum, read_fit(text.output).minimum, 0.15);
     EXPECT_NEAR(read_fit(b.output).minimum, read_fit(text.output).minimum, 0.15);
+    const program_result c = fit("offset.csv");
+    ASSERT_EQ(c.status, 0) << c.output;
+    EXPECT_EQ(c.output.substr(c.output.find("  observed minimum")), a.output.substr(a.output.find("  observed minimum")));
     EXPECT_NE(a.output.find("Fit of utc.csv to 1O2P Io occults Europa (the flux of both satellites, law lommel-seeliger)"),
               std::string::npos)
         << a.output;
@@ -278,11 +287,27 @@ TEST(Fit, TheSamePointsTheSameFit) {
             EXPECT_NE(r.output.find(", rms 2.539e-14\n"), std::string::npos) << r.output;
         }
     }
-    const program_result r = run_program(dir, {"17", "5", "2009", "-d1", "-t", "-u", "-o", "--fit=more.txt"});
+    const program_result r =
+        run_program(dir, {"17", "5", "2009", "-d1", "-t", "-u", "-o", "--fit=more.txt", "-emore.json"});
     EXPECT_NE(r.output.find("\n  21 points in the span of another event (4E1P) left out\n"
                             "  10 points more than 30 minutes from the event left out\n"),
               std::string::npos)
         << r.output;
+    EXPECT_NE(read_file(dir + "/more.json").find("\"set_aside\": 31, \"set_aside_events\": \"4E1P\"}"),
+              std::string::npos);
+    // Points only inside the event: said, for its time rests on the background's slope.
+    std::string inside;
+    {
+        std::istringstream lines(moved);
+        for (double minutes, flux; lines >> minutes >> flux;)
+            if (minutes > 979.7 && minutes < 984.3) inside += std::to_string(minutes) + " " + std::to_string(flux) + "\n";
+    }
+    write_file(dir + "/inside.txt", inside);
+    const program_result only = run_program(dir, {"17", "5", "2009", "-d1", "-t", "-u", "-o", "--fit=inside.txt"});
+    EXPECT_NE(only.output.find("\n  no points before or after the event: the background's slope rests on the event "
+                               "itself, and the time with it\n"),
+              std::string::npos)
+        << only.output;
 }
 
 // Each bad observation: its message, status 1, and no output file written.
@@ -306,7 +331,7 @@ TEST(Fit, BadObservations) {
     }
     // The observed curve turned over, below 0 or above the light outside; an error column
     // with one error far from the rest.
-    std::string inverted, bump, odd_error = "jd_tt,flux,error\n";
+    std::string inverted, bump, clouds, odd_error = "jd_tt,flux,error\n";
     {
         std::istringstream lines(good);
         for (double minutes, flux, model; lines >> minutes >> flux >> model;) {
@@ -315,6 +340,10 @@ TEST(Fit, BadObservations) {
             inverted += line;
             std::snprintf(line, sizeof line, "%.5f %.6f\n", minutes, 2.0 - flux);
             bump += line;
+            if (model > 0.9999) {
+                std::snprintf(line, sizeof line, "%.5f %.6f\n", minutes, flux);
+                clouds += line;  // the event itself not seen
+            }
         }
         for (int k = 0; k < 20; ++k)
             odd_error += std::to_string(2454969.18 + k * 1e-4) + ",1.0," + (k == 5 ? "1e-12" : "0.02") + "\n";
@@ -356,9 +385,12 @@ TEST(Fit, BadObservations) {
         {"inverted.txt", inverted,
          "The observation inverted.txt was not fitted to 1O2P: its flux is not above 0 outside the event (is the flux "
          "inverted?)\n"},
+        {"clouds.txt", clouds,
+         "The observation clouds.txt was not fitted to 1O2P: only 0 of its points lie inside the event; a fit needs at "
+         "least 5\n"},
         {"bump.txt", bump,
-         "The observation bump.txt was not fitted to 1O2P: the fit moved the event by more than half its length (is the "
-         "flux inverted, or of another event?)\n"},
+         "The observation bump.txt was not fitted to 1O2P: the fit moved the event by more than half its length or 10 "
+         "minutes (is the flux inverted, or of another event?)\n"},
         {"error.csv", "jd_tt,flux,error\n2454969.18,1.0,0\n",
          "The observation error.csv, line 2: the error \"0\" is not a positive number\n"},
         {"binary.txt", std::string("978.5 1.0\n\0\0\0", 13), "The observation binary.txt is not text (line 2)\n"},

@@ -611,9 +611,12 @@ def _observed_number(value: Any, name: str, k: int) -> float:
     if isinstance(value, bool) or not isinstance(value, numbers.Real):
         raise TypeError(f"{name}[{k}] must be a number, not {type(value).__name__}")
     try:
-        return float(value)
+        number = float(value)
     except OverflowError:
         raise ArgumentError(f"{name}[{k}] is too large for a floating-point number") from None
+    if not math.isfinite(number):
+        raise ArgumentError(f"{name}[{k}] is {number}: give a finite number")
+    return number
 
 
 def _observed_instant(t: Any, k: int, eph: Ephemeris) -> float:

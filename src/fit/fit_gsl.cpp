@@ -207,6 +207,8 @@ double line_chi_square(const problem& p) {
 // How much better than a line the event must fit, in units of the reduced chi-square: the
 // event seen at five sigma.
 constexpr double EVENT_SEEN_CHI_SQUARE = 25.0;
+// The fewest points inside the fitted event.
+constexpr size_t FIT_FEWEST_INSIDE = 5;
 
 }  // namespace
 
@@ -227,6 +229,9 @@ double quantile_of(std::vector<double> v, double fraction) {
 // (and an observation nearly all inside a deep event, whose unit is then its bottom's light,
 // keeps the few points outside it).
 constexpr double GROSS_OUTLIER = 100.0;
+// How far from the first curve, in robust sigmas, a glitch is: well beyond the scatter's
+// tail, which the rejection after each fit trims.
+constexpr double GLITCH_SIGMA = 10.0;
 
 }  // namespace
 
@@ -280,13 +285,39 @@ fit_outcome fit_light_curve(const mutual_model& model, const observation& observ
     // The event's own duration: how far the scan of dt reaches.
     const double reach_s = std::fmin(0.5 * (last_in - first_in) * SECONDS_PER_DAY, 600.0);
     double start[PARAMETERS] = {0.0, 0.0, 1.0, 0.0, 0.0};
-    double best = HUGE_VAL;
-    constexpr int SCAN = 30;
-    for (int k = 0; k <= SCAN; ++k) {
-        const double dt = -reach_s + 2.0 * reach_s * k / SCAN;
-        double abc[3] = {0.0, 0.0, 0.0};
-        const double chi = linear_best(p, dt, 0.0, abc);
-        if (chi < best && abc[0] > 0.0) best = chi, start[0] = dt, start[2] = abc[0], start[3] = abc[1], start[4] = abc[2];
+    auto scan = [&]() {
+        double best = HUGE_VAL;
+        constexpr int SCAN = 30;
+        for (int k = 0; k <= SCAN; ++k) {
+            const double dt = -reach_s + 2.0 * reach_s * k / SCAN;
+            double abc[3] = {0.0, 0.0, 0.0};
+            const double chi = linear_best(p, dt, 0.0, abc);
+            if (chi < best && abc[0] > 0.0) best = chi, start[0] = dt, start[2] = abc[0], start[3] = abc[1], start[4] = abc[2];
+        }
+    };
+    scan();
+    // Glitches set aside before the first fit: points further from the scan's best curve
+    // than GLITCH_SIGMA robust sigmas (the median absolute residual's), so that a few do
+    // not pull the first fit away (the rounds below may take them back).
+    const std::vector<size_t> candidates = p.use;
+    const std::vector<double> candidate_weight = p.weight;
+    for (int round = 0; round < 3; ++round) {
+        std::vector<double> magnitude(p.use.size());
+        for (size_t k = 0; k < p.use.size(); ++k) {
+            const size_t i = p.use[k];
+            magnitude[k] = std::fabs(
+                (points.flux[i] - (start[2] * light(p, i, start[0], start[1]) + start[3] + start[4] * hours(p, i))) *
+                p.weight[k]);
+        }
+        const double robust_sigma = 1.4826 * quantile_of(magnitude, 0.5);
+        std::vector<size_t> kept;
+        std::vector<double> kept_weight;
+        for (size_t k = 0; k < p.use.size(); ++k)
+            if (!(magnitude[k] > GLITCH_SIGMA * robust_sigma)) kept.push_back(p.use[k]), kept_weight.push_back(p.weight[k]);
+        if (!(kept.size() > PARAMETERS + 5 && robust_sigma > 0.0 && kept.size() < p.use.size())) break;
+        p.use = kept;
+        p.weight = kept_weight;
+        scan();  // the start again, without them
     }
     solved s = solve(p, start);
     if (!s.ok) {
@@ -296,8 +327,6 @@ fit_outcome fit_light_curve(const mutual_model& model, const observation& observ
     // Points far from the fit set aside and the fit made again, until the points kept are
     // the same (a glitch far from the rest pulls the first fit, and with it the spread).
     {
-        const std::vector<size_t> candidates = p.use;
-        const std::vector<double> candidate_weight = p.weight;
         constexpr int ROUNDS = 6;
         for (int round = 0; round < ROUNDS; ++round) {
             auto weighted = [&](size_t k) {
@@ -317,13 +346,12 @@ fit_outcome fit_light_curve(const mutual_model& model, const observation& observ
                 if (std::fabs(e[k]) <= FIT_REJECT_SIGMA * spread) kept.push_back(candidates[k]), kept_weight.push_back(candidate_weight[k]);
             if (kept == p.use) break;
             if (kept.size() <= PARAMETERS) break;
-            p.use = kept;
-            p.weight = kept_weight;
-            const solved again = solve(p, s.x);
-            if (!again.ok) {
-                out.state = status::failure(status_code::not_converged, "the fit did not converge");
-                return out;
-            }
+            problem trial = p;
+            trial.use = kept;
+            trial.weight = kept_weight;
+            const solved again = solve(trial, s.x);
+            if (!again.ok) break;  // the last fit that converged stands
+            p = std::move(trial);
             s = again;
         }
     }
@@ -360,8 +388,8 @@ fit_outcome fit_light_curve(const mutual_model& model, const observation& observ
     // that far off, and a curve turned over or of another event fits that way.
     if (std::fabs(s.x[0]) > reach_s || !(s.x[2] > 0.0)) {
         out.state = status::failure(status_code::not_converged,
-                                    "the fit moved the event by more than half its length (is the flux inverted, or of "
-                                    "another event?)");
+                                    "the fit moved the event by more than half its length or 10 minutes (is the flux "
+                                    "inverted, or of another event?)");
         return out;
     }
     // The result.
@@ -417,14 +445,21 @@ fit_outcome fit_light_curve(const mutual_model& model, const observation& observ
     const double reduced = s.chi_square / static_cast<double>(p.use.size() - PARAMETERS);
     // The reduced chi-square means something only against the errors the file gives.
     r.reduced_chi_square = observed.error.empty() ? NAN : reduced / (error_unit * error_unit);
+    // Too few points inside the event to fit it (a gap over it: clouds).
+    if (in_event < FIT_FEWEST_INSIDE) {
+        out.state = status::failure(status_code::bad_input,
+                                    "only " + std::to_string(in_event) + " of its points lie inside the event; a fit needs at least " +
+                                        std::to_string(FIT_FEWEST_INSIDE));
+        return out;
+    }
     // A curve that rises where the event is: the flux turned over, or another event's.
     if (!(a > 0.0 && r.scale > 0.0 && r.depth_observed > 0.0)) {
         out.state = status::failure(status_code::bad_input,
                                     "the fitted curve rises where the event is (is the flux inverted?)");
         return out;
     }
-    // No event in the curve: too few points inside the fitted event, or a drop lost in the noise.
-    if (in_event < 5 || !(line_chi_square(p) - s.chi_square > EVENT_SEEN_CHI_SQUARE * reduced)) {
+    // No event in the curve: a drop lost in the noise.
+    if (!(line_chi_square(p) - s.chi_square > EVENT_SEEN_CHI_SQUARE * reduced)) {
         out.state = status::failure(status_code::bad_input, "the curve shows no drop of light where the event is");
         return out;
     }

@@ -48,8 +48,9 @@ bool digits(const std::string& field, size_t at, size_t n, int* value) {
     return true;
 }
 
-// ISO 8601 UTC: 2009-05-17T16:22:00.5Z (a space for the T, the Z optional, the decimals of
-// the second as many as given), a date that exists and a time of the day.
+// ISO 8601: 2009-05-17T16:22:00.5Z (a space for the T; the decimals of the second as many as
+// given; Z or z, or an offset from UTC as +hh:mm or +hhmm, or nothing for UTC), a date that
+// exists and a time of the day; the instant in UTC.
 bool iso_utc(const std::string& field, double* jd_utc) {
     int y = 0, mo = 0, d = 0, h = 0, mi = 0, whole = 0;
     if (field.size() < 19) return false;
@@ -67,13 +68,25 @@ bool iso_utc(const std::string& field, double* jd_utc) {
             fraction += (field[k] - '0') * unit;
         if (k == first) return false;
     }
-    if (!(k == field.size() || (k + 1 == field.size() && field[k] == 'Z'))) return false;
+    int offset_minutes = 0;
+    if (k + 1 == field.size() && (field[k] == 'Z' || field[k] == 'z')) {
+        ++k;
+    } else if (k < field.size() && (field[k] == '+' || field[k] == '-')) {
+        int oh = 0, om = 0;
+        const bool colon = k + 6 == field.size() && field[k + 3] == ':';
+        if (!(digits(field, k + 1, 2, &oh) && digits(field, k + (colon ? 4 : 3), 2, &om) &&
+              k + (colon ? 6 : 5) == field.size() && oh <= 23 && om <= 59))
+            return false;
+        offset_minutes = (field[k] == '-' ? -1 : 1) * (oh * 60 + om);
+        k = field.size();
+    }
+    if (k != field.size()) return false;
     if (mo < 1 || mo > 12 || d < 1 || h > 23 || mi > 59 || whole > 60) return false;
     int8_t lengths[13];
     year_bounds bounds;
     if (calendar_year_layout(y, &bounds, lengths, CALENDAR_GREGORIAN) < 0 || d > lengths[mo - 1]) return false;
     *jd_utc = dmy_to_day(static_cast<int16_t>(d), static_cast<int16_t>(mo), y, CALENDAR_GREGORIAN) - 0.5 +
-              (h * 3600.0 + mi * 60.0 + whole + fraction) / SECONDS_PER_DAY;
+              (h * 3600.0 + (mi - offset_minutes) * 60.0 + whole + fraction) / SECONDS_PER_DAY;
     return true;
 }
 

@@ -240,7 +240,7 @@ struct position_fields {
 // --fit: the columns of the fitted observation, one row after the others. Its common
 // columns give the observed minimum: type "fit", the observation's name, kind, contact
 // "minimum".
-constexpr int FIT_COLUMN_COUNT = 30;
+constexpr int FIT_COLUMN_COUNT = 32;
 constexpr const char* FIT_COLUMNS[FIT_COLUMN_COUNT] = {
     "code",             "observation",          "flux_counted",           "fit_reflectance",
     "observed_minimum_utc", "observed_minimum_jd_tt", "minimum_sigma_s",   "predicted_minimum_utc",
@@ -249,8 +249,8 @@ constexpr const char* FIT_COLUMNS[FIT_COLUMN_COUNT] = {
     "o_minus_c_sigma_mas", "delta_x_mas",        "delta_y_mas",            "depth_observed",
     "depth_predicted",  "scale",                "added_light",            "added_light_sigma",
     "slope_per_hour",   "rms",                  "points",                 "rejected",
-    "reduced_chi_square", "iterations"};
-bool fit_column_is_string(int k) { return k <= 4 || k == 7; }
+    "reduced_chi_square", "iterations",         "set_aside",              "set_aside_events"};
+bool fit_column_is_string(int k) { return k <= 4 || k == 7 || k == 31; }
 
 struct fit_fields {
     contact_fields common;
@@ -302,6 +302,15 @@ fit_fields fields_of(const run_fit& fit, const run_inputs& run, const run_result
     v[27] = std::to_string(r.rejected);
     v[28] = std::isfinite(r.reduced_chi_square) ? number("%.4f", r.reduced_chi_square) : "";
     v[29] = std::to_string(r.iterations);
+    // The points left out: in other events' spans (those events' codes, with spaces), or
+    // far from the event.
+    v[30] = std::to_string(fit.set_aside + fit.far);
+    for (const int32_t k : fit.others) {
+        char other[8];
+        mutual_code(results.mutual_events[static_cast<size_t>(k)], other);
+        if (!v[31].empty()) v[31] += ' ';
+        v[31] += other;
+    }
     return f;
 }
 
