@@ -310,6 +310,34 @@ TEST(Fit, TheSamePointsTheSameFit) {
         << only.output;
 }
 
+// Glitches (five times the light, here in the bottom of a total eclipse observed with a few
+// points after it) are set aside: the fit is that of the curve without them.
+TEST(Fit, GlitchesAreSetAside) {
+    const std::string dir = make_scratch("fit_glitches");
+    std::ifstream in(FIXTURES + "G20090923_1e2_GJP_0.txt");
+    std::string clean, glitched;
+    int outside = 0, line = 0;
+    for (double minutes, flux, model; in >> minutes >> flux >> model;) {
+        if (!(model < 0.3 || (model >= 0.999 && minutes > 285.0 && outside++ < 6))) continue;
+        char text[64];
+        std::snprintf(text, sizeof text, "%.5f %.6f\n", minutes, flux);
+        ++line;
+        glitched += line == 11 || line == 21 ? std::to_string(minutes) + " 5\n" : text;
+        if (line != 11 && line != 21) clean += text;
+    }
+    write_file(dir + "/clean.txt", clean);
+    write_file(dir + "/glitched.txt", glitched);
+    auto fitted_lines = [&](const char* file) {
+        const program_result r = run_program(dir, {"23", "9", "2009", "-d1", "-t", "-u", "-o", std::string("--fit=") + file});
+        const size_t at = r.output.find("  observed minimum");
+        return r.status == 0 && at != std::string::npos ? r.output.substr(at) : r.output;
+    };
+    const std::string without = fitted_lines("clean.txt");
+    if (without.find("This build has no light-curve fit") != std::string::npos) GTEST_SKIP() << without;
+    ASSERT_EQ(without.rfind("  observed minimum", 0), 0u) << without;
+    EXPECT_EQ(fitted_lines("glitched.txt"), without);
+}
+
 // Each bad observation: its message, status 1, and no output file written.
 TEST(Fit, BadObservations) {
     const std::string dir = make_scratch("fit_bad");

@@ -302,14 +302,18 @@ fit_outcome fit_light_curve(const mutual_model& model, const observation& observ
     const std::vector<size_t> candidates = p.use;
     const std::vector<double> candidate_weight = p.weight;
     for (int round = 0; round < 3; ++round) {
-        std::vector<double> magnitude(p.use.size());
+        // From the scan's curve, or from the prediction itself when that lies nearer most
+        // points (the scan's least squares may follow the glitches).
+        std::vector<double> magnitude(p.use.size()), predicted(p.use.size());
         for (size_t k = 0; k < p.use.size(); ++k) {
             const size_t i = p.use[k];
-            magnitude[k] = std::fabs(
-                (points.flux[i] - (start[2] * light(p, i, start[0], start[1]) + start[3] + start[4] * hours(p, i))) *
-                p.weight[k]);
+            const double m = light(p, i, start[0], start[1]);
+            magnitude[k] = std::fabs((points.flux[i] - (start[2] * m + start[3] + start[4] * hours(p, i))) * p.weight[k]);
+            predicted[k] = std::fabs((points.flux[i] - light(p, i, 0.0, 0.0)) * p.weight[k]);
         }
-        const double robust_sigma = 1.4826 * quantile_of(magnitude, 0.5);
+        double robust_sigma = 1.4826 * quantile_of(magnitude, 0.5);
+        const double predicted_sigma = 1.4826 * quantile_of(predicted, 0.5);
+        if (predicted_sigma < robust_sigma) robust_sigma = predicted_sigma, magnitude = predicted;
         std::vector<size_t> kept;
         std::vector<double> kept_weight;
         for (size_t k = 0; k < p.use.size(); ++k)
