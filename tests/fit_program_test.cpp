@@ -327,15 +327,18 @@ TEST(Fit, GlitchesAreSetAside) {
     }
     write_file(dir + "/clean.txt", clean);
     write_file(dir + "/glitched.txt", glitched);
-    auto fitted_lines = [&](const char* file) {
-        const program_result r = run_program(dir, {"23", "9", "2009", "-d1", "-t", "-u", "-o", std::string("--fit=") + file});
+    auto fit = [&](const char* file) {
+        return run_program(dir, {"23", "9", "2009", "-d1", "-t", "-u", "-o", std::string("--fit=") + file});
+    };
+    auto fitted_lines = [](const program_result& r) {
         const size_t at = r.output.find("  observed minimum");
         return r.status == 0 && at != std::string::npos ? r.output.substr(at) : r.output;
     };
-    const std::string without = fitted_lines("clean.txt");
-    if (without.find("This build has no light-curve fit") != std::string::npos) GTEST_SKIP() << without;
+    const program_result clean_fit = fit("clean.txt");
+    if (skip_without_fit(clean_fit)) GTEST_SKIP() << clean_fit.output;
+    const std::string without = fitted_lines(clean_fit);
     ASSERT_EQ(without.rfind("  observed minimum", 0), 0u) << without;
-    EXPECT_EQ(fitted_lines("glitched.txt"), without);
+    EXPECT_EQ(fitted_lines(fit("glitched.txt")), without);
 }
 
 // Each bad observation: its message, status 1, and no output file written.
