@@ -66,14 +66,28 @@ double light(const problem& p, size_t i, double shift_s, double across_km) {
 
 double hours(const problem& p, size_t i) { return (p.points->jd_tt[i] - p.reference_jd) * 24.0; }
 
+// The curve of the parameters x at point i, in the fit's unit of flux.
+double curve_at(const problem& p, size_t i, const double x[PARAMETERS]) {
+    return x[2] * light(p, i, x[0], x[1]) + x[3] + x[4] * hours(p, i);
+}
+
+// The points of among (k-th with weight[k]) whose distance[k] is not beyond limit.
+void keep_within(const std::vector<size_t>& among, const std::vector<double>& weight,
+                 const std::vector<double>& distance, double limit, std::vector<size_t>* kept,
+                 std::vector<double>* kept_weight) {
+    kept->clear();
+    kept_weight->clear();
+    for (size_t k = 0; k < among.size(); ++k)
+        if (!(distance[k] > limit)) kept->push_back(among[k]), kept_weight->push_back(weight[k]);
+}
+
 int residuals(const gsl_vector* x, void* data, gsl_vector* f) {
     const problem& p = *static_cast<const problem*>(data);
-    const double dt = gsl_vector_get(x, 0), across = gsl_vector_get(x, 1);
-    const double a = gsl_vector_get(x, 2), b = gsl_vector_get(x, 3), c = gsl_vector_get(x, 4);
+    double at[PARAMETERS];
+    for (int k = 0; k < PARAMETERS; ++k) at[k] = gsl_vector_get(x, static_cast<size_t>(k));
     for_points(p, p.use.size(), [&](size_t k) {
         const size_t i = p.use[k];
-        const double y = a * light(p, i, dt, across) + b + c * hours(p, i);
-        gsl_vector_set(f, k, (p.points->flux[i] - y) * p.weight[k]);
+        gsl_vector_set(f, k, (p.points->flux[i] - curve_at(p, i, at)) * p.weight[k]);
     });
     return GSL_SUCCESS;
 }
@@ -307,8 +321,7 @@ fit_outcome fit_light_curve(const mutual_model& model, const observation& observ
         std::vector<double> magnitude(p.use.size()), predicted(p.use.size());
         for (size_t k = 0; k < p.use.size(); ++k) {
             const size_t i = p.use[k];
-            const double m = light(p, i, start[0], start[1]);
-            magnitude[k] = std::fabs((points.flux[i] - (start[2] * m + start[3] + start[4] * hours(p, i))) * p.weight[k]);
+            magnitude[k] = std::fabs((points.flux[i] - curve_at(p, i, start)) * p.weight[k]);
             predicted[k] = std::fabs((points.flux[i] - light(p, i, 0.0, 0.0)) * p.weight[k]);
         }
         double robust_sigma = 1.4826 * quantile_of(magnitude, 0.5);
@@ -316,8 +329,7 @@ fit_outcome fit_light_curve(const mutual_model& model, const observation& observ
         if (predicted_sigma < robust_sigma) robust_sigma = predicted_sigma, magnitude = predicted;
         std::vector<size_t> kept;
         std::vector<double> kept_weight;
-        for (size_t k = 0; k < p.use.size(); ++k)
-            if (!(magnitude[k] > GLITCH_SIGMA * robust_sigma)) kept.push_back(p.use[k]), kept_weight.push_back(p.weight[k]);
+        keep_within(p.use, p.weight, magnitude, GLITCH_SIGMA * robust_sigma, &kept, &kept_weight);
         if (!(kept.size() > PARAMETERS + 5 && robust_sigma > 0.0 && kept.size() < p.use.size())) break;
         p.use = kept;
         p.weight = kept_weight;
@@ -333,21 +345,16 @@ fit_outcome fit_light_curve(const mutual_model& model, const observation& observ
     {
         constexpr int ROUNDS = 6;
         for (int round = 0; round < ROUNDS; ++round) {
-            auto weighted = [&](size_t k) {
-                const size_t i = candidates[k];
-                return (points.flux[i] - (s.x[2] * light(p, i, s.x[0], s.x[1]) + s.x[3] + s.x[4] * hours(p, i))) *
-                       candidate_weight[k];
-            };
             std::vector<double> e(candidates.size());
-            for (size_t k = 0; k < candidates.size(); ++k) e[k] = weighted(k);
+            for (size_t k = 0; k < candidates.size(); ++k)
+                e[k] = std::fabs((points.flux[candidates[k]] - curve_at(p, candidates[k], s.x)) * candidate_weight[k]);
             double sum = 0.0;
             for (size_t k = 0, u = 0; k < candidates.size(); ++k)
                 if (u < p.use.size() && p.use[u] == candidates[k]) sum += e[k] * e[k], ++u;
             const double spread = std::sqrt(sum / static_cast<double>(p.use.size()));
             std::vector<size_t> kept;
             std::vector<double> kept_weight;
-            for (size_t k = 0; k < candidates.size(); ++k)
-                if (std::fabs(e[k]) <= FIT_REJECT_SIGMA * spread) kept.push_back(candidates[k]), kept_weight.push_back(candidate_weight[k]);
+            keep_within(candidates, candidate_weight, e, FIT_REJECT_SIGMA * spread, &kept, &kept_weight);
             if (kept == p.use) break;
             if (kept.size() <= PARAMETERS) break;
             problem trial = p;
