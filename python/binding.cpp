@@ -333,11 +333,7 @@ py::list satellites_at(const ephemeris_handle& h, const std::vector<double>& jd_
         if (!found[k].state.ok()) raise(found[k].state);
         const instant_texts t = texts_of(*h.eph, jd_tt[k], universal);
         for (const satphen::satellite_place& p : found[k].satellites) {
-            const char* state = p.occulted && p.eclipsed ? "occulted, eclipsed"
-                                : p.occulted             ? "occulted"
-                                : p.eclipsed             ? "eclipsed"
-                                : p.on_disk              ? "transit"
-                                                         : "visible";
+            const char* state = satphen::state_name(p);
             const py::object none = py::none();
             out.append(py::make_tuple(jd_tt[k], t.tt, utc_datetime(t.utc), t.listed, p.satellite, p.x_radii, p.y_radii, p.x_arcsec,
                                       p.y_arcsec, p.nearer_radii, p.in_front, state, p.shadow_on_disk,

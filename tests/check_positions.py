@@ -4,10 +4,14 @@
     check_positions.py SATPHEN VSOP_BIN
 
 Runs the built program over two years of instants (every 7.3 hours from 1 January 2025,
-2400 of them) in the default mode and, when the build has them, on precise mode's files,
-and hands each export to positions/check_positions.js, which computes every position with
-astronomy-engine's JupiterMoons and compares: precise mode within 0.01 Jupiter radii, the
-default mode within 0.04 (the README's figure); each export is valid by
+2400 of them) and over two centuries (every 438.3 hours from 1900 to 2100, 4000 of them)
+in the default mode and, when the build has them, on precise mode's files, and hands each
+export to positions/check_positions.js, which computes every position with
+astronomy-engine's JupiterMoons and compares: over the two years precise mode within 0.01
+Jupiter radii, the default mode within 0.04 (the README's figure), over the centuries
+0.015 and 0.07; and every state (in transit, occulted, eclipsed, the shadow on the disk)
+against the same geometry, away from the outlines by more than the positions' bound, none
+contradicting the satellite's own in-front flag; each export is valid by
 doc/events.schema.json (when python3-jsonschema is there). Exits 77 (skipped) without node or the
 package (tools/install-deps installs it: npm ci in tests/positions).
 """
@@ -26,8 +30,12 @@ satphen, vsop = sys.argv[1], sys.argv[2]
 work = tempfile.mkdtemp()
 shutil.copy(vsop, os.path.join(work, "vsop.bin"))
 failed = False
-for mode, bound in (("default", "0.04"), ("precise", "0.01")):
-    args = [satphen, "1", "1", "2025", "-d1", "-u", "-q", "--at=2025-01-01T00:00,7.3h,2400", "-epositions.json"]
+RUNS = (("default", "2025", "2025-01-01T00:00,7.3h,2400", "0.04", "0.05"),
+        ("precise", "2025", "2025-01-01T00:00,7.3h,2400", "0.01", "0.03"),
+        ("default", "1900", "1900-01-01T00:00,438.3h,4000", "0.07", "0.07"),
+        ("precise", "1900", "1900-01-01T00:00,438.3h,4000", "0.015", "0.03"))
+for mode, year, at, bound, margin in RUNS:
+    args = [satphen, "1", "1", year, "-d1", "-u", "-q", f"--at={at}", "-epositions.json"]
     if mode == "precise":
         args.append("-p")
     out = subprocess.run(args, cwd=work, capture_output=True, text=True, timeout=300)
@@ -45,8 +53,9 @@ for mode, bound in (("default", "0.04"), ("precise", "0.01")):
     except ImportError:
         pass
     check = subprocess.run([node, os.path.join(here, "positions", "check_positions.js"),
-                            os.path.join(work, "positions.json"), bound], capture_output=True, text=True, timeout=300)
-    print(f"{mode} mode: {check.stdout.strip()}")
+                            os.path.join(work, "positions.json"), bound, margin],
+                           capture_output=True, text=True, timeout=300)
+    print(f"{mode} mode from {year}: {check.stdout.strip()}")
     failed = failed or check.returncode != 0
 shutil.rmtree(work)
 sys.exit(1 if failed else 0)

@@ -329,45 +329,77 @@ TEST(Library, SatellitesAtTheirContacts) {
 }
 
 
-// The satellites' states at an instant change where the contacts say: a minute before each
-// contact of the span the state is off (or on, for an end), a minute after it on (or off),
-// for all four kinds, hidden contacts included, in the default mode and, when the build
-// has it, in precise mode (whose contacts are refined on the same geometry).
-void expect_states_flip_at_contacts(const satphen::ephemeris& eph, bool precise, double start, double days) {
+// The satellites' whole states at an instant are what the contacts say: a little before and
+// after each contact of the span, every flag of every satellite (in transit, occulted,
+// eclipsed, its shadow on the disk) is on exactly when that satellite is between a start and
+// an end of that kind, so that a contact of one kind cannot leave another kind's state wrong
+// (a transit's start making a satellite in front "occulted"). All four kinds, hidden
+// contacts included, in the default mode (its contacts to the listing's minute: the contact
+// solved from two samples of the scan lies up to 48 s from where the model's own outline is
+// crossed, for Callisto; a minute either side) and in precise mode (its contacts refined on
+// the same geometry: 1 s either side).
+// The contacts are asked for a span three days wider on each side, so that every event in
+// progress at a probe has its contacts among them.
+void expect_states_as_the_contacts_say(const satphen::ephemeris& eph, bool precise, double start, double days) {
     satphen::span_request span;
-    span.start_jd_tt = start;
-    span.days = days;
+    span.start_jd_tt = start - 3.0;
+    span.days = days + 6.0;
     span.precise = precise;
     const satphen::phenomena_result found = satphen::phenomena(eph, span);
     ASSERT_TRUE(found.state.ok()) << found.state.reason;
-    int checked = 0;
+    // Inside an event of satellite s and kind k at jd: the last contact of theirs before jd
+    // is a start (or, with none before, the first after it is an end).
+    auto inside = [&](int satellite, satphen::kind k, double jd) {
+        const satphen::contact* before = nullptr;
+        const satphen::contact* after = nullptr;
+        for (const satphen::contact& c : found.contacts) {
+            if (c.satellite != satellite || c.kind != k) continue;
+            if (c.jd_tt <= jd) before = &c;
+            else if (!after) after = &c;
+        }
+        return before ? before->start : (after ? !after->start : false);
+    };
+    // Another contact of that satellite and kind within the margin of a probe: too near to tell.
+    auto near_another = [&](int satellite, satphen::kind k, double jd, const satphen::contact& probed, double margin) {
+        for (const satphen::contact& c : found.contacts)
+            if (&c != &probed && c.satellite == satellite && c.kind == k && std::fabs(c.jd_tt - jd) < margin)
+                return true;
+        return false;
+    };
+    const double margin = (precise ? 1.0 : 60.0) / 86400.0;
+    const satphen::kind kinds[4] = {satphen::kind::occultation, satphen::kind::transit, satphen::kind::eclipse,
+                                    satphen::kind::shadow_transit};
+    int probes = 0;
     for (const satphen::contact& c : found.contacts) {
-        auto state = [&](double jd) {
+        if (c.jd_tt < start || c.jd_tt > start + days) continue;
+        for (const double jd : {c.jd_tt - margin, c.jd_tt + margin}) {
             const satphen::satellites_result at = satphen::satellites_at(eph, jd);
-            EXPECT_TRUE(at.state.ok()) << at.state.reason;
-            const satphen::satellite_place& p = at.satellites[static_cast<size_t>(c.satellite - 1)];
-            switch (c.kind) {
-            case satphen::kind::occultation: return p.occulted;
-            case satphen::kind::transit: return p.on_disk;
-            case satphen::kind::eclipse: return p.eclipsed;
-            default: return p.shadow_on_disk;
+            ASSERT_TRUE(at.state.ok()) << at.state.reason;
+            for (int s = 1; s <= 4; ++s) {
+                const satphen::satellite_place& p = at.satellites[static_cast<size_t>(s - 1)];
+                const bool state[4] = {p.occulted, p.on_disk, p.eclipsed, p.shadow_on_disk};
+                for (int k = 0; k < 4; ++k) {
+                    if (near_another(s, kinds[k], jd, c, margin)) continue;
+                    EXPECT_EQ(state[k], inside(s, kinds[k], jd))
+                        << "satellite " << s << " " << satphen::kind_name(kinds[k]) << " at " << jd << ", near "
+                        << c.satellite << " " << satphen::kind_name(c.kind) << (c.start ? " start" : " end");
+                }
+                // Whatever the contacts: in front of Jupiter, neither occulted nor eclipsed by
+                // it; behind it, neither on the disk nor casting a shadow on it.
+                if (p.in_front) EXPECT_FALSE(p.occulted || p.eclipsed) << s << " " << jd;
+                else EXPECT_FALSE(p.on_disk || p.shadow_on_disk) << s << " " << jd;
             }
-        };
-        const double minute = 1.0 / 1440.0;
-        EXPECT_EQ(state(c.jd_tt - minute), !c.start) << c.satellite << " " << satphen::kind_name(c.kind) << " "
-                                                     << c.jd_tt;
-        EXPECT_EQ(state(c.jd_tt + minute), c.start) << c.satellite << " " << satphen::kind_name(c.kind) << " "
-                                                    << c.jd_tt;
-        ++checked;
+        }
+        ++probes;
     }
-    EXPECT_GT(checked, 100);
+    EXPECT_GT(probes, 100);
 }
 
 TEST(Library, StatesChangeAtTheContacts) {
     const auto eph = open_default();
     ASSERT_TRUE(eph);
-    expect_states_flip_at_contacts(*eph, false, satphen::julian_day(2026, 12, 1), 60);
-    expect_states_flip_at_contacts(*eph, false, satphen::julian_day(1993, 4, 18), 30);
+    expect_states_as_the_contacts_say(*eph, false, satphen::julian_day(2026, 12, 1), 60);
+    expect_states_as_the_contacts_say(*eph, false, satphen::julian_day(1993, 4, 18), 30);
 }
 
 TEST(Library, StatesChangeAtThePreciseContacts) {
@@ -378,7 +410,9 @@ TEST(Library, StatesChangeAtThePreciseContacts) {
     satphen::status state;
     const auto eph = satphen::ephemeris::open(options, &state);
     if (!eph) GTEST_SKIP() << state.reason;
-    expect_states_flip_at_contacts(*eph, true, satphen::julian_day(2026, 12, 1), 60);
+    expect_states_as_the_contacts_say(*eph, true, satphen::julian_day(2026, 12, 1), 60);
+    expect_states_as_the_contacts_say(*eph, true, satphen::julian_day(1905, 6, 1), 30);
+    expect_states_as_the_contacts_say(*eph, true, satphen::julian_day(2095, 2, 1), 30);
 }
 
 }  // namespace

@@ -195,8 +195,11 @@ TEST_F(Mutual, OnlyASatelliteBehindJupiterOrInItsShadowIsLeftOut) {
     const int jupiter = SE_PLMOON_OFFSET + 599;
     int in_front = 0, behind = 0;
     for (const mutual_event& e : found) {
-        const bool over_disk = contact_function(session, EVENT_OCCULTATION, e.passive, e.maximum) < 0.0;
-        const bool in_shadow_line = contact_function(session, EVENT_ECLIPSE, e.passive, e.maximum) < 0.0;
+        // The line of sight through the disk (behind it or in front), the Sun's line through
+        // the satellite meeting Jupiter (in its shadow or casting one on it).
+        auto inside = [&](int kind) { return contact_function(session, kind, e.passive, e.maximum) < 0.0; };
+        const bool over_disk = inside(EVENT_OCCULTATION) || inside(EVENT_TRANSIT);
+        const bool in_shadow_line = inside(EVENT_ECLIPSE) || inside(EVENT_SHADOW_TRANSIT);
         if (!over_disk && !in_shadow_line) {
             EXPECT_FALSE(e.hidden) << e.maximum;
             continue;

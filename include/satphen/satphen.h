@@ -307,6 +307,10 @@ struct satellite_place {
     // With shadow_on_disk: the shadow's place on the disk, in the axes of x_radii and y_radii.
     double shadow_x_radii = 0.0, shadow_y_radii = 0.0;
 };
+// A satellite's state in the outputs' words: "occulted, eclipsed", "occulted", "eclipsed",
+// "transit" or "visible".
+const char* state_name(const satellite_place& place);
+
 struct satellites_result {
     std::array<satellite_place, 4> satellites;
     double jupiter_radius_arcsec = 0.0;  // Jupiter's apparent equatorial radius

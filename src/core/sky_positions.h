@@ -21,6 +21,16 @@ struct satellite_position {
     double shadow_x = 0.0, shadow_y = 0.0;  // radii, as x and y
 };
 
+// The words for a satellite's state, as every output and the library give them: "occulted,
+// eclipsed", "occulted", "eclipsed", "transit" or "visible".
+inline const char* state_words(bool occulted, bool eclipsed, bool transit) {
+    if (occulted && eclipsed) return "occulted, eclipsed";
+    if (occulted) return "occulted";
+    if (eclipsed) return "eclipsed";
+    return transit ? "transit" : "visible";
+}
+inline const char* state_words(const satellite_position& m) { return state_words(m.occulted, m.eclipsed, m.transit); }
+
 // The four at one instant, with Jupiter's apparent size and orientation.
 struct sky_positions {
     double jd = 0.0;                 // the instant seen (TT)

@@ -685,6 +685,10 @@ light_result mutual_light(const ephemeris& eph, const mutual_event& event, const
 
 // ---- The satellites at an instant -----------------------------------------------------
 
+const char* state_name(const satellite_place& place) {
+    return state_words(place.occulted, place.eclipsed, place.on_disk);
+}
+
 satellites_result satellites_at(const ephemeris& eph, double jd_tt) {
     satellites_result result;
     result.state = check_instant(eph, jd_tt);

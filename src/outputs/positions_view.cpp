@@ -95,14 +95,6 @@ std::string orientation_words(const sky_positions& at, int16_t orientation) {
     }
 }
 
-std::string state_words(const satellite_position& m) {
-    if (m.occulted && m.eclipsed) return "occulted, eclipsed";
-    if (m.occulted) return "occulted";
-    if (m.eclipsed) return "eclipsed";
-    if (m.transit) return "transit";
-    return "visible";
-}
-
 std::string strip_of(const sky_positions& at, int16_t orientation) {
     std::string line(STRIP_COLUMNS, ' ');
     const int centre = STRIP_COLUMNS / 2;
@@ -149,7 +141,7 @@ void write_positions_listing(FILE* out, const run_inputs& run, const run_results
                          signed_number(m.x, "%.2f").c_str(), signed_number(m.y, "%.2f").c_str(),
                          signed_number(m.x_arcsec, "%.1f").c_str(), signed_number(m.y_arcsec, "%.1f").c_str(),
                          signed_number(m.nearer, "%.1f").c_str(), m.in_front ? "front" : "behind",
-                         state_words(m).c_str());
+                         state_words(m));
             if (m.shadow_on_disk)
                 std::fprintf(out, "      its shadow on the disk at X %s, Y %s\n", signed_number(m.shadow_x, "%.2f").c_str(),
                              signed_number(m.shadow_y, "%.2f").c_str());

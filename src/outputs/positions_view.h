@@ -25,10 +25,6 @@ screen_point east_on_screen(const sky_positions& at, int16_t orientation);
 // The orientation in words: "inverted: south up, east right (a Newtonian's eyepiece)".
 std::string orientation_words(const sky_positions& at, int16_t orientation);
 
-// A satellite's state in words: "in transit", "occulted", "eclipsed", "occulted, eclipsed",
-// or "visible"; and the same as the export's state field.
-std::string state_words(const satellite_position& m);
-
 // The strip: STRIP_COLUMNS characters, Jupiter's disk "(O)" in the middle, each satellite
 // that can be seen as its initial at its place (capital in front of Jupiter, small letter
 // behind it), STRIP_COLUMNS_PER_RADIUS to a Jupiter radius.

@@ -60,6 +60,11 @@ struct spheroid {
 
 double cosine(vec3 a, vec3 b) { return dot(a, b) / (length(a) * length(b)); }
 
+// A contact function on the wrong side of Jupiter for its kind: never inside. The side
+// changes only with the satellite near quadrature, where the line passes more than two
+// radii from the centre (every orbit is wider than five), so the function stays continuous.
+double wrong_side(double d) { return std::fmax(d, 1.0); }
+
 // The kinds seen from the Earth, at the observation time.
 double earth_function(session& state, int kind, int satellite_body, double t) {
     const vec3 earth = position(state, SE_EARTH, t);
@@ -67,6 +72,10 @@ double earth_function(session& state, int kind, int satellite_body, double t) {
     const vec3 satellite = retarded(state, satellite_body, t, earth);
     const spheroid planet = {jupiter, jupiter_pole(t)};
     const double d = planet.line_distance(earth, satellite - earth) - 1.0;
+    // The line of sight crosses the disk on either side of Jupiter: an occultation only with
+    // the satellite behind it, a transit only in front.
+    const bool behind = dot(satellite - jupiter, satellite - earth) > 0.0;
+    if (behind != (kind == EVENT_OCCULTATION)) return wrong_side(d);
     if (kind == EVENT_OCCULTATION || d >= 0.0) return d;
     // A transit counts only over the lit part of the disk.
     vec3 point, normal;
@@ -106,6 +115,11 @@ double sun_function(session& state, int kind, int satellite_body, double t) {
     }
     const spheroid planet = {jupiter, jupiter_pole(t)};
     const double d = planet.line_distance(sun, satellite - sun) - 1.0;
+    // The line from the Sun meets Jupiter whichever side the satellite is: an eclipse only
+    // with the satellite behind Jupiter as the Sun sees it, a shadow on the disk only with
+    // the satellite between them.
+    const bool behind = dot(satellite - jupiter, away) > 0.0;
+    if (behind != (kind == EVENT_ECLIPSE)) return wrong_side(d);
     if (kind == EVENT_ECLIPSE || d >= 0.0) return d;
     // A shadow transit counts only while the shadow falls on the hemisphere facing the Earth.
     vec3 point, normal;

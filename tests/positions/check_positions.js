@@ -5,13 +5,18 @@
 // earlier (its own), projected on the sky in Jupiter's axes (X along its equator toward the
 // west, Y toward its north, in its equatorial radii) with the IAU pole astronomy-engine
 // gives. Prints the largest differences; fails when one is above the bound given.
-//   node check_positions.js EXPORT.json BOUND_RADII
+// With a margin, also each row's state against the same geometry: in transit when in front
+// and within the flattened disk, occulted when behind and within it, eclipsed when behind
+// Jupiter as the Sun sees it and within the disk seen from the Sun, its shadow on the disk
+// when between the two and within it; rows within the margin of an outline (in radii) are
+// not judged, and none may contradict its own in-front flag.
+//   node check_positions.js EXPORT.json BOUND_RADII [STATE_MARGIN_RADII]
 'use strict';
 const fs = require('fs');
 const path = require('path');
 const A = require(path.join(__dirname, 'node_modules', 'astronomy-engine'));
 
-const [file, boundText] = process.argv.slice(2);
+const [file, boundText, marginText] = process.argv.slice(2);
 const bound = Number(boundText);
 const rows = JSON.parse(fs.readFileSync(file, 'utf8')).events.filter((e) => e.type === 'position');
 const MOONS = ['io', 'europa', 'ganymede', 'callisto'];
@@ -46,22 +51,84 @@ function reference(jd, satellite) {
   const north = unit(sub(axis, scale(u, dot(axis, u))));
   const west = cross(u, north);
   const plane = sub(scale(moon, 1 / dot(moon, u)), u);
-  return { x: (dot(plane, west) * distance) / RADIUS_AU, y: (dot(plane, north) * distance) / RADIUS_AU };
+  const x = (dot(plane, west) * distance) / RADIUS_AU;
+  const y = (dot(plane, north) * distance) / RADIUS_AU;
+  // The satellite about Jupiter's centre, and the same seen along the Sun's light.
+  const jovicentric = A.JupiterMoons(ts)[MOONS[satellite - 1]];
+  const sunward = unit(A.HelioVector(A.Body.Jupiter, tj));  // from the Sun through Jupiter
+  const fromSun = offsetAlong(jovicentric, sunward, axis);
+  return {
+    x, y,
+    earth: { r: Math.hypot(x, y / polarRatio(u, axis)), inFront: Math.sqrt(dot(moon, moon)) < distance },
+    sun: { r: fromSun, behind: dot(jovicentric, sunward) > 0 },
+  };
+}
+
+// The disk's apparent polar radius over its equatorial one, seen along the unit vector u.
+function polarRatio(u, axis) {
+  const squash = 66854 / 71492;
+  const s = dot(u, axis);
+  return Math.sqrt(1 - (1 - squash * squash) * (1 - s * s));
+}
+
+// A point about Jupiter's centre (AU) seen along the unit vector u: its distance from the
+// centre across the line, in the flattened disk's radii (1 on the outline).
+function offsetAlong(v, u, axis) {
+  const north = unit(sub(axis, scale(u, dot(axis, u))));
+  const west = cross(u, north);
+  return Math.hypot(dot(v, west), dot(v, north) / polarRatio(u, axis)) / RADIUS_AU;
+}
+
+// The state the geometry gives, or null within the margin of an outline.
+function expectedState(ref, margin) {
+  if (Math.abs(ref.earth.r - 1) < margin || Math.abs(ref.sun.r - 1) < margin) return null;
+  const onDisk = ref.earth.r < 1, inShadow = ref.sun.r < 1;
+  const occulted = onDisk && !ref.earth.inFront, eclipsed = inShadow && ref.sun.behind;
+  return {
+    state: occulted && eclipsed ? 'occulted, eclipsed' : occulted ? 'occulted' : eclipsed ? 'eclipsed'
+      : onDisk ? 'transit' : 'visible',
+    shadow: inShadow && !ref.sun.behind,
+  };
 }
 
 const worst = [0, 0, 0, 0, 0];
 let sum = 0;
+const margin = marginText === undefined ? null : Number(marginText);
+let judged = 0, wrong = 0, contradictions = 0, busy = 0;
 for (const row of rows) {
   const r = reference(row.jd_tt, row.satellite);
   const off = Math.hypot(row.x_radii - r.x, row.y_radii - r.y);
   worst[row.satellite] = Math.max(worst[row.satellite], off);
   sum += off;
+  if (margin === null) continue;
+  const hidden = row.state.includes('occulted') || row.state.includes('eclipsed');
+  if (row.in_front ? hidden : row.state === 'transit' || row.shadow_on_disk) {
+    if (++contradictions <= 5) console.log(`contradicts in_front=${row.in_front}: ${row.listed} ${row.name} ${row.state}`);
+  }
+  const expected = expectedState(r, margin);
+  if (!expected) continue;
+  ++judged;
+  if (expected.state !== 'visible' || expected.shadow) ++busy;
+  if (expected.state !== row.state || expected.shadow !== row.shadow_on_disk) {
+    if (++wrong <= 5) {
+      console.log(`${row.listed} ${row.name}: ${row.state}${row.shadow_on_disk ? ', shadow on the disk' : ''}; ` +
+        `the geometry: ${expected.state}${expected.shadow ? ', shadow on the disk' : ''}`);
+    }
+  }
 }
 const days = rows.length ? rows[rows.length - 1].jd_tt - rows[0].jd_tt : 0;
 console.log(`${rows.length} positions over ${days.toFixed(0)} days; largest difference, Jupiter radii: ` +
   `Io ${worst[1].toFixed(4)}, Europa ${worst[2].toFixed(4)}, Ganymede ${worst[3].toFixed(4)}, ` +
   `Callisto ${worst[4].toFixed(4)}; mean ${(sum / Math.max(rows.length, 1)).toFixed(4)}`);
+if (margin !== null) {
+  console.log(`states: ${judged} judged (${busy} in an event or casting a shadow on the disk), ${wrong} unlike ` +
+    `the geometry, ${contradictions} contradicting their in-front flag`);
+}
 if (rows.length < 100 || Math.max(...worst) > bound) {
   console.log(`FAILED: more than ${bound} radii, or too few positions`);
+  process.exit(1);
+}
+if (margin !== null && (wrong > 0 || contradictions > 0 || busy < rows.length / 20)) {
+  console.log('FAILED: states unlike the geometry, or too few in an event');
   process.exit(1);
 }
