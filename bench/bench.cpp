@@ -139,7 +139,7 @@ void whole_run(benchmark::State& state, std::vector<std::string> args, int threa
                 break;
             }
         }
-        benchmark::DoNotOptimize(run_satellites(run, session, outputs, screen));
+        benchmark::DoNotOptimize(run_and_write(run, session, outputs, screen));
     }
     std::fclose(screen);
 }

@@ -84,7 +84,7 @@ TEST(Pipeline, RunWritesTheListingAndTheReportOfTheProgram) {
     outputs.file[1] = report.file;  // the report's row
     outputs.name[1] = "rep.txt";
     ASSERT_EQ(OUTPUT_TABLE[1]->letter, 'f');
-    EXPECT_EQ(run_satellites(p.run, p.session, outputs, screen.file), 0);
+    EXPECT_EQ(run_and_write(p.run, p.session, outputs, screen.file), 0);
     EXPECT_EQ(outputs.file[1], nullptr) << "the run closed the report";
     report.file = nullptr;
     const auto expected = golden("report");
@@ -96,7 +96,7 @@ TEST(Pipeline, QuietRunWithASiteListsNothingOnScreen) {
     prepared_run p({"1", "1", "2016", "-d3", "-u", "-l51.48,0", "-q"});
     memory_stream screen;
     output_streams outputs;
-    EXPECT_EQ(run_satellites(p.run, p.session, outputs, screen.file), 0);
+    EXPECT_EQ(run_and_write(p.run, p.session, outputs, screen.file), 0);
     const std::string text = screen.take();
     EXPECT_EQ(text.find("Final results:"), std::string::npos);
     EXPECT_EQ(text.find("sat "), std::string::npos) << "quiet: no contacts during the search";
@@ -116,7 +116,7 @@ TEST(Pipeline, CalendarWriterGivesTheProgramsCalendar) {
     prepared_run p({"18", "4", "1993", "-d3", "-u", "-q"});
     memory_stream screen, calendar;
     output_streams outputs;
-    ASSERT_EQ(run_satellites(p.run, p.session, outputs, screen.file), 0);
+    ASSERT_EQ(run_and_write(p.run, p.session, outputs, screen.file), 0);
     write_calendar(calendar.file, p.run.event_table.data(), p.run.event_count, p.run.reported.data(), 0, {}, {}, {},
                    false, p.run.options.clock.leap_seconds.get());
     std::string text = calendar.take();
@@ -130,7 +130,7 @@ TEST(Pipeline, ChartWriterGivesTheProgramsChart) {
     prepared_run p({"18", "4", "1993", "-d1", "-z2", "-s6", "-q"});
     memory_stream screen, chart;
     output_streams outputs;
-    ASSERT_EQ(run_satellites(p.run, p.session, outputs, screen.file), 0);  // the events it marks
+    ASSERT_EQ(run_and_write(p.run, p.session, outputs, screen.file), 0);  // the events it marks
     write_chart(chart.file, sample_chart_tracks(p.run.series_buffer, p.run.start_jd, p.run.end_jd), p.run.start_jd,
                 p.run.end_jd, p.run.options.satellite_mask, p.run.options.clock, chart_notes_of(p.run, p.run));
     EXPECT_EQ(chart.take(), golden("chart_zone").at("file chart.svg"));
@@ -145,7 +145,7 @@ std::string screen_of(prepared_run& p, int threads, int* status) {
     output_streams outputs;
     p.run.threads = threads;
     p.run.event_count = 0;
-    *status = run_satellites(p.run, p.session, outputs, screen.file);
+    *status = run_and_write(p.run, p.session, outputs, screen.file);
     return screen.take();
 }
 

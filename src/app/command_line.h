@@ -11,11 +11,6 @@
 
 constexpr double MAX_ZONE_HOURS = 24.0;
 
-// Supported years of the window: the planetary series hold over about this range, and
-// the record file's signed 32-bit minutes from J2000.0 reach a little beyond it.
-constexpr int32_t FIRST_SUPPORTED_YEAR = -2000;
-constexpr int32_t LAST_SUPPORTED_YEAR = 6000;
-
 // Reads the date (arguments 1..3) and the options of every argument. argc must be at
 // least 4. A number too large for its field, or followed by other characters, is refused:
 // the message is printed and false returned. Text that is not a number reads as 0. The

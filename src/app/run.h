@@ -12,13 +12,13 @@
 #include "precise.h"
 #include "run_context.h"
 
-// Searches every selected satellite from the Sun and the Earth (the contacts of each
-// search printed on screen as it ends, unless quiet), marks hidden contacts, sorts,
-// decides which contacts are reported, and writes every output whose stream is open
-// (the final listing goes to screen unless quiet). Closes the output files. Returns the
-// exit status: 0, or 1 when the table filled, precise mode's files failed (session: the
-// run's, opened when -p or -m asks for it), or an output could not be written or closed.
-int run_satellites(run_context& run, ephemeris_session& session, output_streams& outputs, FILE* screen);
+// Runs the engine on what the command line asks (the search's lines printed on screen
+// after it, unless the run prints its answer alone or quiet), the fit of --fit, then
+// writes every output whose stream is open (the final listing goes to screen unless quiet)
+// and closes the output files. Returns the exit status: 0, or 1 when the table filled,
+// precise mode's files failed (session: the run's, opened when -p or -m asks for it), or an
+// output could not be written or closed, each said on screen.
+int run_and_write(run_context& run, ephemeris_session& session, output_streams& outputs, FILE* screen);
 
 // The start-up every run of a command line shares (the program, the browser module, the
 // benchmarks and the tests): the command line read into run.options, the leap-second

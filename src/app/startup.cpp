@@ -454,7 +454,7 @@ int satphen_main(int argc, char** argv) {
         double first_day = 0.0, last_day = 0.0;
         window_line_days(run, &first_day, &last_day);
         if (!options.answer_alone() && !options.at.given) std::printf(MSG_WINDOW, first_day, last_day);
-        status = run_satellites(run, session, outputs, stdout);
+        status = run_and_write(run, session, outputs, stdout);
         if (!opened) status = EXIT_FAILED;
         // What was said of the date, again after the listing: the last thing on the screen.
         if (!options.quiet || options.answer_alone())

@@ -1,6 +1,8 @@
 // Constants used across the program, each defined once, with its unit.
 #pragma once
 
+#include <cstdint>
+
 constexpr double J2000 = 2451545.0;                           // JD (TT) of J2000.0
 constexpr double UNIX_EPOCH_JD = 2440587.5;                   // JD (UT) of 1970-01-01 0h, the system clock's zero
 constexpr double DAYS_PER_JULIAN_CENTURY = 36525.0;           // days
@@ -13,6 +15,11 @@ constexpr double HOURS_PER_DAY = 24.0;                        // hours
 // Days the searches look beyond each end of the window, so that an event across an end has
 // both its contacts.
 constexpr double SEARCH_MARGIN_DAYS = 1.0;
+
+// Supported years of the window: the planetary series hold over about this range, and
+// the record file's signed 32-bit minutes from J2000.0 reach a little beyond it.
+constexpr int32_t FIRST_SUPPORTED_YEAR = -2000;
+constexpr int32_t LAST_SUPPORTED_YEAR = 6000;
 // Every contact and every crossing of the meridian is refined to a millisecond, in days.
 constexpr double CONTACT_TOLERANCE_DAYS = 0.001 / SECONDS_PER_DAY;
 

@@ -10,7 +10,6 @@
 #include <new>
 #include <vector>
 
-#include "command_line.h"
 #include "fit.h"
 #include "mutual_light.h"
 #include "observation.h"
@@ -18,7 +17,6 @@
 #include "date.h"
 #include "delta_t.h"
 #include "event_line.h"
-#include "output_table.h"
 #include "passes.h"
 #include "planets.h"
 #include "positions.h"
@@ -26,7 +24,7 @@
 #include "radio_geometry.h"
 #include "radio_sources.h"
 #include "radio_windows.h"
-#include "run.h"
+#include "engine.h"
 #include "run_context.h"
 #include "series_image.h"
 #include "site.h"
@@ -74,29 +72,6 @@ std::string default_series_path() {
 const leap_second_table* table_of(const std::shared_ptr<const void>& table) {
     return static_cast<const leap_second_table*>(table.get());
 }
-
-// A stream into memory for what the engine says while it runs (its progress lines and,
-// when it stops, the reason).
-struct said_text {
-    char* text = nullptr;
-    size_t size = 0;
-    FILE* file = open_memstream(&text, &size);
-    said_text() = default;
-    said_text(const said_text&) = delete;
-    said_text& operator=(const said_text&) = delete;
-    std::string last_line() {
-        if (!file) return "";
-        std::fflush(file);
-        std::string all(text, size);
-        while (!all.empty() && all.back() == '\n') all.pop_back();
-        const size_t at = all.rfind('\n');
-        return at == std::string::npos ? all : all.substr(at + 1);
-    }
-    ~said_text() {
-        if (file) std::fclose(file);
-        std::free(text);
-    }
-};
 
 }  // namespace
 
@@ -269,24 +244,25 @@ status check_instant(const ephemeris& eph, double jd_tt) {
     return {};
 }
 
-enum left_out reason_at(const ephemeris& eph, const site& where, double jd_tt, double* jupiter, double* sun) {
-    site_altitudes(eph.internals().image.data(), observer_of(where), eph.internals().leaps.get(), jd_tt, jupiter, sun);
-    if (*sun >= where.sun_max_deg) return left_out::daylight;
-    if (*jupiter <= where.jupiter_min_deg) return left_out::jupiter_down;
-    return left_out::no;
-}
-
 // One run of the engine over the request's span, with what it asks: the contacts, and
 // the feature's crossings or the mutual events when given.
 struct engine_run {
-    run_context run;
+    run_results results;
+    double start_jd = 0.0, end_jd = 0.0;
     status state;
 };
+
+status status_of(const ::status& s) {
+    switch (s.code) {
+    case status_code::ok: return {};
+    case status_code::room_exhausted: return failure(code::room_exhausted, s.reason);
+    default: return failure(code::failed, s.reason);
+    }
+}
 
 std::unique_ptr<engine_run> run_engine(const ephemeris& eph, const span_request& request, const feature_option* feature,
                                        const mutual_option* mutual) {
     auto out = std::make_unique<engine_run>();
-    run_context& run = out->run;
     const ephemeris::impl& inside = eph.internals();
     if (!std::isfinite(request.start_jd_tt) || !std::isfinite(request.days)) {
         out->state = failure(code::bad_argument, "the span's start and length must be finite");
@@ -315,38 +291,39 @@ std::unique_ptr<engine_run> run_engine(const ephemeris& eph, const span_request&
         out->state = check_instant(eph, jd);
         if (!out->state.ok()) return out;
     }
-    run.series_buffer = inside.image.data();
-    run.series_bytes = inside.image.size;
-    run.series_path = inside.series_path;
-    run_options& o = run.options;
-    o.quiet = 1;
-    o.satellite_mask = static_cast<int16_t>(request.satellites & 0xfu);
-    o.precise = request.precise ? 1 : 0;
-    o.site_given = request.with_site ? 1 : 0;
-    if (request.with_site) o.site = observer_of(request.where);
-    if (feature) o.feature = *feature;
-    if (mutual) o.mutual = *mutual;
-    o.clock.leap_seconds = inside.leaps;
-    run.start_jd = from;
-    run.end_jd = to;
-    run.shown_start = from;
+    engine_request q;
+    q.start_jd = from;
+    q.end_jd = to;
+    q.satellite_mask = static_cast<int16_t>(request.satellites & 0xfu);
+    q.precise = request.precise;
+    q.site_given = request.with_site;
+    if (request.with_site) q.site = observer_of(request.where);
+    if (feature) q.feature = *feature;
+    if (mutual) q.mutual = *mutual;
+    q.leap_seconds = inside.leaps;
+    out->start_jd = from;
+    out->end_jd = to;
     try {
-        size_for_window(run);
+        size_table_for(q, &out->results);
     } catch (const std::bad_alloc&) {
         out->state = failure(code::room_exhausted, "no memory for the contacts of the span");
         return out;
     }
     ephemeris_session joined;
     if (precise) precise_join(inside.session, &joined);
-    output_streams none;
-    said_text said;
-    const int ended = run_satellites(run, joined, none, said.file);
+    const engine_outcome ended = ::run_engine(q, {inside.image.data(), precise ? &joined : nullptr}, &out->results);
     if (precise) precise_leave(&joined);
-    if (ended != 0) {
-        const std::string why = said.last_line();
-        out->state = failure(why.find("full") != std::string::npos ? code::room_exhausted : code::failed, why);
-    }
+    out->state = status_of(ended.state);
     return out;
+}
+
+// Why the site does not see an instant, from the altitudes the engine gave.
+enum left_out left_out_of(const site& where, const site_altitude& altitude) {
+    switch (site_reason(observer_of(where), altitude)) {
+    case MUTUAL_IN_DAYLIGHT: return left_out::daylight;
+    case MUTUAL_JUPITER_DOWN: return left_out::jupiter_down;
+    default: return left_out::no;
+    }
 }
 
 }  // namespace
@@ -374,10 +351,10 @@ phenomena_result phenomena(const ephemeris& eph, const span_request& request) {
     const std::unique_ptr<engine_run> engine = run_engine(eph, request, nullptr, nullptr);
     result.state = engine->state;
     if (!result.state.ok()) return result;
-    const run_context& run = engine->run;
+    const run_results& run = engine->results;
     for (int32_t n = 0; n < run.event_count; ++n) {
         const event_record& r = run.event_table[static_cast<size_t>(n)];
-        if (!(run.start_jd < r.jd && r.jd < run.end_jd)) continue;
+        if (!(engine->start_jd < r.jd && r.jd < engine->end_jd)) continue;
         contact c;
         c.jd_tt = r.jd;
         c.satellite = r.satellite;
@@ -387,12 +364,10 @@ phenomena_result phenomena(const ephemeris& eph, const span_request& request) {
         if (is_hidden(r)) {
             c.left_out = left_out::hidden;
         } else if (request.with_site) {
-            if (run.reported[static_cast<size_t>(n)] && static_cast<size_t>(n) < run.altitudes.size()) {
-                c.jupiter_altitude_deg = run.altitudes[static_cast<size_t>(n)].jupiter_deg;
-                c.sun_altitude_deg = run.altitudes[static_cast<size_t>(n)].sun_deg;
-            } else {
-                c.left_out = reason_at(eph, request.where, r.jd, &c.jupiter_altitude_deg, &c.sun_altitude_deg);
-            }
+            const site_altitude& a = run.altitudes[static_cast<size_t>(n)];
+            c.jupiter_altitude_deg = a.jupiter_deg;
+            c.sun_altitude_deg = a.sun_deg;
+            c.left_out = left_out_of(request.where, a);
         }
         result.contacts.push_back(c);
     }
@@ -415,16 +390,15 @@ crossings_result meridian_crossings(const ephemeris& eph, const span_request& re
     const std::unique_ptr<engine_run> engine = run_engine(eph, without_satellites, &feature, nullptr);
     result.state = engine->state;
     if (!result.state.ok()) return result;
-    for (const feature_crossing& f : engine->run.crossings) {
-        if (!(engine->run.start_jd < f.jd && f.jd < engine->run.end_jd)) continue;
+    for (const feature_crossing& f : engine->results.crossings) {
+        if (!(engine->start_jd < f.jd && f.jd < engine->end_jd)) continue;
         crossing c;
         c.jd_tt = f.jd;
         c.longitude_deg = f.longitude_deg;
-        if (request.with_site && !f.reported) {
-            c.left_out = reason_at(eph, request.where, f.jd, &c.jupiter_altitude_deg, &c.sun_altitude_deg);
-        } else if (request.with_site) {
+        if (request.with_site) {
             c.jupiter_altitude_deg = f.altitude.jupiter_deg;
             c.sun_altitude_deg = f.altitude.sun_deg;
+            c.left_out = left_out_of(request.where, f.altitude);
         }
         result.crossings.push_back(c);
     }
@@ -444,7 +418,7 @@ mutual_result mutual_events(const ephemeris& eph, const span_request& request, d
     const std::unique_ptr<engine_run> engine = run_engine(eph, request, nullptr, &mutual);
     result.state = engine->state;
     if (!result.state.ok()) return result;
-    for (const ::mutual_event& m : engine->run.mutual_events) {
+    for (const ::mutual_event& m : engine->results.mutual_events) {
         mutual_event e;
         e.active = m.active;
         e.passive = m.passive;

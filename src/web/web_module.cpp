@@ -187,7 +187,7 @@ EMSCRIPTEN_KEEPALIVE const char* satphen_web_run(const char* args, const char* z
     output_streams outputs;
     memory_stream screen;
     if (!screen.file) return refusal("no memory for the run's text");
-    if (run_satellites(run, session, outputs, screen.file) != 0) return refusal(last_line(screen.take()));
+    if (run_and_write(run, session, outputs, screen.file) != 0) return refusal(last_line(screen.take()));
 
     memory_stream plan, json, csv, ics;
     if (!plan.file || !json.file || !csv.file || !ics.file) return refusal("no memory for the run's text");

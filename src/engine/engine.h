@@ -1,0 +1,104 @@
+// The engine: every computation of a run, once, for every door (the program, the library,
+// Python through it, the browser). A request says what to compute, with no option letter
+// and no file name; the engine fills the results and returns a status; it prints nothing,
+// reads no environment and starts its own threads only as the request allows.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "event.h"
+#include "leap_seconds.h"
+#include "observer_site.h"
+#include "precise.h"
+#include "radio_sources.h"
+#include "run_context.h"
+#include "status.h"
+
+// What the engine computes beyond the contacts (ENGINE_* bits of engine_request::computes).
+constexpr unsigned ENGINE_NIGHTS = 1u << 0;          // the site's nights: dark hours, Jupiter up, both
+constexpr unsigned ENGINE_NIGHT_WORDS = 1u << 1;     // where each reported eclipse contact's satellite is
+constexpr unsigned ENGINE_CONFIGURATIONS = 1u << 2;  // the satellites at each night's start and each event
+constexpr unsigned ENGINE_LIGHT_CURVES = 1u << 3;    // the light curve of each listed mutual event
+constexpr unsigned ENGINE_CHART_TRACKS = 1u << 4;    // the satellites' tracks over the window
+constexpr unsigned ENGINE_SEARCH_ORDER = 1u << 5;    // each search's records as it found them (its lines)
+
+// One request: the window and what to compute in it.
+struct engine_request {
+    // The window (TT), strict at both ends; the searches cover a day more on each side.
+    double start_jd = 0.0, end_jd = 0.0;
+    int16_t satellite_mask = 15;  // bit k - 1 selects satellite k
+    bool precise = false;         // contacts refined on precise mode's files
+    bool site_given = false;      // leave out what the site cannot see
+    observer_site site = {0.0, 0.0, 0.0, 0.0, -6.0};
+    // The time scales: the leap-second table (null: UT1 throughout).
+    std::shared_ptr<const leap_second_table> leap_seconds;
+    // The observer's clock, whose local noons bound the nights (ENGINE_NIGHTS).
+    const report_clock* clock = nullptr;
+    feature_option feature;              // a feature's crossings of the central meridian
+    mutual_option mutual;                // the mutual events
+    const photometric_law* law = nullptr;  // their law of reflectance (null: each passive's own)
+    const radio_sources* radio = nullptr;  // the radio windows of these source regions (null: none)
+    std::vector<double> at_instants;     // the satellites at these instants (TT)
+    unsigned computes = 0;               // ENGINE_* bits
+    int threads = 0;                     // 0: as many as the machine has cores; 1: this one only
+
+    double search_from() const { return start_jd - SEARCH_MARGIN_DAYS; }
+    double search_to() const { return end_jd + SEARCH_MARGIN_DAYS; }
+};
+
+// The ephemerides the engine reads: the series image and, for precise mode and the mutual
+// events, the session of the files, opened or joined by the calling thread (each of the
+// engine's other threads joins it; the calling thread reads through it).
+struct engine_data {
+    const uint8_t* series_buffer = nullptr;
+    ephemeris_session* session = nullptr;
+};
+
+// One search as it was laid into the table (ENGINE_SEARCH_ORDER): its satellite and
+// viewpoint and its records, in the order found, at search_order[first .. first + count).
+struct search_laid_out {
+    int16_t satellite, viewpoint;
+    int32_t first, count;
+};
+
+// Room in the results' event table for every contact of the span the searches cover
+// (throws std::bad_alloc when the memory is not there).
+void size_table_for(const engine_request& request, run_results* results);
+
+// How a run of the engine ended: its status (room_exhausted when the table filled,
+// file_failed naming the file when precise mode's files failed), whether the searches were
+// all laid out and sorted (else the failure is a search's, the last one laid out), and with
+// ENGINE_SEARCH_ORDER the searches as they were laid out.
+struct engine_outcome {
+    status state;
+    bool searched = false;
+    std::vector<search_laid_out> laid_out;
+    std::vector<event_record> search_order;
+};
+
+// Runs the request into results (sized by size_table_for): the searches, the hidden
+// contacts, the sort, what is reported (with a site, the altitudes of every reported
+// contact), the chart's tracks, the radio windows, the feature's crossings, the mutual
+// events and their light curves, the nights and the positions.
+engine_outcome run_engine(const engine_request& request, const engine_data& data, run_results* results);
+
+// Why a contact the site's altitudes leave out is not seen: MUTUAL_IN_DAYLIGHT or
+// MUTUAL_JUPITER_DOWN (daylight first, whatever Jupiter's altitude), MUTUAL_LISTED when seen.
+int16_t site_reason(const observer_site& site, const site_altitude& altitude);
+
+// Runs count items of work on as many threads as the request allows and the items can use
+// (in their order, each thread taking the next); on one thread, or when no thread can be
+// started, in order on this one. With files (an opened session), each thread reads them
+// through a session of its own, joined to it. Each item writes only its own results, which
+// the caller then takes in order: the outputs are the same on one thread or many.
+void run_items_on_threads(int threads, const ephemeris_session* files, size_t count,
+                          void (*item)(void* context, size_t k, ephemeris_session& session), void* context);
+template <typename Item>
+void run_on_threads(int threads, const ephemeris_session* files, size_t count, Item item) {
+    run_items_on_threads(
+        threads, files, count,
+        [](void* context, size_t k, ephemeris_session& session) { (*static_cast<Item*>(context))(k, session); },
+        &item);
+}
