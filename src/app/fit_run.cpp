@@ -12,6 +12,7 @@
 #include "app_messages.h"
 #include "constants.h"
 #include "date.h"
+#include "engine_fit.h"
 #include "fit.h"
 #include "observation.h"
 #include "output_messages.h"
@@ -47,6 +48,7 @@ std::string span_time(const run_context& run, double jd_tt) {
 }
 
 constexpr size_t LARGEST_OBSERVATION = 64u << 20;  // bytes
+constexpr int FIT_PICTURE_SAMPLES = 600;            // the picture's curves over the observation
 
 }  // namespace
 
@@ -111,57 +113,41 @@ bool fit_observation(run_context& run, ephemeris_session& session, FILE* screen)
         return false;
     }
     const double from = f.jd_tt.front(), to = f.jd_tt.back();
-    // The event that holds most of the observation's points.
-    std::vector<event_span> spans;
-    for (const mutual_event& e : run.mutual_events) {
-        const bool eclipse = e.kind == MUTUAL_ECLIPSE;
-        spans.push_back({eclipse ? e.penumbra_start : e.start, eclipse ? e.penumbra_end : e.end});
-    }
-    const event_choice choice = choose_event(spans, f.jd_tt);
-    const int best = choice.index;
-    if (best < 0) {
+    const observation points = points_of(f);
+    fit_request_of_engine asked;
+    asked.points = &points;
+    asked.flux = run.options.fit.flux;
+    asked.law = run.options.photometry.given ? &run.options.photometry.law : nullptr;
+    asked.site = run.options.site_given ? &run.options.site : nullptr;
+    asked.leap_seconds = run.options.clock.leap_seconds.get();
+    asked.threads = static_cast<unsigned>(std::max(run.threads, 0));
+    asked.picture_samples = FIT_PICTURE_SAMPLES;
+    const engine_fit_outcome got = fit_observed(session, run.mutual_events, asked);
+    if (got.event < 0) {
         std::fprintf(screen, MSG_FIT_NO_EVENT, name.c_str(), span_time(run, from).c_str(), span_time(run, to).c_str());
         if (f.minutes)
             std::fprintf(screen, MSG_FIT_MINUTES_FROM, static_cast<int>(std::floor(run.options.day)),
                          MONTH_NAMES[run.options.month], static_cast<int>(run.options.year));
         return false;
     }
-    const mutual_event& e = run.mutual_events[static_cast<size_t>(best)];
-    char code[8];
-    mutual_code(e, code);
-    const observer_site* site = run.options.site_given ? &run.options.site : nullptr;
-    const photometric_law law = run.options.photometry.given ? run.options.photometry.law : default_photometric_law(e.passive);
-    const mutual_model model = mutual_model_of(session, e, site, run.options.clock.leap_seconds.get(), law);
-    if (!session.error.empty()) {
-        std::fprintf(screen, MSG_PRECISE_FILES, printable_name(session.error.c_str()).c_str());
+    if (got.state.code == status_code::file_failed) {
+        std::fprintf(screen, MSG_PRECISE_FILES, printable_name(got.state.reason.c_str()).c_str());
         return false;
     }
-    const bool pair = run.options.fit.flux == FIT_FLUX_DEFAULT ? e.kind == MUTUAL_OCCULTATION
-                                                               : run.options.fit.flux == FIT_FLUX_PAIR;
-    observation points = points_of(f);
-    points.set_aside = choice.set_aside;
-    const fit_outcome got = fit_light_curve(model, points, pair, static_cast<unsigned>(std::max(run.threads, 0)));
     if (!got.state.ok()) {
+        char code[8];
+        mutual_code(run.mutual_events[static_cast<size_t>(got.event)], code);
         std::fprintf(screen, MSG_FIT_FAILED, name.c_str(), code, got.state.reason.c_str());
         return false;
     }
     f.done = true;
-    f.event = best;
+    f.event = got.event;
     f.result = got.result;
-    f.law = law_text(law);
-    f.set_aside = choice.set_aside_count;
-    f.far = choice.far_count;
-    f.reach_minutes = choice.reach_minutes;
-    f.others.assign(choice.others.begin(), choice.others.end());
-    // The curves for the picture, over the observation's span.
-    constexpr int SAMPLES = 600;
-    f.curve.clear();
-    fit_result unshifted = f.result;
-    unshifted.shift_s = 0.0;
-    unshifted.across_km = 0.0;
-    for (int k = 0; k <= SAMPLES; ++k) {
-        const double t = from + (to - from) * k / SAMPLES;
-        f.curve.push_back({t, fitted_flux(model, unshifted, t), fitted_flux(model, f.result, t)});
-    }
+    f.law = law_text(got.law);
+    f.set_aside = got.choice.set_aside_count;
+    f.far = got.choice.far_count;
+    f.reach_minutes = got.choice.reach_minutes;
+    f.others.assign(got.choice.others.begin(), got.choice.others.end());
+    f.curve = got.curve;
     return true;
 }

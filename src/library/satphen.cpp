@@ -25,6 +25,7 @@
 #include "radio_sources.h"
 #include "radio_windows.h"
 #include "engine.h"
+#include "engine_fit.h"
 #include "run_context.h"
 #include "series_image.h"
 #include "site.h"
@@ -511,7 +512,8 @@ light_curve_fit fit_light_curve(const ephemeris& eph, const fit_request& request
         out.state = failure(code::bad_argument, "flux_counted must be pair or target");
         return out;
     }
-    // The events about the observation, and the one it overlaps most.
+    // The events about the observation (every one, however shallow), and the one it
+    // overlaps most.
     span_request span;
     span.start_jd_tt = request.jd_tt.front() - 0.5;
     span.days = static_cast<int>(std::ceil(request.jd_tt.back() - request.jd_tt.front() + 1.0));
@@ -519,59 +521,56 @@ light_curve_fit fit_light_curve(const ephemeris& eph, const fit_request& request
         span.with_site = true;
         span.where = *where;
     }
-    const mutual_result found = mutual_events(eph, span, 0.0);
-    if (!found.state.ok()) {
-        out.state = found.state;
+    mutual_option mutual;
+    mutual.given = 1;
+    mutual.min_drop = 0.0;
+    const std::unique_ptr<engine_run> found = run_engine(eph, span, nullptr, &mutual);
+    if (!found->state.ok()) {
+        out.state = found->state;
         return out;
     }
-    std::vector<event_span> spans;
-    for (const mutual_event& e : found.events)
-        spans.push_back({e.eclipse ? e.penumbra_start_jd_tt : e.start_jd_tt, e.eclipse ? e.penumbra_end_jd_tt : e.end_jd_tt});
-    const event_choice choice = choose_event(spans, request.jd_tt);
-    const mutual_event* best = choice.index < 0 ? nullptr : &found.events[static_cast<size_t>(choice.index)];
-    if (!best) {
-        out.state = failure(code::bad_argument, "no predicted mutual event overlaps the observation (JD " +
-                                                    std::to_string(request.jd_tt.front()) + " to " +
-                                                    std::to_string(request.jd_tt.back()) + " TT)");
-        return out;
-    }
-    ::mutual_event m{};
-    m.kind = best->eclipse ? MUTUAL_ECLIPSE : MUTUAL_OCCULTATION;
-    m.active = static_cast<int16_t>(best->active);
-    m.passive = static_cast<int16_t>(best->passive);
-    m.start = best->start_jd_tt;
-    m.maximum = best->maximum_jd_tt;
-    m.end = best->end_jd_tt;
-    m.penumbra_start = best->penumbra_start_jd_tt;
-    m.penumbra_end = best->penumbra_end_jd_tt;
-    if (!law_given) law = default_photometric_law(m.passive);
-    const observer_site place = where ? observer_of(*where) : observer_site{};
-    ephemeris_session joined;
-    precise_join(inside.session, &joined);
-    const mutual_model model = mutual_model_of(joined, m, where ? &place : nullptr, inside.leaps.get(), law);
-    const std::string error = joined.error;
-    precise_leave(&joined);
-    if (!error.empty()) {
-        out.state = failure(code::failed, error);
-        return out;
-    }
+    const std::vector<::mutual_event>& events = found->results.mutual_events;
     observation o;
     o.jd_tt = request.jd_tt;
     o.flux = request.flux;
     o.error = request.error;
     o.clock = "TT";
-    o.set_aside = choice.set_aside;
-    const bool pair = request.flux_counted.empty() ? !best->eclipse : request.flux_counted == "pair";
-    const fit_outcome got = ::fit_light_curve(model, o, pair);
+    const observer_site place = where ? observer_of(*where) : observer_site{};
+    fit_request_of_engine asked;
+    asked.points = &o;
+    asked.flux = request.flux_counted.empty() ? FIT_FLUX_DEFAULT
+                                              : request.flux_counted == "pair" ? FIT_FLUX_PAIR : FIT_FLUX_TARGET;
+    asked.law = law_given ? &law : nullptr;
+    asked.site = where ? &place : nullptr;
+    asked.leap_seconds = inside.leaps.get();
+    ephemeris_session joined;
+    precise_join(inside.session, &joined);
+    const engine_fit_outcome got = fit_observed(joined, events, asked);
+    precise_leave(&joined);
+    auto code_of = [&](int k) {
+        char text[8];
+        mutual_code(events[static_cast<size_t>(k)], text);
+        return std::string(text);
+    };
+    if (got.event < 0) {
+        out.state = failure(code::bad_argument, "no predicted mutual event overlaps the observation (JD " +
+                                                    std::to_string(request.jd_tt.front()) + " to " +
+                                                    std::to_string(request.jd_tt.back()) + " TT)");
+        return out;
+    }
+    if (got.state.code == status_code::file_failed) {
+        out.state = failure(code::failed, got.state.reason);
+        return out;
+    }
     if (!got.state.ok()) {
         out.state = failure(got.state.code == status_code::bad_input ? code::bad_argument : code::failed,
-                            "the observation was not fitted to " + best->code + ": " + got.state.reason);
+                            "the observation was not fitted to " + code_of(got.event) + ": " + got.state.reason);
         return out;
     }
     const fit_result& r = got.result;
-    out.code = best->code;
-    out.pair = pair;
-    out.reflectance = law_text(law);
+    out.code = code_of(got.event);
+    out.pair = got.pair;
+    out.reflectance = law_text(got.law);
     out.observed_minimum_jd_tt = r.observed_minimum_jd_tt;
     out.minimum_sigma_s = r.minimum_sigma_s;
     out.predicted_minimum_jd_tt = r.predicted_minimum_jd_tt;
@@ -594,8 +593,8 @@ light_curve_fit fit_light_curve(const ephemeris& eph, const fit_request& request
     out.rms = r.rms;
     out.points = r.points;
     out.rejected = r.rejected;
-    out.set_aside = choice.set_aside_count + choice.far_count;
-    for (const int k : choice.others) out.set_aside_events.push_back(found.events[static_cast<size_t>(k)].code);
+    out.set_aside = got.choice.set_aside_count + got.choice.far_count;
+    for (const int k : got.choice.others) out.set_aside_events.push_back(code_of(k));
     return out;
 }
 

@@ -1,0 +1,42 @@
+// The fit of an observed light curve, once for every door: the predicted event the
+// observation is of, its light model, the fit, and the curves for the picture.
+#pragma once
+
+#include <vector>
+
+#include "fit.h"
+#include "light_curve_fit.h"
+#include "mutual_event.h"
+#include "observation.h"
+#include "precise.h"
+#include "run_context.h"
+
+// What the fit is asked: the observation's points (their set_aside left to the choice),
+// what its flux counts (FIT_FLUX_*), the law (null: the passive satellite's own), the site
+// (null: the Earth's centre), the time scales and the threads of the fit's model.
+struct fit_request_of_engine {
+    const observation* points = nullptr;
+    int16_t flux = FIT_FLUX_DEFAULT;
+    const photometric_law* law = nullptr;
+    const observer_site* site = nullptr;
+    const leap_second_table* leap_seconds = nullptr;
+    unsigned threads = 0;
+    int picture_samples = 0;  // the fitted and predicted curves over the observation's span (0: none)
+};
+
+// How it went. state: ok; bad_input when no event overlaps the observation (event -1) or
+// the fit refused the points (the fit's reason); file_failed naming the file.
+struct engine_fit_outcome {
+    status state;
+    int event = -1;          // index in the events given
+    event_choice choice;     // the points set aside for other events or far from it
+    photometric_law law;     // the model's
+    bool pair = false;       // the flux counted both satellites
+    fit_result result;
+    std::vector<fit_curve_sample> curve;  // picture_samples + 1 samples, with a picture
+};
+
+// Fits the observation to the predicted event among events whose span holds most of its
+// points, on the session's files.
+engine_fit_outcome fit_observed(ephemeris_session& session, const std::vector<mutual_event>& events,
+                                const fit_request_of_engine& request);
