@@ -345,20 +345,93 @@ std::string ephemeris_folder() {
     return path && *path ? path : precise_built_folder();
 }
 
-int satphen_main(int argc, char** argv) {
-    open_standard_descriptors();
-    // A write past a file size limit must fail with an error, not end the program, so that
-    // the record file can be restored; a closed pipe on standard output is seen at the end.
-    std::signal(SIGXFSZ, SIG_IGN);
-    std::signal(SIGPIPE, SIG_IGN);
+namespace {
 
+// What the asked outputs need of the window and the run cannot give, said by the first row
+// that needs it (the calendar writes dates of the years 1 to 9999; its writer refuses a
+// contact that falls outside them in UT, such as one in the first hours of 1 January 1 TT;
+// some rows cover a window of a limited length). True when refused.
+bool refused_row(const run_options& options, unsigned need, bool unmet) {
+    if (!unmet) return false;
+    for (int k = 1; k < OUTPUT_COUNT; ++k)
+        if ((OUTPUT_TABLE[k]->needs & need) && options.wants_file(OUTPUT_TABLE[k]->letter)) {
+            std::printf("%s", OUTPUT_TABLE[k]->refusal);
+            return true;
+        }
+    return false;
+}
+bool window_refused(const run_context& run) {
+    const double first = std::fmin(run.start_jd, run.end_jd), last = std::fmax(run.start_jd, run.end_jd);
+    if (refused_row(run.options, NEEDS_CALENDAR_YEARS, !(first >= CALENDAR_FIRST_JD && last <= CALENDAR_LAST_JD)))
+        return true;
+    for (int k = 1; k < OUTPUT_COUNT; ++k)
+        if (OUTPUT_TABLE[k]->max_days > 0 && run.options.wants_file(OUTPUT_TABLE[k]->letter) &&
+            last - first > OUTPUT_TABLE[k]->max_days) {
+            std::printf(OUTPUT_TABLE[k]->span_refusal, OUTPUT_TABLE[k]->max_days);
+            return true;
+        }
+    return false;
+}
+
+// What the asked outputs need of the options: mutual events, a site. True when refused.
+bool needs_refused(const run_options& options) {
+    if (refused_row(options, NEEDS_MUTUAL, !options.mutual.given)) return true;
+    if (options.nights && !options.site_given) {
+        std::printf("%s", MSG_NIGHTS_NEED_SITE);
+        return true;
+    }
+    return refused_row(options, NEEDS_SITE, !options.site_given);
+}
+
+// The output files asked for, none of them a file the run reads or another output: false,
+// said, when one is.
+bool outputs_chosen(const run_context& run, const file_identity& data_file, const leap_second_file& leap_seconds,
+                    std::vector<file_option>* written) {
+    const run_options& options = run.options;
+    std::vector<input_file> inputs = {{data_file, MSG_OUTPUT_IS_DATA, run.series_path}};
+    if (options.precise || options.mutual.given)
+        for (const std::string& place : ephemeris_file_places(ephemeris_folder()))
+            add_input(&inputs, place, MSG_OUTPUT_IS_EPHEMERIS);
+    if (options.clock.zone.handle) add_input(&inputs, zone_file_place(options.clock.zone.name), MSG_OUTPUT_IS_ZONE);
+    add_input(&inputs, leap_seconds.path, MSG_OUTPUT_IS_LEAP_SECONDS);
+    if (!run.radio.path.empty()) add_input(&inputs, run.radio.path, MSG_OUTPUT_IS_RADIO);
+    if (options.fit.given) add_input(&inputs, options.fit.file, MSG_OUTPUT_IS_OBSERVATION);
+    *written = written_files(options);
+    return outputs_apart(options, *written, inputs);
+}
+
+// The run itself once everything is checked: the table sized, the window's line, the
+// engine and the outputs, what was said of the date again at the end. The exit status.
+int run_window(run_context& run, ephemeris_session& session, const std::vector<file_option>& written, char** argv) {
+    const run_options& options = run.options;
+    output_streams outputs;
+    const bool opened = open_output_files(written, &outputs);
+    try {
+        size_for_window(run);
+    } catch (const std::bad_alloc&) {
+        std::printf("%s", MSG_NO_MEMORY);
+        return EXIT_FAILED;
+    }
+    run.now = std::time(nullptr);
+    double first_day = 0.0, last_day = 0.0;
+    window_line_days(run, &first_day, &last_day);
+    if (!options.answer_alone() && !options.at.given) std::printf(MSG_WINDOW, first_day, last_day);
+    int status = run_and_write(run, session, outputs, stdout);
+    if (!opened) status = EXIT_FAILED;
+    // What was said of the date, again after the listing: the last thing on the screen.
+    if (!options.quiet || options.answer_alone())
+        for (const std::string& warning : date_warnings(argv, options)) advise("%s", printable_name(warning.c_str()).c_str());
+    return status;
+}
+
+// Before the command line: the help, the version, the series, a date in one piece, the
+// usage. Returns -1 when the run goes on, else the exit status.
+int before_the_command_line(int argc, char** argv, run_context& run, series_image& image) {
     // The help needs nothing else, and computes nothing.
     if (asks_for(argc, argv, {"-h", "-H", "-?", "--help"})) {
         print_help();
         return 0;
     }
-    run_context run;
-    series_image image;
     if (asks_for(argc, argv, {"--version"})) {
         std::printf(MSG_VERSION, SATPHEN_VERSION);
         if (!load_series_file(&image, &run.series_path)) return EXIT_FAILED;
@@ -367,10 +440,6 @@ int satphen_main(int argc, char** argv) {
         return 0;
     }
     if (!load_series_file(&image, &run.series_path)) return EXIT_FAILED;
-    file_identity data_file;
-    data_file.exists = data_file.regular = true;
-    data_file.device = image.device;
-    data_file.inode = image.inode;
     run.series_buffer = image.data();
     run.series_bytes = image.size;
     for (int k = 1; k < argc; ++k) run.command_line.emplace_back(argv[k]);
@@ -385,7 +454,26 @@ int satphen_main(int argc, char** argv) {
         print_usage();
         return 0;
     }
-    run_options& options = run.options;
+    return -1;
+}
+
+}  // namespace
+
+int satphen_main(int argc, char** argv) {
+    open_standard_descriptors();
+    // A write past a file size limit must fail with an error, not end the program, so that
+    // the record file can be restored; a closed pipe on standard output is seen at the end.
+    std::signal(SIGXFSZ, SIG_IGN);
+    std::signal(SIGPIPE, SIG_IGN);
+    run_context run;
+    series_image image;
+    const int early = before_the_command_line(argc, argv, run, image);
+    if (early >= 0) return early;
+    file_identity data_file;
+    data_file.exists = data_file.regular = true;
+    data_file.device = image.device;
+    data_file.inode = image.inode;
+    const run_options& options = run.options;
     const leap_second_file leap_seconds = load_leap_second_file();
     if (!start_run(run, argc, argv, leap_seconds.table)) return EXIT_FAILED;
     for (const std::string& warning : command_line_warnings(argc, argv, options))
@@ -394,74 +482,14 @@ int satphen_main(int argc, char** argv) {
         const std::string warning = leap_second_warning(leap_seconds, std::fmax(run.start_jd, run.end_jd));
         if (!warning.empty()) advise("%s", warning.c_str());
     }
-    // What the asked outputs need and the run cannot give, said by the first row that needs
-    // it. The calendar writes dates of the years 1 to 9999 (its writer refuses a contact that
-    // falls outside them in UT, such as one in the first hours of 1 January 1 TT).
-    const double first = std::fmin(run.start_jd, run.end_jd), last = std::fmax(run.start_jd, run.end_jd);
-    auto refused = [&](unsigned need, bool unmet) {
-        if (!unmet) return false;
-        for (int k = 1; k < OUTPUT_COUNT; ++k)
-            if ((OUTPUT_TABLE[k]->needs & need) && options.wants_file(OUTPUT_TABLE[k]->letter)) {
-                std::printf("%s", OUTPUT_TABLE[k]->refusal);
-                return true;
-            }
-        return false;
-    };
-    if (refused(NEEDS_CALENDAR_YEARS, !(first >= CALENDAR_FIRST_JD && last <= CALENDAR_LAST_JD))) return EXIT_FAILED;
-    for (int k = 1; k < OUTPUT_COUNT; ++k)
-        if (OUTPUT_TABLE[k]->max_days > 0 && options.wants_file(OUTPUT_TABLE[k]->letter) &&
-            last - first > OUTPUT_TABLE[k]->max_days) {
-            std::printf(OUTPUT_TABLE[k]->span_refusal, OUTPUT_TABLE[k]->max_days);
-            return EXIT_FAILED;
-        }
-    const unsigned needs = needs_of_run(options, last - first);
+    if (window_refused(run)) return EXIT_FAILED;
     ephemeris_session session;
-    if ((options.precise || options.mutual.given) && !open_precise(run, &session))
-        return EXIT_FAILED;
-    if ((options.precise || options.mutual.given) && (needs & NEEDS_DATA_FILES))
+    const bool files = options.precise || options.mutual.given;
+    if (files && !open_precise(run, &session)) return EXIT_FAILED;
+    if (files && (needs_of_run(options, std::fabs(run.end_jd - run.start_jd)) & NEEDS_DATA_FILES))
         run.ephemeris_files = digest_ephemeris_files(ephemeris_folder());
-    if (refused(NEEDS_MUTUAL, !options.mutual.given)) return EXIT_FAILED;
-    if (options.nights && !options.site_given) {
-        std::printf("%s", MSG_NIGHTS_NEED_SITE);
-        return EXIT_FAILED;
-    }
-    if (refused(NEEDS_SITE, !options.site_given)) return EXIT_FAILED;
-    if (!read_fit_observation(run, stdout)) return EXIT_FAILED;
-    // The files the run reads, which no output may replace.
-    std::vector<input_file> inputs = {{data_file, MSG_OUTPUT_IS_DATA, run.series_path}};
-    if (options.precise || options.mutual.given)
-        for (const std::string& place : ephemeris_file_places(ephemeris_folder()))
-            add_input(&inputs, place, MSG_OUTPUT_IS_EPHEMERIS);
-    if (options.clock.zone.handle) add_input(&inputs, zone_file_place(options.clock.zone.name), MSG_OUTPUT_IS_ZONE);
-    add_input(&inputs, leap_seconds.path, MSG_OUTPUT_IS_LEAP_SECONDS);
-    if (!run.radio.path.empty()) add_input(&inputs, run.radio.path, MSG_OUTPUT_IS_RADIO);
-    if (options.fit.given) add_input(&inputs, options.fit.file, MSG_OUTPUT_IS_OBSERVATION);
-    const std::vector<file_option> written = written_files(options);
-    if (!outputs_apart(options, written, inputs)) return EXIT_FAILED;
-
-    output_streams outputs;
-    const bool opened = open_output_files(written, &outputs);
-
-    bool sized = true;
-    try {
-        size_for_window(run);
-    } catch (const std::bad_alloc&) {
-        sized = false;
-    }
-    run.now = std::time(nullptr);
-    int status = EXIT_FAILED;
-    if (sized) {
-        double first_day = 0.0, last_day = 0.0;
-        window_line_days(run, &first_day, &last_day);
-        if (!options.answer_alone() && !options.at.given) std::printf(MSG_WINDOW, first_day, last_day);
-        status = run_and_write(run, session, outputs, stdout);
-        if (!opened) status = EXIT_FAILED;
-        // What was said of the date, again after the listing: the last thing on the screen.
-        if (!options.quiet || options.answer_alone())
-            for (const std::string& warning : date_warnings(argv, options))
-                advise("%s", printable_name(warning.c_str()).c_str());
-    } else {
-        std::printf("%s", MSG_NO_MEMORY);
-    }
-    return status;
+    if (needs_refused(options) || !read_fit_observation(run, stdout)) return EXIT_FAILED;
+    std::vector<file_option> written;
+    if (!outputs_chosen(run, data_file, leap_seconds, &written)) return EXIT_FAILED;
+    return run_window(run, session, written, argv);
 }
