@@ -435,6 +435,30 @@ TEST(Program, MistakesAreSaidAndTheRunIsAsBefore) {
         EXPECT_EQ(r.status, 1) << piece;
         EXPECT_EQ(r.output, std::string(piece) + " is one piece: write the date as day month year, as in satphen 24 12 2026\n");
     }
+    // The same whatever follows it; and a date cut short by the options, said as such
+    // instead of a run of another year or the usage.
+    struct cut_case {
+        std::vector<std::string> line;
+        const char* output;
+    };
+    const cut_case cut[] = {
+        {{"2026-12-24", "-zEurope/London", "-l51.51,-0.13", "-n"},
+         "2026-12-24 is one piece: write the date as day month year, as in satphen 24 12 2026\n"},
+        {{"2026-12-24", "-n"}, "2026-12-24 is one piece: write the date as day month year, as in satphen 24 12 2026\n"},
+        {{"3", "1", "-zEurope/London", "-l51.51,-0.13", "-n"},
+         "The date comes first, as day month year: the year is missing before -zEurope/London; write it as in "
+         "satphen 3 1 2027 -zEurope/London\n"},
+        {{"3", "-n"},
+         "The date comes first, as day month year: the month and the year are missing before -n; write it as in "
+         "satphen 3 1 2027 -n\n"},
+    };
+    for (const cut_case& c : cut) {
+        const program_result r = run_program(dir, c.line);
+        EXPECT_EQ(r.status, 1) << c.line[0] << " " << c.line[1];
+        EXPECT_EQ(r.output, c.output);
+    }
+    // A negative year is a year, not an option.
+    EXPECT_EQ(run_program(dir, {"1", "1", "-500", "-d1", "-o"}).status, 0);
 }
 
 }  // namespace

@@ -734,6 +734,21 @@ std::string one_piece_date(const char* text) {
            std::to_string(std::atoi(day.c_str())) + " " + std::to_string(std::atoi(month.c_str())) + " " + year;
 }
 
+std::string date_cut_short(int argc, char** argv) {
+    // An option: a dash and a letter (a year may be negative: -500).
+    auto is_option = [](const char* a) { return a[0] == '-' && a[1] != '\0' && !(a[1] >= '0' && a[1] <= '9') && a[1] != '.'; };
+    int given = 0;
+    while (given < 3 && given + 1 < argc && !is_option(argv[given + 1])) ++given;
+    // Options alone are the usage's to answer.
+    if (given == 0 || given == 3 || given + 1 >= argc) return "";
+    static const char* const missing[3] = {"", "the month and the year are", "the year is"};
+    std::string words;
+    for (int k = 1; k <= given; ++k) words += std::string(" ") + argv[k];
+    return std::string("The date comes first, as day month year: ") + missing[given] + " missing before " +
+           argv[given + 1] + "; write it as in satphen" + (given == 2 ? words + " 2027" : words + " 1 2027") +
+           " " + argv[given + 1];
+}
+
 std::vector<std::string> date_warnings(char** argv, const run_options& o) {
     std::vector<std::string> w;
     if (const int named = month_by_name(argv[2])) {

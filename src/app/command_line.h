@@ -58,6 +58,10 @@ std::vector<std::string> date_warnings(char** argv, const run_options& options);
 // line that says how to write it, or "" when it is no such date.
 std::string one_piece_date(const char* text);
 
+// When the options begin after one or two of the date's three numbers (satphen 3 1
+// -zEurope/London: no year), what is missing and how to write the date; else "".
+std::string date_cut_short(int argc, char** argv);
+
 // --at: its instants (TT) into run.at_instants, from the window as computed (the window's
 // first day in the run's clock) and the time of the run (run.now; 0: the clock's now). A
 // series reaching outside the supported years, or --orient=site without -l, is refused:

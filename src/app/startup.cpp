@@ -443,12 +443,18 @@ int before_the_command_line(int argc, char** argv, run_context& run, series_imag
     run.series_buffer = image.data();
     run.series_bytes = image.size;
     for (int k = 1; k < argc; ++k) run.command_line.emplace_back(argv[k]);
-    if (argc == 2) {
+    // A date in one piece, whatever follows it; a date cut short by the options.
+    if (argc >= 2) {
         const std::string piece = one_piece_date(argv[1]);
         if (!piece.empty()) {
             std::printf("%s\n", printable_name(piece.c_str()).c_str());
             return EXIT_FAILED;
         }
+    }
+    const std::string short_date = date_cut_short(argc, argv);
+    if (!short_date.empty()) {
+        std::printf("%s\n", printable_name(short_date.c_str()).c_str());
+        return EXIT_FAILED;
     }
     if (argc < 4) {
         print_usage();
