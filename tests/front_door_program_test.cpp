@@ -324,4 +324,32 @@ TEST(FrontDoor, SmallerFaults) {
     EXPECT_NE(curves.errors.find("satphen: -b is given 2 times: only the last, -bd.csv, is written\n"), std::string::npos);
 }
 
+// A long option mistaken stops the run with status 2 and says how to write it, instead of a
+// month of the search's lines without what was asked.
+TEST(FrontDoor, LongOptionsMistaken) {
+    const std::string dir = make_scratch("long_options");
+    struct mistake {
+        args line;
+        const char* output;
+    };
+    const mistake cases[] = {
+        {{"3", "1", "2027", "--at", "22:00"}, "--at takes its value after an equals sign, with no space: --at=22:00\n"},
+        {{"3", "1", "2027", "-at=22:00"}, "-at=22:00 is written with two dashes: --at=22:00\n"},
+        {{"3", "1", "2027", "--radoi"}, "--radoi is not an option; did you mean --radio? (satphen --help lists the options)\n"},
+        {{"3", "1", "2027", "--lwa=lambert"},
+         "--lwa=lambert is not an option; did you mean --law=lambert? (satphen --help lists the options)\n"},
+        {{"3", "1", "2027", "--fit", "-m"}, "--fit takes its value after an equals sign, with no space: --fit=FILE\n"},
+        {{"3", "1", "2027", "--xyzzy"}, "--xyzzy is not an option (satphen --help lists the options)\n"},
+    };
+    for (const mistake& c : cases) {
+        const program_result r = run_program(dir, c.line);
+        EXPECT_EQ(r.status, 2) << c.line[3];
+        EXPECT_EQ(r.output, c.output);
+    }
+    // The long options written right run.
+    for (const args& fine : {args{"3", "1", "2027", "-d1", "-o", "-s0", "--radio"},
+                             args{"3", "1", "2027", "-d1", "--at=22:00", "--orient=inverted"}})
+        EXPECT_EQ(run_program(dir, fine).status, 0) << fine.back();
+}
+
 }  // namespace

@@ -380,9 +380,9 @@ const mistake_case MISTAKES[] = {
      "satphen: -d has no value: the window is 0 days; write it as -d60\n"
      "satphen: \"60\" is ignored: a value goes right after its option, with no space: -d60\n",
      {"18", "4", "1993", "-d0", "-q"}},
-    {{"18", "4", "1993", "-d2", "-x", "--days=5", "7", "-q"},
+    // (An unknown long option stops the run: FrontDoor.LongOptionsMistaken.)
+    {{"18", "4", "1993", "-d2", "-x", "7", "-q"},
      "satphen: -x is not an option; it is ignored (satphen --help lists the options)\n"
-     "satphen: --days=5 is not an option; it is ignored (satphen --help lists the options)\n"
      "satphen: \"7\" is ignored: a value goes right after its option, as in -d60\n",
      {"18", "4", "1993", "-d2", "-q"}},
     {{"24", "12", "27", "-d2", "-q"}, "satphen: year 27 is taken as AD 27; write 2027 for 2027\n", {}},

@@ -749,6 +749,69 @@ std::string date_cut_short(int argc, char** argv) {
            " " + argv[given + 1];
 }
 
+namespace {
+
+// The long options, as written (those that take a value with their equals sign).
+constexpr const char* LONG_OPTIONS[] = {"--at=", "--orient=", "--law=", "--fit=", "--flux=", "--radio", "--radio=",
+                                        "--help", "--version"};
+
+// A long option's name without its dashes and value: "at" of "--at=22:00".
+std::string long_name(const std::string& arg) {
+    const size_t from = arg.find_first_not_of('-');
+    if (from == std::string::npos) return "";
+    return arg.substr(from, arg.find('=') == std::string::npos ? std::string::npos : arg.find('=') - from);
+}
+
+}  // namespace
+
+std::string long_option_mistake(int argc, char** argv) {
+    for (int k = 1; k < argc; ++k) {
+        const std::string arg = argv[k];
+        const std::string shown = printable_name(argv[k]);
+        const std::string name = long_name(arg);
+        const bool two_dashes = arg.rfind("--", 0) == 0;
+        if (name.empty() || arg[0] != '-') continue;
+        // A long option's name with one dash, -at=22:00: read as -a otherwise.
+        const bool one_dash_long = !two_dashes && arg.find('=') != std::string::npos && name.size() > 1;
+        if (!two_dashes && !one_dash_long) continue;
+        bool known = false, takes_value = false;
+        for (const char* option : LONG_OPTIONS) {
+            if (long_name(option) != name) continue;
+            known = true;
+            takes_value = takes_value || option[std::strlen(option) - 1] == '=';
+            if (two_dashes && (arg.find('=') != std::string::npos) == (option[std::strlen(option) - 1] == '='))
+                return "";
+        }
+        const std::string value = arg.find('=') != std::string::npos ? arg.substr(arg.find('=')) : "";
+        if (known && one_dash_long) return shown + " is written with two dashes: --" + name + printable_name(value.c_str());
+        if (known && takes_value && name != "radio") {
+            // The value that followed it, or the form of one.
+            const std::string form = name == "at" ? "22:00" : name == "orient" ? "inverted" : name == "law" ? "lambert"
+                                     : name == "flux"                              ? "pair"
+                                                                                   : "FILE";
+            const std::string next = k + 1 < argc && argv[k + 1][0] != '-' ? printable_name(argv[k + 1]) : form;
+            return "--" + name + " takes its value after an equals sign, with no space: --" + name + "=" + next;
+        }
+        if (known) return shown + " takes no value: write --" + name;
+        if (!two_dashes) continue;
+        // The nearest long option, when one is near.
+        std::string best;
+        size_t nearest = 3;
+        for (const char* option : LONG_OPTIONS) {
+            const size_t d = edit_distance(name, long_name(option));
+            if (d < nearest) nearest = d, best = option;
+        }
+        std::string said = shown + " is not an option";
+        if (!best.empty()) {
+            const bool with_value = best.back() == '=' && !value.empty();
+            said += "; did you mean " + (with_value ? best.substr(0, best.size() - 1) + printable_name(value.c_str())
+                                                   : best.back() == '=' ? best + "..." : best) + "?";
+        }
+        return said + " (satphen --help lists the options)";
+    }
+    return "";
+}
+
 std::vector<std::string> date_warnings(char** argv, const run_options& o) {
     std::vector<std::string> w;
     if (const int named = month_by_name(argv[2])) {

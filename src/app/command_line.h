@@ -62,6 +62,11 @@ std::string one_piece_date(const char* text);
 // -zEurope/London: no year), what is missing and how to write the date; else "".
 std::string date_cut_short(int argc, char** argv);
 
+// A long option mistaken: one not known (with the nearest known one), one written with a
+// single dash (-at=22:00), one whose value is apart from it (--at 22:00), or "" when none
+// is. Such a run stops: a run without the option asked for would mislead.
+std::string long_option_mistake(int argc, char** argv);
+
 // --at: its instants (TT) into run.at_instants, from the window as computed (the window's
 // first day in the run's clock) and the time of the run (run.now; 0: the clock's now). A
 // series reaching outside the supported years, or --orient=site without -l, is refused:

@@ -38,6 +38,7 @@
 namespace {
 
 constexpr int EXIT_FAILED = 1;
+constexpr int EXIT_USAGE = 2;  // a command line that cannot mean what it says
 #define SERIES_FILE_NAME "vsop.bin"
 
 // The folder of the running program, with a trailing slash, or "" when unknown.
@@ -459,6 +460,11 @@ int before_the_command_line(int argc, char** argv, run_context& run, series_imag
     if (argc < 4) {
         print_usage();
         return 0;
+    }
+    const std::string mistake = long_option_mistake(argc, argv);
+    if (!mistake.empty()) {
+        std::printf("%s\n", mistake.c_str());
+        return EXIT_USAGE;
     }
     return -1;
 }
