@@ -78,7 +78,8 @@ status spk_open_path(const std::string& path, spk_file* out);
 // The state of target relative to centre at jd (TDB): the sum of the links from each body
 // through the centres of its segments down to the first body the two chains share (501 ->
 // 5 -> 0, 399 -> 3 -> 0, 10 -> 0), each link from the last segment in the file that covers
-// the instant.
+// the instant (or, when none does, the last that ends within a millisecond of it: the JD
+// of a segment's end may turn into an ET just past it).
 //   pos_km    written, km
 //   vel_km_s  written unless null, km/s
 // Returns ok, or: file_failed for a body no segment has (naming the body), a segment of a

@@ -17,6 +17,10 @@ constexpr int32_t MAX_LINKS = 16;
 // How far past its record's half-length, as a fraction of it, an instant may lie (rounding
 // at the records' ends).
 constexpr double RECORD_SLACK = 1e-6;
+// How far, s, past a segment's ends an instant is still read from it when no segment holds
+// it: a JD in a double resolves about 4e-5 s, so that the JD of a segment's last instant
+// may turn into an ET just past it.
+constexpr double END_SLACK_S = 1e-3;
 
 double et_of(double jd_tdb) { return (jd_tdb - J2000) * SECONDS_PER_DAY; }
 double jd_of(double et) { return J2000 + et / SECONDS_PER_DAY; }
@@ -31,16 +35,17 @@ struct chain {
     chain_end end = chain_end::barycentre;
 };
 
-// The last segment of body in the file covering et (any instant when et is NaN), or -1;
-// *any says whether the body has a segment at all.
+// The last segment of body in the file covering et (any instant when et is NaN), else the
+// last within END_SLACK_S of it, else -1; *any says whether the body has a segment at all.
 int32_t segment_of(const spk_file& file, int32_t body, double et, bool* any) {
     *any = false;
-    for (int32_t k = static_cast<int32_t>(file.segments.size()) - 1; k >= 0; --k) {
-        const spk_segment& s = file.segments[static_cast<size_t>(k)];
-        if (s.target != body) continue;
-        *any = true;
-        if (std::isnan(et) || (et >= s.first_et && et <= s.last_et)) return k;
-    }
+    for (double slack : {0.0, END_SLACK_S})
+        for (int32_t k = static_cast<int32_t>(file.segments.size()) - 1; k >= 0; --k) {
+            const spk_segment& s = file.segments[static_cast<size_t>(k)];
+            if (s.target != body) continue;
+            *any = true;
+            if (std::isnan(et) || (et >= s.first_et - slack && et <= s.last_et + slack)) return k;
+        }
     return -1;
 }
 
@@ -134,7 +139,7 @@ status add_link(const spk_file& file, int32_t index, double et, double sign, dou
     const bool big = file.big_endian;
     const double mid = daf_double(record, big), radius = daf_double(record + 8, big);
     const double x = (et - mid) / radius;
-    if (!(radius > 0.0) || !(std::fabs(x) <= 1.0 + RECORD_SLACK)) {
+    if (!(radius > 0.0) || !(std::fabs(et - mid) <= radius * (1.0 + RECORD_SLACK) + END_SLACK_S)) {
         char text[200];
         std::snprintf(text, sizeof text, ": its record %lld covers ET %.17g +- %.17g s, not ET %.17g",
                       static_cast<long long>(r + 1), mid, radius, et);
