@@ -3,8 +3,8 @@
 // centre (599), Io (501), Europa (502), Ganymede (503) and Callisto (504) relative to
 // Jupiter's barycentre, as type-2 segments (Chebyshev positions, the velocity their
 // derivative) in the ICRF, over a span of Julian Days TDB. The Earth is written relative to
-// the barycentre directly, not through the Earth-Moon barycentre: one link, and 16-day
-// records keep it within 20 m.
+// the barycentre directly, not through the Earth-Moon barycentre: one link, and records of
+// a 24th of a year keep it within 20 m.
 //
 //   make_spk OUTPUT.bsp [--from JD] [--to JD] [--years FIRST LAST] [--ephemeris FOLDER]
 //
@@ -14,8 +14,9 @@
 // files' own fits do not resolve). Each body's records are fitted at the Chebyshev-Lobatto
 // points of its degree, so that neighbouring records meet at their common end, and laid on
 // a grid of the source's own seams (the satellite files change polynomial every 4 days at
-// JD 2451547.5 + 4k, the planetary file Jupiter's every 4000 days at JD 2450496.5 + 4000k):
-// no record straddles a seam. Then the file's bytes are opened with the program's reader
+// JD 2451547.5 + 4k, the planetary file the Sun's and the Earth's every Julian year at JD
+// 2451547.5 + 365.25k, Jupiter's every 4000 days at JD 2450496.5 + 4000k): no record
+// straddles a seam, where the source jumps by up to a kilometre. Then the file's bytes are opened with the program's reader
 // and every record is compared with the source between its fitting points; each body's
 // largest difference is printed, and the file is written (beside OUTPUT, renamed into
 // place) only when every body is within its tolerance: 0.1 km for the satellites relative
@@ -42,9 +43,11 @@ constexpr int32 SOURCE_FLAGS =
     SEFLG_SWIEPH | SEFLG_BARYCTR | SEFLG_XYZ | SEFLG_EQUATORIAL | SEFLG_J2000 | SEFLG_ICRS | SEFLG_TRUEPOS;
 constexpr int NO_BODY = -1;  // the source's centre for a body relative to the barycentre
 
-// Where each body's records lie, JD TDB: seams of the source, and multiples of the records.
+// Where each body's records lie, JD TDB: seams of the source, which the records' lengths
+// divide.
 constexpr double SATELLITE_GRID_JD = 2451547.5;  // the satellite files' 4-day seams
-constexpr double PLANET_GRID_JD = 2450496.5;     // the planetary file's 4000-day seams of Jupiter
+constexpr double JUPITER_GRID_JD = 2450496.5;    // the planetary file's 4000-day seams of Jupiter
+constexpr double SUN_GRID_JD = 2451547.5;        // its seams of a Julian year (365.25 days), the Sun's and the Earth's
 
 // Each body's records: the length and degree chosen from the differences measured over
 // 1800-2200 (300 records each, between the fitting points; the largest, km, in the
@@ -59,9 +62,9 @@ struct body_record {
     const char* name;            // in the file's name record
 };
 constexpr body_record BODIES[] = {
-    {10, 0, SE_SUN, NO_BODY, 32, 10, PLANET_GRID_JD, 1.0, "Sun / SSB"},                          // 0.00004
-    {399, 0, SE_EARTH, NO_BODY, 16, 12, PLANET_GRID_JD, 1.0, "Earth / SSB"},                     // 0.018
-    {5, 0, SE_JUPITER, NO_BODY, 32, 8, PLANET_GRID_JD, 1.0, "Jupiter barycentre / SSB"},         // 0.0002
+    {10, 0, SE_SUN, NO_BODY, 30.4375, 10, SUN_GRID_JD, 1.0, "Sun / SSB"},                        // 0.31, else 0.00004
+    {399, 0, SE_EARTH, NO_BODY, 15.21875, 12, SUN_GRID_JD, 1.0, "Earth / SSB"},                  // 0.012
+    {5, 0, SE_JUPITER, NO_BODY, 32, 8, JUPITER_GRID_JD, 1.0, "Jupiter barycentre / SSB"},        // 0.0002
     {599, 5, SE_PLMOON_OFFSET + 599, SE_JUPITER, 4, 16, SATELLITE_GRID_JD, 0.1, "Jupiter / Jupiter barycentre"},  // 0.009
     {501, 5, SE_PLMOON_OFFSET + 501, SE_JUPITER, 4, 33, SATELLITE_GRID_JD, 0.1, "Io / Jupiter barycentre"},        // 0.038
     {502, 5, SE_PLMOON_OFFSET + 502, SE_JUPITER, 4, 32, SATELLITE_GRID_JD, 0.1, "Europa / Jupiter barycentre"},    // 0.057
