@@ -142,7 +142,7 @@ status spk_open_bytes(std::vector<uint8_t> bytes, const std::string& name, spk_f
                       static_cast<long long>(size), static_cast<long long>(DAF_RECORD_BYTES));
         return refuse(name, text);
     }
-    if (std::memcmp(data, "DAF/SPK ", LOCIDW_BYTES) != 0) {
+    if (std::memcmp(data + LOCIDW_AT, "DAF/SPK ", LOCIDW_BYTES) != 0) {
         std::string kind = spk_printable(data + 4, LOCIDW_BYTES - 4);
         while (!kind.empty() && kind.back() == ' ') kind.pop_back();
         return refuse(name, "a DAF of kind " + kind + " (DAF/" + kind + "), not an SPK (DAF/SPK)");
