@@ -352,7 +352,7 @@ namespace {
 // refinement reads. Within 10 m (about a millisecond of Io's motion).
 TEST_F(Precise, TablesReproduceTheFilesWithinTenMetres) {
     using namespace ephemeris;
-    const int bodies[] = {SE_EARTH, SE_SUN, JUPITER_CENTRE, satellite_body(1), satellite_body(2), satellite_body(3),
+    const int bodies[] = {BODY_EARTH, BODY_SUN, JUPITER_CENTRE, satellite_body(1), satellite_body(2), satellite_body(3),
                           satellite_body(4)};
     double worst_m = 0.0;
     int compared = 0;

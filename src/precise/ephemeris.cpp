@@ -8,6 +8,7 @@
 #include "planets.h"
 #include "satellite_table.h"
 #include "satellites.h"
+#include "spk.h"
 
 namespace ephemeris {
 
@@ -18,12 +19,23 @@ namespace {
 constexpr int32 POSITION_FLAGS =
     SEFLG_SWIEPH | SEFLG_BARYCTR | SEFLG_XYZ | SEFLG_EQUATORIAL | SEFLG_J2000 | SEFLG_ICRS | SEFLG_TRUEPOS;
 
+// The Swiss Ephemeris's number of a body.
+int swiss_body(int body) {
+    switch (body) {
+    case BODY_SUN: return SE_SUN;
+    case BODY_EARTH: return SE_EARTH;
+    case JUPITER_BARYCENTRE: return SE_JUPITER;
+    default: return SE_PLMOON_OFFSET + body;  // Jupiter's centre and its satellites
+    }
+}
+
 }  // namespace
 
-std::string file_of(int body) {
-    if (body < SE_PLMOON_OFFSET) return "sepl_18.se1";
+std::string file_of(const session& state, int body) {
+    if (state.spk) return state.spk->name;
+    if (body == BODY_SUN || body == BODY_EARTH || body == JUPITER_BARYCENTRE) return "sepl_18.se1";
     char name[32];
-    std::snprintf(name, sizeof name, "sepm9%d.se1", body - SE_PLMOON_OFFSET);
+    std::snprintf(name, sizeof name, "sepm9%d.se1", body);
     return name;
 }
 
@@ -106,15 +118,22 @@ void drop_tables(session& state) { state.tables.clear(); }
 namespace {
 
 vec3 file_position(session& state, int body, double jd) {
+    if (state.spk) {
+        // TT taken as TDB: they differ by under 2 ms, under 40 m of Io's motion.
+        double km[3] = {0.0, 0.0, 0.0};
+        const status got = spk_barycentric(*state.spk, body, jd, km, nullptr);
+        if (!got.ok() && state.error.empty()) state.error = got.reason;
+        return vec3{km[0], km[1], km[2]} * (1.0 / KM_PER_AU);
+    }
     double xx[6] = {0, 0, 0, 0, 0, 0};
     char error[AS_MAXCH] = "";
-    const int32 got = swe_calc(jd, body, POSITION_FLAGS, xx, error);
+    const int32 got = swe_calc(jd, swiss_body(body), POSITION_FLAGS, xx, error);
     // A missing file makes the library fail, or fall back to a coarser theory of its own.
     if ((got < 0 || !(got & SEFLG_SWIEPH) || !std::isfinite(xx[0] + xx[1] + xx[2])) && state.error.empty()) {
         std::string reason = got < 0 && *error ? error : "no position from the file";
         while (!reason.empty() && (reason.back() == ' ' || reason.back() == '\n' || reason.back() == '.'))
             reason.pop_back();
-        state.error = file_of(body) + ": " + reason;
+        state.error = file_of(state, body) + ": " + reason;
     }
     return {xx[0], xx[1], xx[2]};
 }
@@ -138,7 +157,7 @@ void keep_failure(ephemeris_session& state, int body, const char* name, double o
     char text[200];
     std::snprintf(text, sizeof text, ": %s is %.0f km from where it should be at JD %.1f (a damaged file?)", name,
                   off_km, jd);
-    state.error = ephemeris::file_of(body) + text;
+    state.error = ephemeris::file_of(state, body) + text;
 }
 
 }  // namespace
@@ -179,7 +198,7 @@ void check_places(ephemeris_session& state, int16_t satellite, double jd) {
         for (int16_t s = 1; s <= SATELLITE_COUNT; ++s)
             barycentre = barycentre + (position(state, satellite_body(s), jd) - jupiter) *
                                           (SATELLITE_GM_KM3_S2[s] / JUPITER_SYSTEM_GM_KM3_S2);
-        const double off = length(position(state, SE_JUPITER, jd) - barycentre) * KM_PER_AU;
+        const double off = length(position(state, JUPITER_BARYCENTRE, jd) - barycentre) * KM_PER_AU;
         if (!(off <= BARYCENTRE_TOLERANCE_KM) && state.error.empty()) {
             // A satellite far from the theory is the damaged one; else the centre, the
             // barycentre or a satellite moved by less, which the files alone cannot tell.
@@ -192,25 +211,25 @@ void check_places(ephemeris_session& state, int16_t satellite, double jd) {
                 char text[240];
                 std::snprintf(text, sizeof text,
                               ": Jupiter's centre, its barycentre and its satellites disagree by %.3f km at JD %.1f "
-                              "(a damaged file: sepm9599.se1, sepl_18.se1, or a satellite's)",
-                              off, jd);
-                state.error = file_of(JUPITER_CENTRE) + text;
+                              "(a damaged file%s)",
+                              off, jd, state.spk ? "" : ": sepm9599.se1, sepl_18.se1, or a satellite's");
+                state.error = file_of(state, JUPITER_CENTRE) + text;
             }
         }
     }
     if (!state.series_buffer) return;
-    const vec3 sun = position(state, SE_SUN, jd);
-    const vec3 earth = position(state, SE_EARTH, jd);
+    const vec3 sun = position(state, BODY_SUN, jd);
+    const vec3 earth = position(state, BODY_EARTH, jd);
     const double earth_off =
         length(to_ecliptic(earth - sun) - heliocentric_vector(state.series_buffer, PLANET_EARTH, jd)) * KM_PER_AU;
-    if (!(earth_off <= EARTH_PLACE_TOLERANCE_KM)) keep_failure(state, SE_EARTH, "the Earth", earth_off, jd);
+    if (!(earth_off <= EARTH_PLACE_TOLERANCE_KM)) keep_failure(state, BODY_EARTH, "the Earth", earth_off, jd);
     const double jupiter_off =
         length(to_ecliptic(jupiter - sun) - heliocentric_vector(state.series_buffer, PLANET_JUPITER, jd)) * KM_PER_AU;
     if (!(jupiter_off <= JUPITER_PLACE_TOLERANCE_KM) && state.error.empty()) {
         // Jupiter's centre is in its own file, the Sun in the planets'.
         char text[200];
-        std::snprintf(text, sizeof text, " or sepl_18.se1: Jupiter is %.0f km from where it should be about the Sun at JD %.1f "
-                      "(a damaged file?)", jupiter_off, jd);
-        state.error = file_of(JUPITER_CENTRE) + text;
+        std::snprintf(text, sizeof text, "%s: Jupiter is %.0f km from where it should be about the Sun at JD %.1f "
+                      "(a damaged file?)", state.spk ? "" : " or sepl_18.se1", jupiter_off, jd);
+        state.error = file_of(state, JUPITER_CENTRE) + text;
     }
 }

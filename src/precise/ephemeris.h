@@ -10,17 +10,22 @@
 
 namespace ephemeris {
 
-constexpr int JUPITER_CENTRE = SE_PLMOON_OFFSET + 599;
+// The bodies by NAIF's codes, as SPK files number them (the Swiss Ephemeris's own numbers are
+// the reader's affair).
+constexpr int BODY_SUN = 10;
+constexpr int BODY_EARTH = 399;
+constexpr int JUPITER_BARYCENTRE = 5;
+constexpr int JUPITER_CENTRE = 599;
 
 // The body number of a satellite (1..4).
-constexpr int satellite_body(int satellite) { return SE_PLMOON_OFFSET + 500 + satellite; }
+constexpr int satellite_body(int satellite) { return 500 + satellite; }
 
 // The run's session of the files (precise.h), with the first failure of a file, if any.
 using session = ephemeris_session;
 
-// The ephemeris file of a body: sepm95NN.se1 (NN: 01 to 04 the satellites, 99 Jupiter's
-// centre), sepl_18.se1 for the planets.
-std::string file_of(int body);
+// The ephemeris file of a body: with an SPK file, its name; else sepm95NN.se1 (NN: 01 to 04
+// the satellites, 99 Jupiter's centre), sepl_18.se1 for the planets.
+std::string file_of(const session& state, int body);
 
 // The place of a body at jd (TT); on a failure, state.error names the file (the first
 // failure only) and the place means nothing.

@@ -42,7 +42,7 @@ struct viewer {
 // mean sidereal time of UT1; the precession since J2000.0 moves the site by under 40 km, a
 // change of well under a kilometre in the satellites' separation).
 vec3 observer_at(session& state, viewer site, double jd) {
-    const vec3 earth = position(state, SE_EARTH, jd);
+    const vec3 earth = position(state, BODY_EARTH, jd);
     if (!site) return earth;
     const double lat = site->latitude_deg * RADIANS_PER_DEGREE;
     const double e2 = EARTH_FLATTENING * (2.0 - EARTH_FLATTENING);
@@ -86,7 +86,7 @@ mutual_geometry eclipse_at(session& state, viewer site, int16_t active, int16_t 
     const vec3 o = observer_at(state, site, t);
     const vec3 m = retarded(state, satellite_body(passive), t, o);
     const double emitted = t - length(m - o) / SPEED_OF_LIGHT_AU_PER_DAY;
-    const vec3 sun = retarded(state, SE_SUN, emitted, m);
+    const vec3 sun = retarded(state, BODY_SUN, emitted, m);
     const vec3 away = unit(m - sun);
     vec3 n = position(state, satellite_body(active), emitted);
     for (int k = 0; k < 2; ++k)
@@ -127,11 +127,11 @@ double apparent_jupiter_distance(session& state, viewer site, int16_t satellite,
 // whether, when it sent that light, it was farther than Jupiter from the Sun: only then can
 // Jupiter's disk or shadow hide it (in front, it transits the disk or casts its shadow on it).
 void beyond_jupiter(session& state, int16_t satellite, double t, bool* from_earth, bool* from_sun) {
-    const vec3 earth = position(state, SE_EARTH, t);
+    const vec3 earth = position(state, BODY_EARTH, t);
     const vec3 s = retarded(state, satellite_body(satellite), t, earth);
     *from_earth = length(s - earth) > length(retarded(state, JUPITER_CENTRE, t, earth) - earth);
     const double emitted = t - length(s - earth) / SPEED_OF_LIGHT_AU_PER_DAY;
-    const vec3 sun = retarded(state, SE_SUN, emitted, s);
+    const vec3 sun = retarded(state, BODY_SUN, emitted, s);
     *from_sun = length(s - sun) > length(position(state, JUPITER_CENTRE, emitted) - sun);
 }
 
@@ -168,7 +168,7 @@ plane_place plane_at(session& state, viewer site, int16_t kind, int16_t active, 
     const vec3 o = observer_at(state, site, t);
     const vec3 m = retarded(state, satellite_body(passive), t, o);
     const double emitted = t - length(m - o) / SPEED_OF_LIGHT_AU_PER_DAY;
-    const vec3 sun = retarded(state, SE_SUN, emitted, m);
+    const vec3 sun = retarded(state, BODY_SUN, emitted, m);
     if (kind == MUTUAL_OCCULTATION) {
         const vec3 front = retarded(state, satellite_body(active), t, o) - o, back = m - o;
         const double km = length(back) * KM_PER_AU;
@@ -244,7 +244,7 @@ mutual_model mutual_model_of(ephemeris_session& state, const mutual_event& e, co
     model.y_km.reserve(static_cast<size_t>(count));
     // Inside a refinement the tables of its stretch are already there.
     const bool own_tables = state.tables.empty();
-    const int bodies[5] = {SE_EARTH, SE_SUN, JUPITER_CENTRE, satellite_body(e.active), satellite_body(e.passive)};
+    const int bodies[5] = {BODY_EARTH, BODY_SUN, JUPITER_CENTRE, satellite_body(e.active), satellite_body(e.passive)};
     if (own_tables) prepare_tables(state, bodies, 5, first - TABLE_LIGHT_MARGIN_DAYS, last + TABLE_LIGHT_MARGIN_DAYS);
     for (long k = 0; k < count; ++k) {
         const plane_place p = plane_at(state, site, e.kind, e.active, e.passive, first + k * model.step_days);
@@ -302,7 +302,7 @@ mutual_refinement refine_mutual(ephemeris_session& state, const mutual_candidate
     if (reach >= 0.0) return {{}, false, {}};
     // The contacts lie within LONGEST_DAYS of the maximum, and light takes under an hour:
     // their places come from tables of the bodies over that stretch, dropped on return.
-    const int bodies[5] = {SE_EARTH, SE_SUN, JUPITER_CENTRE, satellite_body(c.active), satellite_body(c.passive)};
+    const int bodies[5] = {BODY_EARTH, BODY_SUN, JUPITER_CENTRE, satellite_body(c.active), satellite_body(c.passive)};
     prepare_tables(state, bodies, 5, maximum - LONGEST_DAYS - TABLE_LIGHT_MARGIN_DAYS,
                    maximum + LONGEST_DAYS + TABLE_LIGHT_MARGIN_DAYS);
     struct drop_on_return {

@@ -67,7 +67,7 @@ double wrong_side(double d) { return std::fmax(d, 1.0); }
 
 // The kinds seen from the Earth, at the observation time.
 double earth_function(session& state, int kind, int satellite_body, double t) {
-    const vec3 earth = position(state, SE_EARTH, t);
+    const vec3 earth = position(state, BODY_EARTH, t);
     const vec3 jupiter = retarded(state, JUPITER_CENTRE, t, earth);
     const vec3 satellite = retarded(state, satellite_body, t, earth);
     const spheroid planet = {jupiter, jupiter_pole(t)};
@@ -81,7 +81,7 @@ double earth_function(session& state, int kind, int satellite_body, double t) {
     vec3 point, normal;
     planet.first_hit(earth, satellite - earth, &point, &normal);
     const double jupiter_time = t - length(jupiter - earth) / SPEED_OF_LIGHT_AU_PER_DAY;
-    const vec3 sun = retarded(state, SE_SUN, jupiter_time, jupiter);
+    const vec3 sun = retarded(state, BODY_SUN, jupiter_time, jupiter);
     return std::fmax(d, -cosine(normal, sun - (jupiter + point)));
 }
 
@@ -95,14 +95,14 @@ double earth_function(session& state, int kind, int satellite_body, double t) {
 double sun_function(session& state, int kind, int satellite_body, double t) {
     vec3 jupiter = position(state, JUPITER_CENTRE, t);
     vec3 satellite = position(state, satellite_body, t);
-    const vec3 first_sun = retarded(state, SE_SUN, t, jupiter);
+    const vec3 first_sun = retarded(state, BODY_SUN, t, jupiter);
     const vec3 away = (jupiter - first_sun) * (1.0 / length(jupiter - first_sun));  // from the Sun through Jupiter
     double jupiter_time = t;
     vec3 sun = first_sun;
     if (kind == EVENT_ECLIPSE) {
         jupiter_time = t - dot(satellite - jupiter, away) / SPEED_OF_LIGHT_AU_PER_DAY;
         jupiter = position(state, JUPITER_CENTRE, jupiter_time);
-        sun = retarded(state, SE_SUN, jupiter_time, jupiter);
+        sun = retarded(state, BODY_SUN, jupiter_time, jupiter);
     } else {
         const spheroid at_t = {jupiter, jupiter_pole(t)};
         vec3 target = jupiter;
@@ -126,8 +126,8 @@ double sun_function(session& state, int kind, int satellite_body, double t) {
     planet.first_hit(sun, satellite - sun, &point, &normal);
     double seen = t;
     for (int k = 0; k < 3; ++k)
-        seen = t + length(jupiter - position(state, SE_EARTH, seen)) / SPEED_OF_LIGHT_AU_PER_DAY;
-    return std::fmax(d, -cosine(normal, position(state, SE_EARTH, seen) - (jupiter + point)));
+        seen = t + length(jupiter - position(state, BODY_EARTH, seen)) / SPEED_OF_LIGHT_AU_PER_DAY;
+    return std::fmax(d, -cosine(normal, position(state, BODY_EARTH, seen) - (jupiter + point)));
 }
 
 bool from_sun(int kind) { return seen_from_sun(static_cast<int16_t>(kind)); }
@@ -142,7 +142,7 @@ double observed(session& state, int kind, int satellite_body, double u) {
     if (!from_sun(kind)) return u;
     const vec3 source = position(state, kind == EVENT_ECLIPSE ? satellite_body : JUPITER_CENTRE, u);
     double t = u;
-    for (int k = 0; k < 3; ++k) t = u + length(source - position(state, SE_EARTH, t)) / SPEED_OF_LIGHT_AU_PER_DAY;
+    for (int k = 0; k < 3; ++k) t = u + length(source - position(state, BODY_EARTH, t)) / SPEED_OF_LIGHT_AU_PER_DAY;
     return t;
 }
 
@@ -175,7 +175,7 @@ refined refine_pair(session& state, event_record* start, event_record* end) {
     if (!state.error.empty()) return refined::no_crossing;
     // Every place the refinement reads lies within the brackets it may widen to and the
     // light times on either side (under an hour); the bodies' tables cover that.
-    const int bodies[4] = {SE_EARTH, SE_SUN, JUPITER_CENTRE, satellite_body(start->satellite)};
+    const int bodies[4] = {BODY_EARTH, BODY_SUN, JUPITER_CENTRE, satellite_body(start->satellite)};
     const double margin = 5.0 * BRACKET_DAYS + TABLE_LIGHT_MARGIN_DAYS;
     prepare_tables(state, bodies, 4, start->jd - margin, end->jd + margin);
     const refined how = refine_on_tables(state, start, end);
@@ -277,7 +277,7 @@ double contact_function(ephemeris_session& state, int kind, int16_t satellite, d
 }
 
 double precise_central_meridian(ephemeris_session& state, double jd) {
-    const vec3 earth = position(state, SE_EARTH, jd);
+    const vec3 earth = position(state, BODY_EARTH, jd);
     const vec3 jupiter = retarded(state, JUPITER_CENTRE, jd, earth);
     if (!state.error.empty()) return 0.0;
     const double seen_at = jd - length(jupiter - earth) / SPEED_OF_LIGHT_AU_PER_DAY;
@@ -285,10 +285,10 @@ double precise_central_meridian(ephemeris_session& state, double jd) {
 }
 
 status precise_positions(ephemeris_session& state, double jd, sky_positions* out) {
-    const vec3 earth = position(state, SE_EARTH, jd);
+    const vec3 earth = position(state, BODY_EARTH, jd);
     const vec3 jupiter = retarded(state, JUPITER_CENTRE, jd, earth);
     const double seen_at = jd - length(jupiter - earth) / SPEED_OF_LIGHT_AU_PER_DAY;
-    const vec3 sun = retarded(state, SE_SUN, seen_at, jupiter);
+    const vec3 sun = retarded(state, BODY_SUN, seen_at, jupiter);
     // The projection reads the ecliptic of date, as the series give it.
     const double t = (jd - J2000) * CENTURIES_PER_DAY;
     const rotation to_date = icrf_to_ecliptic_of_date(t);

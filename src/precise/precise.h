@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -46,9 +47,14 @@ struct place_table {
     double coefficients[3][PLACE_TABLE_NODES] = {};
 };
 
+struct spk_file;
 struct ephemeris_session {
     std::string error;  // the first failure, naming the file; empty while none
     std::string folder;                      // where the files are, as opened
+    // An SPK file read in place of the Swiss Ephemeris's files (precise_open_spk), shared by
+    // the sessions joined to the opened one; null: the Swiss files of the folder.
+    std::shared_ptr<const spk_file> spk;
+    double first_jd = PRECISE_FIRST_JD, last_jd = PRECISE_LAST_JD;  // the span the files cover (TT)
     const uint8_t* series_buffer = nullptr;  // the run's series, against which the files are checked
     std::vector<place_table> tables;         // while a refinement runs: the stretch it reads
 };
@@ -73,6 +79,14 @@ void precise_leave(ephemeris_session* joined);
 // session keeps series_buffer for the checks of the run. The status is file_failed, with
 // the reason naming the file, when not.
 status precise_open(const std::string& folder, const uint8_t* series_buffer, ephemeris_session* session);
+
+// The same on an SPK file (NAIF's format: the program's own, made by tools/make-spk, or
+// JPL's) holding the Sun, the Earth, Jupiter's barycentre and centre and the four
+// satellites, each through its chain of centres to the solar system's barycentre: the file
+// read whole, its span (session->first_jd .. last_jd: where every body is covered) found,
+// and the places checked as precise_open checks them, at dates across that span.
+// file_missing when it cannot be opened; file_failed, naming the file, when it is refused.
+status precise_open_spk(const std::string& path, const uint8_t* series_buffer, ephemeris_session* session);
 
 // How far the files' places may lie from the program's own models before a file is taken
 // as damaged, km: each satellite's place about Jupiter against the satellite theory, the
