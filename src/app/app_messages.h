@@ -42,6 +42,7 @@ constexpr const char* HELP_OPTION_LINES[] = {
     "   -l(lat,lon[,h])  only what the site sees: degrees north and east (south, west negative), metres\n",
     "   -a(jup,sun)      with -l: Jupiter above jup degrees, the Sun below sun (0,-6)\n",
     "   -p        precise mode: every contact refined on JPL-based ephemerides\n",
+    "   --ephemeris=(file.bsp)  precise mode's ephemeris from an SPK file (tools/make-spk, or JPL's)\n",
     "   -t        every time to the second\n",
     "   -c(name.svg)  an SVG chart of the satellites' positions over the window\n",
     "   -i(name)  the listed events as an iCalendar file (UTC)\n",
@@ -121,8 +122,14 @@ constexpr const char* MSG_MUTUAL_FORM = "Give the smallest flux drop as -m[drop]
 constexpr const char* MSG_PRECISE_MISSING =
     "Precise mode is not available in this build (it needs the Swiss Ephemeris)\n";
 constexpr const char* MSG_PRECISE_FILES = "Precise mode cannot read its ephemeris files: %s\n";
+constexpr const char* MSG_EPHEMERIS_FORM =
+    "Give precise mode's ephemeris as --ephemeris=FILE.bsp (an SPK file of the Sun, the Earth, Jupiter and its four "
+    "satellites)\n";
 constexpr const char* MSG_PRECISE_SPAN =
     "Precise mode needs dates within the years 1800 to 2199 (the span of its ephemeris files)\n";
+// An SPK file's span: the file, its first and last days (a search reaches a day beyond the window).
+constexpr const char* MSG_PRECISE_FILE_SPAN =
+    "Precise mode needs dates within the span of %s, JD %.1f to %.1f, less a day at each end\n";
 constexpr const char* MSG_NO_MEMORY = "Not enough memory for the event table\n";
 
 // The run.

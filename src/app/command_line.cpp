@@ -293,6 +293,12 @@ bool read_long_option(const char* arg, run_options* options, FILE* messages, boo
         *ok = read_orientation(arg + 9, &options->orientation, messages);
         return true;
     }
+    if (std::strncmp(arg, "--ephemeris=", 12) == 0) {
+        options->ephemeris_file = arg + 12;
+        *ok = !options->ephemeris_file.empty();
+        if (!*ok) std::fprintf(messages, "%s", MSG_EPHEMERIS_FORM);
+        return true;
+    }
     return false;
 }
 
@@ -753,7 +759,7 @@ namespace {
 
 // The long options, as written (those that take a value with their equals sign).
 constexpr const char* LONG_OPTIONS[] = {"--at=", "--orient=", "--law=", "--fit=", "--flux=", "--radio", "--radio=",
-                                        "--help", "--version"};
+                                        "--ephemeris=", "--help", "--version"};
 
 // A long option's name without its dashes and value: "at" of "--at=22:00".
 std::string long_name(const std::string& arg) {
@@ -871,7 +877,9 @@ std::vector<std::string> command_line_warnings(int argc, char** argv, const run_
             else w.push_back("\"" + arg + "\" is ignored: a value goes right after its option, as in -d60");
             continue;
         }
-        if (arg.rfind("--at=", 0) == 0 || arg.rfind("--orient=", 0) == 0 || known_long_option(arg)) continue;
+        if (arg.rfind("--at=", 0) == 0 || arg.rfind("--orient=", 0) == 0 || arg.rfind("--ephemeris=", 0) == 0 ||
+            known_long_option(arg))
+            continue;
         if (arg.size() > 1 && arg[1] == '-') {
             w.push_back(arg + " is not an option; it is ignored" + help);
             continue;
@@ -895,6 +903,8 @@ std::vector<std::string> command_line_warnings(int argc, char** argv, const run_
             w.push_back(arg + ": only 1 to 15 select satellites (1 Io, 2 Europa, 4 Ganymede, 8 Callisto); the rest is ignored");
     }
     if (limits && !site) w.push_back("-a has no effect without -l");
+    if (!o.ephemeris_file.empty() && !o.precise && !o.mutual.given)
+        w.push_back("--ephemeris has no effect without -p or -m (precise mode reads it)");
     // An output given more than once writes the last only (the report and record files,
     // -f and -r, as they always did, without a word).
     for (const char letter : std::string("ciebw")) {

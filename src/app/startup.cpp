@@ -238,6 +238,17 @@ bool open_precise(const run_inputs& run, ephemeris_session* session) {
                "libswe-dev swe-sat-data swe-basic-data), then run cmake -S . -B build again and build");
         return false;
     }
+    const std::string& spk = run.options.ephemeris_file;
+    if (!spk.empty()) {
+        const status opened = precise_open_spk(spk, run.series_buffer, session);
+        if (!opened.ok()) {
+            std::printf(MSG_PRECISE_FILES, printable_name(opened.reason.c_str()).c_str());
+            advise("--ephemeris names an SPK file (NAIF's format) holding the Sun (10), the Earth (399), Jupiter's "
+                   "barycentre (5), Jupiter (599) and Io to Callisto (501 to 504), each through its chain to the "
+                   "solar system's barycentre");
+            return false;
+        }
+    } else {
     const std::string folder = ephemeris_folder();
     const status opened = precise_open(folder, run.series_buffer, session);
     if (!opened.ok()) {
@@ -248,8 +259,10 @@ bool open_precise(const run_inputs& run, ephemeris_session* session) {
                printable_name(folder.c_str()).c_str(), std::getenv("SE_EPHE_PATH") ? " (SE_EPHE_PATH)" : "");
         return false;
     }
-    if (!precise_covers(run)) {
-        std::printf("%s", MSG_PRECISE_SPAN);
+    }
+    if (!precise_covers(run, *session)) {
+        if (spk.empty()) std::printf("%s", MSG_PRECISE_SPAN);
+        else std::printf(MSG_PRECISE_FILE_SPAN, printable_name(spk.c_str()).c_str(), session->first_jd, session->last_jd);
         return false;
     }
     return true;
@@ -260,23 +273,32 @@ bool open_precise(const run_inputs& run, ephemeris_session* session) {
 // would read 37 MB on every run; their size and time identify a release of the files.
 // A file that is no longer there is left out: the run has read it already, so this does not
 // happen but by a change meanwhile.
+// One file's digest at place, named name; false when it is not there.
+bool digest_of(const std::string& name, const std::string& place, std::vector<data_file_digest>* digests) {
+    struct stat facts {};
+    if (::stat(place.c_str(), &facts) != 0 || !S_ISREG(facts.st_mode)) return false;
+    struct tm utc {};
+    char modified[32] = "";
+    if (gmtime_r(&facts.st_mtime, &utc)) std::strftime(modified, sizeof modified, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    char resolved[PATH_MAX];
+    digests->push_back({name, realpath(place.c_str(), resolved) ? resolved : place, static_cast<uint64_t>(facts.st_size),
+                        "", modified});
+    return true;
+}
+
 std::vector<data_file_digest> digest_ephemeris_files(const std::string& folder) {
     std::vector<data_file_digest> digests;
     for (const char* name : {"sepl_18.se1", "sepm9501.se1", "sepm9502.se1", "sepm9503.se1", "sepm9504.se1",
-                             "sepm9599.se1"}) {
-        for (const std::string& place : {folder + "/" + name, folder + "/sat/" + name}) {
-            struct stat facts {};
-            if (::stat(place.c_str(), &facts) != 0 || !S_ISREG(facts.st_mode)) continue;
-            struct tm utc {};
-            char modified[32] = "";
-            if (gmtime_r(&facts.st_mtime, &utc))
-                std::strftime(modified, sizeof modified, "%Y-%m-%dT%H:%M:%SZ", &utc);
-            char resolved[PATH_MAX];
-            digests.push_back({name, realpath(place.c_str(), resolved) ? resolved : place,
-                               static_cast<uint64_t>(facts.st_size), "", modified});
-            break;
-        }
-    }
+                             "sepm9599.se1"})
+        for (const std::string& place : {folder + "/" + name, folder + "/sat/" + name})
+            if (digest_of(name, place, &digests)) break;
+    return digests;
+}
+
+// An SPK file's digest, named as its last part.
+std::vector<data_file_digest> digest_file(const std::string& path) {
+    std::vector<data_file_digest> digests;
+    digest_of(path.substr(path.rfind('/') + 1), path, &digests);
     return digests;
 }
 
@@ -331,14 +353,14 @@ bool shows_universal_time(const run_options& options) {
 
 }  // namespace
 
-bool precise_covers(const run_inputs& run) {
+bool precise_covers(const run_inputs& run, const ephemeris_session& session) {
     double from = std::fmin(run.start_jd, run.end_jd) - 1.1, to = std::fmax(run.start_jd, run.end_jd) + 1.1;
     // The instants of --at, with their light time.
     for (const double jd : run.at_instants) {
         from = std::fmin(from, jd - 0.1);
         to = std::fmax(to, jd + 0.1);
     }
-    return from >= PRECISE_FIRST_JD && to <= PRECISE_LAST_JD;
+    return from >= session.first_jd && to <= session.last_jd;
 }
 
 std::string ephemeris_folder() {
@@ -391,7 +413,8 @@ bool outputs_chosen(const run_context& run, const file_identity& data_file, cons
     const run_options& options = run.options;
     std::vector<input_file> inputs = {{data_file, MSG_OUTPUT_IS_DATA, run.series_path}};
     if (options.precise || options.mutual.given)
-        for (const std::string& place : ephemeris_file_places(ephemeris_folder()))
+        for (const std::string& place : options.ephemeris_file.empty() ? ephemeris_file_places(ephemeris_folder())
+                                                                         : std::vector<std::string>{options.ephemeris_file})
             add_input(&inputs, place, MSG_OUTPUT_IS_EPHEMERIS);
     if (options.clock.zone.handle) add_input(&inputs, zone_file_place(options.clock.zone.name), MSG_OUTPUT_IS_ZONE);
     add_input(&inputs, leap_seconds.path, MSG_OUTPUT_IS_LEAP_SECONDS);
@@ -499,7 +522,8 @@ int satphen_main(int argc, char** argv) {
     const bool files = options.precise || options.mutual.given;
     if (files && !open_precise(run, &session)) return EXIT_FAILED;
     if (files && (needs_of_run(options, std::fabs(run.end_jd - run.start_jd)) & NEEDS_DATA_FILES))
-        run.ephemeris_files = digest_ephemeris_files(ephemeris_folder());
+        run.ephemeris_files = options.ephemeris_file.empty() ? digest_ephemeris_files(ephemeris_folder())
+                                                             : digest_file(options.ephemeris_file);
     if (needs_refused(options) || !read_fit_observation(run, stdout)) return EXIT_FAILED;
     std::vector<file_option> written;
     if (!outputs_chosen(run, data_file, leap_seconds, &written)) return EXIT_FAILED;

@@ -11,6 +11,7 @@ int satphen_main(int argc, char** argv);
 std::string ephemeris_folder();
 
 struct run_inputs;
-// Whether precise mode's files cover the run's window: its searches reach a day beyond it,
-// and light time a little further.
-bool precise_covers(const run_inputs& run);
+struct ephemeris_session;
+// Whether precise mode's files (as the session opened them) cover the run's window: its
+// searches reach a day beyond it, and light time a little further.
+bool precise_covers(const run_inputs& run, const ephemeris_session& session);

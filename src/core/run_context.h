@@ -104,6 +104,7 @@ struct run_options {
     int16_t quiet = 0;                                // no contacts during the search and no final listing
     report_clock clock;                               // -u, -z
     int16_t precise = 0;                              // -p: contacts refined on the JPL-based ephemerides
+    std::string ephemeris_file;                       // --ephemeris=FILE.bsp: precise mode's SPK file
     int16_t nights = 0;                               // -n: the listing laid out by night (with -l)
     int16_t answer_only = 0;                          // -o: the final listing without the search's lines
     int16_t site_given = 0;                           // -l: leave out what the site cannot see

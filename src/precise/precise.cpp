@@ -12,6 +12,7 @@
 #include "numeric.h"
 #include "positions.h"
 #include "satellite_table.h"
+#include "spk.h"
 #include "vec3.h"
 
 namespace {
@@ -234,11 +235,48 @@ status precise_open(const std::string& folder, const uint8_t* series_buffer, eph
     return {};
 }
 
+status precise_open_spk(const std::string& path, const uint8_t* series_buffer, ephemeris_session* session) {
+    session->series_buffer = series_buffer;
+    session->folder = path;
+    auto file = std::make_shared<spk_file>();
+    const status opened = spk_open_path(path, file.get());
+    if (!opened.ok()) return opened;
+    // The span in which every body the refinement reads is covered, about the barycentre.
+    double first = -HUGE_VAL, last = HUGE_VAL;
+    const int bodies[] = {BODY_SUN, BODY_EARTH, JUPITER_BARYCENTRE, JUPITER_CENTRE, satellite_body(1), satellite_body(2),
+                          satellite_body(3), satellite_body(4)};
+    for (const int body : bodies) {
+        const spk_span span = spk_coverage(*file, body, SPK_SOLAR_SYSTEM_BARYCENTRE);
+        if (!span.state.ok()) return status::failure(status_code::file_failed, span.state.reason);
+        first = std::fmax(first, span.first_jd);
+        last = std::fmin(last, span.last_jd);
+    }
+    // The program's own span of precise mode bounds any file's.
+    first = std::fmax(first, PRECISE_FIRST_JD);
+    last = std::fmin(last, PRECISE_LAST_JD);
+    if (!(last - first > 4.0))
+        return status::failure(status_code::file_failed, path + ": its bodies are not all covered over a common span of days");
+    session->spk = std::move(file);
+    session->first_jd = first;
+    session->last_jd = last;
+    // Every body, at dates across the file's span.
+    for (int k = 0; k <= 8; ++k) {
+        const double jd = first + 2.0 + (last - first - 4.0) * k / 8.0;
+        for (int16_t satellite = 1; satellite <= SATELLITE_COUNT; ++satellite) check_places(*session, satellite, jd);
+    }
+    if (!session->error.empty()) return status::failure(status_code::file_failed, session->error);
+    return {};
+}
+
 void precise_join(const ephemeris_session& opened, ephemeris_session* joined) {
     joined->error.clear();
     joined->folder = opened.folder;
     joined->series_buffer = opened.series_buffer;
     joined->tables.clear();
+    joined->spk = opened.spk;
+    joined->first_jd = opened.first_jd;
+    joined->last_jd = opened.last_jd;
+    if (opened.spk) return;  // read from memory: nothing per thread
     char path[AS_MAXCH];
     std::snprintf(path, sizeof path, "%s", opened.folder.c_str());
     swe_set_ephe_path(path);
@@ -246,7 +284,7 @@ void precise_join(const ephemeris_session& opened, ephemeris_session* joined) {
 
 void precise_leave(ephemeris_session* joined) {
     joined->tables.clear();
-    swe_close();
+    if (!joined->spk) swe_close();
 }
 
 refined_contacts refine_contacts(ephemeris_session& state, event_record* records, int32_t count,

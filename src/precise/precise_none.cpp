@@ -10,6 +10,11 @@ status precise_open(const std::string&, const uint8_t*, ephemeris_session* sessi
     return status::failure(status_code::file_failed, session->error);
 }
 
+status precise_open_spk(const std::string&, const uint8_t*, ephemeris_session* session) {
+    session->error = "not available in this build";
+    return status::failure(status_code::file_failed, session->error);
+}
+
 void precise_join(const ephemeris_session& opened, ephemeris_session* joined) { *joined = opened; }
 
 void precise_leave(ephemeris_session*) {}
