@@ -293,9 +293,10 @@ TEST(Fit, TheSamePointsTheSameFit) {
                             "  10 points more than 30 minutes from the event left out\n"),
               std::string::npos)
         << r.output;
-    EXPECT_NE(read_file(dir + "/more.json").find("\"set_aside\": 31, \"set_aside_events\": \"4E1P\"}"),
+    EXPECT_NE(read_file(dir + "/more.json").find("\"set_aside\": 31, \"set_aside_events\": \"4E1P\", \"sigma_method\": "),
               std::string::npos);
-    // Points only inside the event: said, for its time rests on the background's slope.
+    // Points only inside the event: said, and the background's slope held at 0, for the
+    // time would rest on it.
     std::string inside;
     {
         std::istringstream lines(moved);
@@ -304,8 +305,8 @@ TEST(Fit, TheSamePointsTheSameFit) {
     }
     write_file(dir + "/inside.txt", inside);
     const program_result only = run_program(dir, {"17", "5", "2009", "-d1", "-t", "-u", "-o", "--fit=inside.txt"});
-    EXPECT_NE(only.output.find("\n  no points before or after the event: the background's slope rests on the event "
-                               "itself, and the time with it\n"),
+    EXPECT_NE(only.output.find("\n  no baseline before or after the event (fewer than 3 points outside it): the "
+                               "background's slope held at 0\n"),
               std::string::npos)
         << only.output;
 }

@@ -4,9 +4,11 @@
 // many draws the scatter of the fitted time matches its sigma.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "constants.h"
@@ -92,13 +94,20 @@ TEST_F(Fit, RecoversTheParametersOfSyntheticCurves) {
         ASSERT_TRUE(got.state.ok()) << got.state.reason;
         const fit_result& r = got.result;
         EXPECT_NEAR(r.shift_s, c.t.shift_s, 3.0 * r.shift_sigma_s);
-        // The other side of the track may fit as well; then either is the truth.
-        const bool across = std::fabs(r.across_km - c.t.across_km) <= 3.0 * r.across_sigma_km + 1.0;
-        const bool mirrored = r.mirror && std::fabs(r.mirror_across_km - c.t.across_km) <= 3.0 * r.across_sigma_km + 1.0;
-        EXPECT_TRUE(across || mirrored) << r.across_km << " +/- " << r.across_sigma_km << " (mirror " << r.mirror_across_km
-                                        << ") for " << c.t.across_km;
-        EXPECT_NEAR(r.scale, c.t.scale, 3.0 * r.scale_sigma + 1e-4);
-        EXPECT_NEAR(r.added, c.t.added, 3.0 * r.added_sigma + 1e-4);
+        // The other side of the track may fit as well; then either is the truth. When the
+        // offset and the added light trade off, the offset is held at the prediction and the
+        // added light takes up its share: neither is then the truth.
+        if (r.across_fixed) {
+            EXPECT_EQ(r.across_km, 0.0);
+            EXPECT_EQ(r.notes.size(), 1u);
+        } else {
+            const bool across = std::fabs(r.across_km - c.t.across_km) <= 3.0 * r.across_sigma_km + 1.0;
+            const bool mirrored = r.mirror && std::fabs(r.mirror_across_km - c.t.across_km) <= 3.0 * r.across_sigma_km + 1.0;
+            EXPECT_TRUE(across || mirrored) << r.across_km << " +/- " << r.across_sigma_km << " (mirror "
+                                            << r.mirror_across_km << ") for " << c.t.across_km;
+            EXPECT_NEAR(r.added, c.t.added, 3.0 * r.added_sigma + 1e-4);
+        }
+        EXPECT_NEAR(r.scale, c.t.scale, 3.0 * r.scale_sigma + 2e-3 * (r.across_fixed ? 1.0 : 0.0) + 1e-4);
         EXPECT_NEAR(r.slope_per_hour, c.t.slope_per_hour, 3.0 * r.slope_sigma_per_hour + 1e-5);
         EXPECT_NEAR(r.rms, sigma, 0.15 * sigma);
         EXPECT_EQ(r.points + r.rejected, 600);
@@ -134,6 +143,86 @@ TEST_F(Fit, TheTimesSigmaIsTheirScatter) {
     sigma /= DRAWS;
     EXPECT_NEAR(mean, t.shift_s, 3.0 * scatter / std::sqrt(DRAWS));
     EXPECT_NEAR(scatter / sigma, 1.0, 0.3) << "scatter " << scatter << " s, sigma " << sigma << " s";
+}
+
+// A synthetic observation as synthetic() makes, its noise white (white) plus red: an AR(1)
+// process of correlation time tau_s and rms red, from the trial's own seed.
+observation red_noise_curve(const mutual_model& model, const mutual_event& e, const truth& t, int points, double tau_s,
+                            double red, double white, unsigned seed) {
+    std::mt19937 random(seed);
+    std::normal_distribution<double> gauss(0.0, 1.0);
+    const double first = e.start, last = e.end;
+    const double from = first - 0.33 * (last - first), to = last + 0.33 * (last - first);
+    const double phi = std::exp(-(to - from) * SECONDS_PER_DAY / (points - 1) / tau_s);
+    observation o;
+    o.clock = "TT";
+    double ar = red * gauss(random);
+    for (int k = 0; k < points; ++k) {
+        const double jd = from + (to - from) * k / (points - 1);
+        ar = phi * ar + std::sqrt(1.0 - phi * phi) * red * gauss(random);
+        const double m = model.flux(jd, true, t.shift_s / SECONDS_PER_DAY, t.across_km);
+        o.jd_tt.push_back(jd);
+        o.flux.push_back(t.scale * ((1.0 - t.added) * m + t.added) + ar + white * gauss(random));
+    }
+    return o;
+}
+
+// With red noise (AR(1), 60 s, rms 0.01, on white noise of 0.01, 150 points over an event
+// of 18 minutes), the minimum lies within 3 sigma of the true one in at least 95 % of the
+// trials once beta and the prayer bead have their say (94 % over 100 trials, 79 % by the
+// covariance alone); on white noise they leave the sigma as it was (the median within
+// 10 %). The bound below is that of 95 % over TRIALS less two of the binomial's sigmas.
+TEST_F(Fit, RedNoiseIsInTheSigma) {
+    const mutual_event e = event_of(MUTUAL_OCCULTATION, MUTUAL_PARTIAL);
+    if (e.active == 0) return;
+    const mutual_model model = mutual_model_of(session, e, nullptr, nullptr, default_photometric_law(e.passive));
+    const truth t = {5.0, 30.0, 1.0, 0.05, 0.0};
+    const double minimum = photometric_minimum(model, e.start - 0.01, e.end + 0.01, t.shift_s / SECONDS_PER_DAY, t.across_km);
+    constexpr int TRIALS = 40, PARTS = 5;
+    struct trial {
+        bool red_fitted = false, covered = false, covered_before = false;
+        double white_sigma = NAN, white_sigma_before = NAN;
+    };
+    std::vector<trial> trials(TRIALS);
+    const fit_request honest = {.threads = 1, .red_noise = true, .law_spread = false};
+    const fit_request before = {.threads = 1, .red_noise = false, .law_spread = false};
+    auto run = [&](int part) {
+        for (int k = part; k < TRIALS; k += PARTS) {
+            trial& got = trials[static_cast<size_t>(k)];
+            const observation red = red_noise_curve(model, e, t, 150, 60.0, 0.01, 0.01, 1000u + static_cast<unsigned>(k));
+            const fit_outcome a = fit_light_curve(model, red, true, honest), b = fit_light_curve(model, red, true, before);
+            got.red_fitted = a.state.ok() && b.state.ok();
+            auto within = [&](const fit_result& r) {
+                return std::fabs(r.observed_minimum_jd_tt - minimum) * SECONDS_PER_DAY <= 3.0 * r.minimum_sigma_s;
+            };
+            got.covered = within(a.result), got.covered_before = within(b.result);
+            if (k % 2 == 0) {  // half the trials on white noise too
+                const observation white = red_noise_curve(model, e, t, 150, 60.0, 0.0, 0.01, 5000u + static_cast<unsigned>(k));
+                const fit_outcome c = fit_light_curve(model, white, true, honest), d = fit_light_curve(model, white, true, before);
+                if (c.state.ok() && d.state.ok()) got.white_sigma = c.result.minimum_sigma_s, got.white_sigma_before = d.result.minimum_sigma_s;
+            }
+        }
+    };
+    std::vector<std::thread> parts;
+    for (int part = 1; part < PARTS; ++part) parts.emplace_back(run, part);
+    run(0);
+    for (std::thread& part : parts) part.join();
+    int covered = 0, covered_before = 0;
+    std::vector<double> white, white_before;
+    for (const trial& got : trials) {
+        ASSERT_TRUE(got.red_fitted);
+        covered += got.covered ? 1 : 0, covered_before += got.covered_before ? 1 : 0;
+        if (std::isfinite(got.white_sigma)) white.push_back(got.white_sigma), white_before.push_back(got.white_sigma_before);
+    }
+    const double bound = TRIALS * (0.95 - 2.0 * std::sqrt(0.95 * 0.05 / TRIALS));
+    EXPECT_GE(covered, bound) << covered_before << " by the covariance alone";
+    EXPECT_LT(covered_before, 0.9 * TRIALS) << "the red noise is too weak to show";
+    ASSERT_EQ(white.size(), static_cast<size_t>(TRIALS / 2));
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return 0.5 * (v[(v.size() - 1) / 2] + v[v.size() / 2]);
+    };
+    EXPECT_LE(median(white), 1.1 * median(white_before)) << median(white) << " s against " << median(white_before) << " s";
 }
 
 // The model's values at the points are shared among threads: the fit is the same, to the

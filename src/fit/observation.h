@@ -22,6 +22,9 @@ struct observation {
     std::string clock;          // the clock the file's times were in: "UTC" or "TT"
     bool minutes = false;       // the archived form's minutes from 0h UTC of the first day
     std::vector<bool> set_aside;  // points the fit leaves out (in another event); empty: none
+    // What the reading did to the points to put them in order, one line each (points out of
+    // order sorted, repeated times merged); the fit's result carries them on.
+    std::vector<std::string> notes;
 };
 
 struct observation_read {
