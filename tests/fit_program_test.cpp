@@ -311,6 +311,38 @@ TEST(Fit, TheSamePointsTheSameFit) {
         << only.output;
 }
 
+// The archive's form with its lines out of order and a point repeated (the same time, the
+// same flux) fits as the file in order: the points are sorted and the repeats merged.
+TEST(Fit, PointsOutOfOrderOrRepeatedFitAsInOrder) {
+    const std::string dir = make_scratch("fit_order");
+    std::ifstream in(FIXTURES + "G20090517_1o2_DC__0.txt");
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty()) lines.push_back(line);
+    std::string in_order, shuffled, repeated;
+    for (size_t k = 0; k < lines.size(); ++k) {
+        in_order += lines[k] + "\n";
+        // Each pair of lines swapped; every tenth line written twice.
+        shuffled += lines[k % 2 == 0 && k + 1 < lines.size() ? k + 1 : k % 2 == 1 ? k - 1 : k] + "\n";
+        repeated += lines[k] + "\n" + (k % 10 == 0 ? lines[k] + "\n" : "");
+    }
+    write_file(dir + "/in_order.txt", in_order);
+    write_file(dir + "/shuffled.txt", shuffled);
+    write_file(dir + "/repeated.txt", repeated);
+    auto fitted_lines = [&](const char* file) {
+        const program_result r = run_program(dir, {"17", "5", "2009", "-d1", "-t", "-u", "-o", std::string("--fit=") + file});
+        const size_t at = r.output.find("  observed minimum");
+        return r.status == 0 && at != std::string::npos ? r.output.substr(at) : r.output;
+    };
+    const std::string reference = fitted_lines("in_order.txt");
+    if (reference.find("Precise mode is not available") != std::string::npos ||
+        reference.find("This build has no light-curve fit") != std::string::npos)
+        GTEST_SKIP() << reference;
+    ASSERT_EQ(reference.rfind("  observed minimum", 0), 0u) << reference;
+    EXPECT_EQ(fitted_lines("shuffled.txt"), reference);
+    EXPECT_EQ(fitted_lines("repeated.txt"), reference);
+}
+
 // Glitches (five times the light, here in the bottom of a total eclipse observed with a few
 // points after it) are set aside: the fit is that of the curve without them.
 TEST(Fit, GlitchesAreSetAside) {
@@ -392,9 +424,8 @@ TEST(Fit, BadObservations) {
          "The observation text.txt, line 2: the flux \"abc\" is not a finite number\n"},
         {"time.txt", "978.5 1.0\nsoon 1.0\n", "The observation time.txt, line 2: the time \"soon\" is not a number\n"},
         {"nan.txt", "978.5 1.0\n978.6 nan\n", "The observation nan.txt, line 2: the flux \"nan\" is not a finite number\n"},
-        {"order.txt", "978.5 1.0\n978.7 1.0\n978.6 1.0\n",
-         "The observation order.txt, line 3: its time is before line 2's (the times must increase)\n"},
-        {"twice.txt", "978.5 1.0\n978.6 1.0\n978.6 0.9\n", "The observation twice.txt, line 3: its time repeats line 2's\n"},
+        {"twice.txt", "978.5 1.0\n978.6 1.0\n978.6 0.9\n978.7 1\n978.8 1\n978.9 1\n979.0 1\n979.1 1\n979.2 1\n979.3 1\n",
+         "The observation twice.txt has 9 points at distinct times; a fit needs at least 10\n"},
         {"few.txt", "978.5 1.0\n978.6 0.9\n", "The observation few.txt has 2 points; a fit needs at least 10\n"},
         {"header.csv", "time,flux\n1,1\n",
          "The observation header.csv: its header \"time,flux\" needs a time column (utc, jd_utc or jd_tt) and a flux column\n"},

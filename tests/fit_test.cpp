@@ -14,6 +14,7 @@
 #include "constants.h"
 #include "fit.h"
 #include "mutual_screen.h"
+#include "observation.h"
 #include "precise.h"
 #include "real_series.h"
 #include "startup.h"  // ephemeris_folder
@@ -42,6 +43,48 @@ observation synthetic(const mutual_model& model, const mutual_event& e, bool pai
                          noise(random));
     }
     return o;
+}
+
+// The archive's form read with its points out of order and at repeated times: sorted, merged
+// to their mean flux (and the error of that mean), each said once.
+TEST(FitReading, PointsPutInOrder) {
+    const struct {
+        const char* what;
+        std::string text;
+        std::vector<double> minutes, flux, error;
+        std::vector<std::string> notes;
+    } cases[] = {
+        {"in order", "jd_tt,flux\n1,1\n2,0.9\n3,0.8\n4,0.7\n5,0.8\n6,0.9\n7,1\n8,1\n9,1\n10,1\n",
+         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {1, 0.9, 0.8, 0.7, 0.8, 0.9, 1, 1, 1, 1}, {}, {}},
+        {"two lines swapped", "jd_tt,flux\n1,1\n2,0.9\n4,0.7\n3,0.8\n5,0.8\n6,0.9\n7,1\n8,1\n9,1\n10,1\n",
+         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {1, 0.9, 0.8, 0.7, 0.8, 0.9, 1, 1, 1, 1}, {},
+         {"1 point before the one above it in the file (the first at line 5) put in time order"}},
+        {"a time repeated, with errors", "jd_tt,flux,error\n1,1,0.1\n2,0.9,0.1\n2,0.7,0.1\n3,0.8,0.1\n4,0.7,0.1\n5,0.8,0.1\n"
+                                         "6,0.9,0.1\n7,1,0.1\n8,1,0.1\n9,1,0.1\n10,1,0.1\n",
+         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {1, 0.8, 0.8, 0.7, 0.8, 0.9, 1, 1, 1, 1},
+         {0.1, 0.1 / std::sqrt(2.0), 0.1, 0.1, 0.1, 0.1, 0.1, 0.1, 0.1, 0.1},
+         {"1 point at the time of another (the first at line 4, that of line 3) merged with it: one point of their "
+          "mean flux"}},
+        {"out of order onto a repeated time", "jd_tt,flux\n1,1\n3,0.8\n2,0.9\n3,0.6\n4,0.7\n5,0.8\n6,0.9\n7,1\n8,1\n9,1\n10,1\n",
+         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {1, 0.9, 0.7, 0.7, 0.8, 0.9, 1, 1, 1, 1}, {},
+         {"1 point before the one above it in the file (the first at line 4) put in time order",
+          "1 point at the time of another (the first at line 5, that of line 3) merged with it: one point of their "
+          "mean flux"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const observation_read got = read_observation(c.text, "o.csv", 0.0, nullptr);
+        ASSERT_TRUE(got.state.ok()) << got.state.reason;
+        ASSERT_EQ(got.points.jd_tt.size(), c.minutes.size());
+        for (size_t k = 0; k < c.minutes.size(); ++k) {
+            EXPECT_EQ(got.points.jd_tt[k], c.minutes[k]);
+            EXPECT_NEAR(got.points.flux[k], c.flux[k], 1e-12);
+            if (!c.error.empty()) {
+                EXPECT_NEAR(got.points.error[k], c.error[k], 1e-12);
+            }
+        }
+        EXPECT_EQ(got.points.notes, c.notes);
+    }
 }
 
 class Fit : public testing::Test {

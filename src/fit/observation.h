@@ -6,6 +6,8 @@
 //                                 coordinator's model); lines starting with # are notes
 //   CSV with a header             a time column (utc in ISO 8601, jd_utc or jd_tt), flux,
 //                                 and an optional error (one sigma)
+// Points out of time order are sorted, and points at one time (within 0.1 ms) merged into one
+// of their mean flux; each is said in a line of the observation's notes.
 #pragma once
 
 #include <cstdint>
