@@ -125,6 +125,9 @@ TEST(Fit, TheCampaignsCurvesOf2009) {
             ASSERT_EQ(symmetric.status, 0) << symmetric.output;
             EXPECT_NEAR(read_fit(symmetric.output).minimum, theirs.minimum, 2.0) << symmetric.output;
         }
+        // The sigmas say how they were made: beta or the prayer bead, and the laws' spread.
+        EXPECT_NE(r.output.find("\n  sigmas: covariance x reduced chi2 x "), std::string::npos) << r.output;
+        EXPECT_NE(r.output.find(" (+ laws "), std::string::npos) << r.output;
         // The residuals at the file's own scatter about the coordinator's model.
         EXPECT_LT(f.rms, 1.1 * theirs.scatter) << r.output;
         EXPECT_GT(f.rms, 0.7 * theirs.scatter) << r.output;
@@ -188,7 +191,8 @@ TEST(Fit, CsvFormsFitAsTheText) {
                         "\"contact\": \"minimum\""),
               std::string::npos)
         << json;
-    for (const char* field : {"\"code\": \"1O2P\"", "\"observed_minimum_utc\": \"2009-05-17T16:22:0", "\"minimum_sigma_s\": ",
+    for (const char* field : {"\"sigma_method\": \"covariance x reduced chi2 x ", "\"beta\": ", "\"law_spread_s\": ",
+                              "\"code\": \"1O2P\"", "\"observed_minimum_utc\": \"2009-05-17T16:22:0", "\"minimum_sigma_s\": ",
                               "\"o_minus_c_s\": ", "\"along_track_km\": ", "\"across_track_km\": ", "\"o_minus_c_mas\": ",
                               "\"depth_observed\": ", "\"depth_predicted\": ", "\"rms\": ", "\"points\": ", "\"rejected\": "})
         EXPECT_NE(json.find(field), std::string::npos) << field;

@@ -94,15 +94,16 @@ protected:
         const status opened = precise_open(ephemeris_folder(), real_series_image().data(), &session);
         ASSERT_TRUE(opened.ok()) << opened.reason;
     }
-    // The first event of December 2026 of a kind and type, not hidden, deep enough.
-    mutual_event event_of(int16_t kind, int16_t type) {
+    // The first event of December 2026 of a kind and type, not hidden, deep enough (of
+    // the given satellites, when given).
+    mutual_event event_of(int16_t kind, int16_t type, int16_t active = -1, int16_t passive = -1) {
         std::vector<mutual_candidate> c(static_cast<size_t>(mutual_candidate_bound(31.2)));
         const count_result n = find_mutual_candidates(real_series_image().data(), 15, 2461375.45, 2461406.55, c.data(),
                                                       static_cast<int32_t>(c.size()));
         EXPECT_TRUE(n.state.ok());
         for (int32_t k = 0; k < n.count; ++k) {
             const mutual_candidate& got = c[static_cast<size_t>(k)];
-            if (got.kind != kind) continue;
+            if (got.kind != kind || (active >= 0 && (got.active != active || got.passive != passive))) continue;
             const mutual_refinement r = refine_mutual(session, got, nullptr);
             if (r.found && !r.event.hidden && r.event.type == type && r.event.drop > 0.1) return r.event;
         }
@@ -266,6 +267,52 @@ TEST_F(Fit, RedNoiseIsInTheSigma) {
         return 0.5 * (v[(v.size() - 1) / 2] + v[v.size() / 2]);
     };
     EXPECT_LE(median(white), 1.1 * median(white_before)) << median(white) << " s against " << median(white_before) << " s";
+}
+
+// Short curves of Ganymede's partial eclipse of Io from the model (27 points, noise 0.03, a
+// drop of 0.31): the whole
+// event, one that starts inside it (its bottom and egress, then the light outside) and one
+// that ends inside it. Each fits, the time within 3 sigma; a curve without a baseline on a
+// side has its background's slope held at 0 and says so.
+TEST_F(Fit, ShortCurvesAndCurvesWithABaselineOnOneSide) {
+    const mutual_event e = event_of(MUTUAL_ECLIPSE, MUTUAL_PARTIAL, 3, 1);
+    if (e.active == 0) return;
+    const mutual_model model = mutual_model_of(session, e, nullptr, nullptr, default_photometric_law(e.passive));
+    const truth t = {6.0, 0.0, 1.0, 0.0, 0.0};
+    const double length = e.penumbra_end - e.penumbra_start;
+    const struct {
+        const char* what;
+        double from, to;  // in lengths of the event from its first contact
+        const char* note;
+    } cases[] = {
+        {"the whole event", -0.33, 1.33, nullptr},
+        {"starts inside", 0.5, 1.6, "no baseline before the event"},
+        {"ends inside", -0.6, 0.5, "no baseline after the event"},
+    };
+    std::mt19937 random(27);
+    std::normal_distribution<double> noise(0.0, 0.03);
+    const double minimum = photometric_minimum(model, e.penumbra_start - 0.01, e.penumbra_end + 0.01, t.shift_s / SECONDS_PER_DAY);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        observation o;
+        o.clock = "TT";
+        for (int k = 0; k < 27; ++k) {
+            const double jd = e.penumbra_start + length * (c.from + (c.to - c.from) * k / 26.0);
+            o.jd_tt.push_back(jd);
+            o.flux.push_back(model.flux(jd, false, t.shift_s / SECONDS_PER_DAY) + noise(random));
+        }
+        const fit_outcome got = fit_light_curve(model, o, false, 1);
+        ASSERT_TRUE(got.state.ok()) << got.state.reason;
+        const fit_result& r = got.result;
+        EXPECT_NEAR((r.observed_minimum_jd_tt - minimum) * SECONDS_PER_DAY, 0.0, 3.0 * r.minimum_sigma_s + 1.0);
+        EXPECT_EQ(r.slope_fixed, c.note != nullptr);
+        const bool said = std::any_of(r.notes.begin(), r.notes.end(),
+                                      [&](const std::string& n) { return c.note && n.rfind(c.note, 0) == 0; });
+        EXPECT_EQ(said, c.note != nullptr);
+        if (r.slope_fixed) {
+            EXPECT_EQ(r.slope_per_hour, 0.0);
+        }
+    }
 }
 
 // The model's values at the points are shared among threads: the fit is the same, to the
