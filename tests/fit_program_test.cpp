@@ -125,6 +125,9 @@ TEST(Fit, TheCampaignsCurvesOf2009) {
             ASSERT_EQ(symmetric.status, 0) << symmetric.output;
             EXPECT_NEAR(read_fit(symmetric.output).minimum, theirs.minimum, 2.0) << symmetric.output;
         }
+        // The sigmas say how they were made: beta or the prayer bead, and the laws' spread.
+        EXPECT_NE(r.output.find("\n  sigmas: covariance x reduced chi2 x "), std::string::npos) << r.output;
+        EXPECT_NE(r.output.find(" (+ laws "), std::string::npos) << r.output;
         // The residuals at the file's own scatter about the coordinator's model.
         EXPECT_LT(f.rms, 1.1 * theirs.scatter) << r.output;
         EXPECT_GT(f.rms, 0.7 * theirs.scatter) << r.output;
@@ -188,7 +191,8 @@ TEST(Fit, CsvFormsFitAsTheText) {
                         "\"contact\": \"minimum\""),
               std::string::npos)
         << json;
-    for (const char* field : {"\"code\": \"1O2P\"", "\"observed_minimum_utc\": \"2009-05-17T16:22:0", "\"minimum_sigma_s\": ",
+    for (const char* field : {"\"sigma_method\": \"covariance x reduced chi2 x ", "\"beta\": ", "\"law_spread_s\": ",
+                              "\"code\": \"1O2P\"", "\"observed_minimum_utc\": \"2009-05-17T16:22:0", "\"minimum_sigma_s\": ",
                               "\"o_minus_c_s\": ", "\"along_track_km\": ", "\"across_track_km\": ", "\"o_minus_c_mas\": ",
                               "\"depth_observed\": ", "\"depth_predicted\": ", "\"rms\": ", "\"points\": ", "\"rejected\": "})
         EXPECT_NE(json.find(field), std::string::npos) << field;
@@ -293,9 +297,10 @@ TEST(Fit, TheSamePointsTheSameFit) {
                             "  10 points more than 30 minutes from the event left out\n"),
               std::string::npos)
         << r.output;
-    EXPECT_NE(read_file(dir + "/more.json").find("\"set_aside\": 31, \"set_aside_events\": \"4E1P\"}"),
+    EXPECT_NE(read_file(dir + "/more.json").find("\"set_aside\": 31, \"set_aside_events\": \"4E1P\", \"sigma_method\": "),
               std::string::npos);
-    // Points only inside the event: said, for its time rests on the background's slope.
+    // Points only inside the event: said, and the background's slope held at 0, for the
+    // time would rest on it.
     std::string inside;
     {
         std::istringstream lines(moved);
@@ -304,10 +309,42 @@ TEST(Fit, TheSamePointsTheSameFit) {
     }
     write_file(dir + "/inside.txt", inside);
     const program_result only = run_program(dir, {"17", "5", "2009", "-d1", "-t", "-u", "-o", "--fit=inside.txt"});
-    EXPECT_NE(only.output.find("\n  no points before or after the event: the background's slope rests on the event "
-                               "itself, and the time with it\n"),
+    EXPECT_NE(only.output.find("\n  no baseline before or after the event (fewer than 3 points outside it): the "
+                               "background's slope held at 0\n"),
               std::string::npos)
         << only.output;
+}
+
+// The archive's form with its lines out of order and a point repeated (the same time, the
+// same flux) fits as the file in order: the points are sorted and the repeats merged.
+TEST(Fit, PointsOutOfOrderOrRepeatedFitAsInOrder) {
+    const std::string dir = make_scratch("fit_order");
+    std::ifstream in(FIXTURES + "G20090517_1o2_DC__0.txt");
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty()) lines.push_back(line);
+    std::string in_order, shuffled, repeated;
+    for (size_t k = 0; k < lines.size(); ++k) {
+        in_order += lines[k] + "\n";
+        // Each pair of lines swapped; every tenth line written twice.
+        shuffled += lines[k % 2 == 0 && k + 1 < lines.size() ? k + 1 : k % 2 == 1 ? k - 1 : k] + "\n";
+        repeated += lines[k] + "\n" + (k % 10 == 0 ? lines[k] + "\n" : "");
+    }
+    write_file(dir + "/in_order.txt", in_order);
+    write_file(dir + "/shuffled.txt", shuffled);
+    write_file(dir + "/repeated.txt", repeated);
+    auto fitted_lines = [&](const char* file) {
+        const program_result r = run_program(dir, {"17", "5", "2009", "-d1", "-t", "-u", "-o", std::string("--fit=") + file});
+        const size_t at = r.output.find("  observed minimum");
+        return r.status == 0 && at != std::string::npos ? r.output.substr(at) : r.output;
+    };
+    const std::string reference = fitted_lines("in_order.txt");
+    if (reference.find("Precise mode is not available") != std::string::npos ||
+        reference.find("This build has no light-curve fit") != std::string::npos)
+        GTEST_SKIP() << reference;
+    ASSERT_EQ(reference.rfind("  observed minimum", 0), 0u) << reference;
+    EXPECT_EQ(fitted_lines("shuffled.txt"), reference);
+    EXPECT_EQ(fitted_lines("repeated.txt"), reference);
 }
 
 // Glitches (five times the light, here in the bottom of a total eclipse observed with a few
@@ -391,9 +428,8 @@ TEST(Fit, BadObservations) {
          "The observation text.txt, line 2: the flux \"abc\" is not a finite number\n"},
         {"time.txt", "978.5 1.0\nsoon 1.0\n", "The observation time.txt, line 2: the time \"soon\" is not a number\n"},
         {"nan.txt", "978.5 1.0\n978.6 nan\n", "The observation nan.txt, line 2: the flux \"nan\" is not a finite number\n"},
-        {"order.txt", "978.5 1.0\n978.7 1.0\n978.6 1.0\n",
-         "The observation order.txt, line 3: its time is before line 2's (the times must increase)\n"},
-        {"twice.txt", "978.5 1.0\n978.6 1.0\n978.6 0.9\n", "The observation twice.txt, line 3: its time repeats line 2's\n"},
+        {"twice.txt", "978.5 1.0\n978.6 1.0\n978.6 0.9\n978.7 1\n978.8 1\n978.9 1\n979.0 1\n979.1 1\n979.2 1\n979.3 1\n",
+         "The observation twice.txt has 9 points at distinct times; a fit needs at least 10\n"},
         {"few.txt", "978.5 1.0\n978.6 0.9\n", "The observation few.txt has 2 points; a fit needs at least 10\n"},
         {"header.csv", "time,flux\n1,1\n",
          "The observation header.csv: its header \"time,flux\" needs a time column (utc, jd_utc or jd_tt) and a flux column\n"},

@@ -4,14 +4,17 @@
 // many draws the scatter of the fitted time matches its sigma.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "constants.h"
 #include "fit.h"
 #include "mutual_screen.h"
+#include "observation.h"
 #include "precise.h"
 #include "real_series.h"
 #include "startup.h"  // ephemeris_folder
@@ -42,6 +45,48 @@ observation synthetic(const mutual_model& model, const mutual_event& e, bool pai
     return o;
 }
 
+// The archive's form read with its points out of order and at repeated times: sorted, merged
+// to their mean flux (and the error of that mean), each said once.
+TEST(FitReading, PointsPutInOrder) {
+    const struct {
+        const char* what;
+        std::string text;
+        std::vector<double> minutes, flux, error;
+        std::vector<std::string> notes;
+    } cases[] = {
+        {"in order", "jd_tt,flux\n1,1\n2,0.9\n3,0.8\n4,0.7\n5,0.8\n6,0.9\n7,1\n8,1\n9,1\n10,1\n",
+         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {1, 0.9, 0.8, 0.7, 0.8, 0.9, 1, 1, 1, 1}, {}, {}},
+        {"two lines swapped", "jd_tt,flux\n1,1\n2,0.9\n4,0.7\n3,0.8\n5,0.8\n6,0.9\n7,1\n8,1\n9,1\n10,1\n",
+         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {1, 0.9, 0.8, 0.7, 0.8, 0.9, 1, 1, 1, 1}, {},
+         {"1 point before the one above it in the file (the first at line 5) put in time order"}},
+        {"a time repeated, with errors", "jd_tt,flux,error\n1,1,0.1\n2,0.9,0.1\n2,0.7,0.1\n3,0.8,0.1\n4,0.7,0.1\n5,0.8,0.1\n"
+                                         "6,0.9,0.1\n7,1,0.1\n8,1,0.1\n9,1,0.1\n10,1,0.1\n",
+         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {1, 0.8, 0.8, 0.7, 0.8, 0.9, 1, 1, 1, 1},
+         {0.1, 0.1 / std::sqrt(2.0), 0.1, 0.1, 0.1, 0.1, 0.1, 0.1, 0.1, 0.1},
+         {"1 point at the time of another (the first at line 4, that of line 3) merged with it: one point of their "
+          "mean flux"}},
+        {"out of order onto a repeated time", "jd_tt,flux\n1,1\n3,0.8\n2,0.9\n3,0.6\n4,0.7\n5,0.8\n6,0.9\n7,1\n8,1\n9,1\n10,1\n",
+         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {1, 0.9, 0.7, 0.7, 0.8, 0.9, 1, 1, 1, 1}, {},
+         {"1 point before the one above it in the file (the first at line 4) put in time order",
+          "1 point at the time of another (the first at line 5, that of line 3) merged with it: one point of their "
+          "mean flux"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const observation_read got = read_observation(c.text, "o.csv", 0.0, nullptr);
+        ASSERT_TRUE(got.state.ok()) << got.state.reason;
+        ASSERT_EQ(got.points.jd_tt.size(), c.minutes.size());
+        for (size_t k = 0; k < c.minutes.size(); ++k) {
+            EXPECT_EQ(got.points.jd_tt[k], c.minutes[k]);
+            EXPECT_NEAR(got.points.flux[k], c.flux[k], 1e-12);
+            if (!c.error.empty()) {
+                EXPECT_NEAR(got.points.error[k], c.error[k], 1e-12);
+            }
+        }
+        EXPECT_EQ(got.points.notes, c.notes);
+    }
+}
+
 class Fit : public testing::Test {
 protected:
     void SetUp() override {
@@ -49,15 +94,16 @@ protected:
         const status opened = precise_open(ephemeris_folder(), real_series_image().data(), &session);
         ASSERT_TRUE(opened.ok()) << opened.reason;
     }
-    // The first event of December 2026 of a kind and type, not hidden, deep enough.
-    mutual_event event_of(int16_t kind, int16_t type) {
+    // The first event of December 2026 of a kind and type, not hidden, deep enough (of
+    // the given satellites, when given).
+    mutual_event event_of(int16_t kind, int16_t type, int16_t active = -1, int16_t passive = -1) {
         std::vector<mutual_candidate> c(static_cast<size_t>(mutual_candidate_bound(31.2)));
         const count_result n = find_mutual_candidates(real_series_image().data(), 15, 2461375.45, 2461406.55, c.data(),
                                                       static_cast<int32_t>(c.size()));
         EXPECT_TRUE(n.state.ok());
         for (int32_t k = 0; k < n.count; ++k) {
             const mutual_candidate& got = c[static_cast<size_t>(k)];
-            if (got.kind != kind) continue;
+            if (got.kind != kind || (active >= 0 && (got.active != active || got.passive != passive))) continue;
             const mutual_refinement r = refine_mutual(session, got, nullptr);
             if (r.found && !r.event.hidden && r.event.type == type && r.event.drop > 0.1) return r.event;
         }
@@ -92,13 +138,20 @@ TEST_F(Fit, RecoversTheParametersOfSyntheticCurves) {
         ASSERT_TRUE(got.state.ok()) << got.state.reason;
         const fit_result& r = got.result;
         EXPECT_NEAR(r.shift_s, c.t.shift_s, 3.0 * r.shift_sigma_s);
-        // The other side of the track may fit as well; then either is the truth.
-        const bool across = std::fabs(r.across_km - c.t.across_km) <= 3.0 * r.across_sigma_km + 1.0;
-        const bool mirrored = r.mirror && std::fabs(r.mirror_across_km - c.t.across_km) <= 3.0 * r.across_sigma_km + 1.0;
-        EXPECT_TRUE(across || mirrored) << r.across_km << " +/- " << r.across_sigma_km << " (mirror " << r.mirror_across_km
-                                        << ") for " << c.t.across_km;
-        EXPECT_NEAR(r.scale, c.t.scale, 3.0 * r.scale_sigma + 1e-4);
-        EXPECT_NEAR(r.added, c.t.added, 3.0 * r.added_sigma + 1e-4);
+        // The other side of the track may fit as well; then either is the truth. When the
+        // offset and the added light trade off, the offset is held at the prediction and the
+        // added light takes up its share: neither is then the truth.
+        if (r.across_fixed) {
+            EXPECT_EQ(r.across_km, 0.0);
+            EXPECT_EQ(r.notes.size(), 1u);
+        } else {
+            const bool across = std::fabs(r.across_km - c.t.across_km) <= 3.0 * r.across_sigma_km + 1.0;
+            const bool mirrored = r.mirror && std::fabs(r.mirror_across_km - c.t.across_km) <= 3.0 * r.across_sigma_km + 1.0;
+            EXPECT_TRUE(across || mirrored) << r.across_km << " +/- " << r.across_sigma_km << " (mirror "
+                                            << r.mirror_across_km << ") for " << c.t.across_km;
+            EXPECT_NEAR(r.added, c.t.added, 3.0 * r.added_sigma + 1e-4);
+        }
+        EXPECT_NEAR(r.scale, c.t.scale, 3.0 * r.scale_sigma + 2e-3 * (r.across_fixed ? 1.0 : 0.0) + 1e-4);
         EXPECT_NEAR(r.slope_per_hour, c.t.slope_per_hour, 3.0 * r.slope_sigma_per_hour + 1e-5);
         EXPECT_NEAR(r.rms, sigma, 0.15 * sigma);
         EXPECT_EQ(r.points + r.rejected, 600);
@@ -134,6 +187,134 @@ TEST_F(Fit, TheTimesSigmaIsTheirScatter) {
     sigma /= DRAWS;
     EXPECT_NEAR(mean, t.shift_s, 3.0 * scatter / std::sqrt(DRAWS));
     EXPECT_NEAR(scatter / sigma, 1.0, 0.3) << "scatter " << scatter << " s, sigma " << sigma << " s";
+}
+
+// A synthetic observation as synthetic() makes, its noise white (white) plus red: an AR(1)
+// process of correlation time tau_s and rms red, from the trial's own seed.
+observation red_noise_curve(const mutual_model& model, const mutual_event& e, const truth& t, int points, double tau_s,
+                            double red, double white, unsigned seed) {
+    std::mt19937 random(seed);
+    std::normal_distribution<double> gauss(0.0, 1.0);
+    const double first = e.start, last = e.end;
+    const double from = first - 0.33 * (last - first), to = last + 0.33 * (last - first);
+    const double phi = std::exp(-(to - from) * SECONDS_PER_DAY / (points - 1) / tau_s);
+    observation o;
+    o.clock = "TT";
+    double ar = red * gauss(random);
+    for (int k = 0; k < points; ++k) {
+        const double jd = from + (to - from) * k / (points - 1);
+        ar = phi * ar + std::sqrt(1.0 - phi * phi) * red * gauss(random);
+        const double m = model.flux(jd, true, t.shift_s / SECONDS_PER_DAY, t.across_km);
+        o.jd_tt.push_back(jd);
+        o.flux.push_back(t.scale * ((1.0 - t.added) * m + t.added) + ar + white * gauss(random));
+    }
+    return o;
+}
+
+// With red noise (AR(1), 60 s, rms 0.01, on white noise of 0.01, 150 points over an event
+// of 18 minutes), the minimum lies within 3 sigma of the true one in most trials once beta
+// and the prayer bead have their say, and in clearly fewer by the covariance alone
+// (measured over 200 trials: 92.5 % against 75.5 %; with a weaker red noise, 30 s and
+// 0.008, 97 % over 100); on white noise they leave the sigma as it was (the median within
+// 10 %; measured 2.81 s against 2.74 s). The bound below is 95 % over TRIALS less two of
+// the binomial's sigmas.
+TEST_F(Fit, RedNoiseIsInTheSigma) {
+    const mutual_event e = event_of(MUTUAL_OCCULTATION, MUTUAL_PARTIAL);
+    if (e.active == 0) return;
+    const mutual_model model = mutual_model_of(session, e, nullptr, nullptr, default_photometric_law(e.passive));
+    const truth t = {5.0, 30.0, 1.0, 0.05, 0.0};
+    const double minimum = photometric_minimum(model, e.start - 0.01, e.end + 0.01, t.shift_s / SECONDS_PER_DAY, t.across_km);
+    constexpr int TRIALS = 40, PARTS = 5;
+    struct trial {
+        bool red_fitted = false, covered = false, covered_before = false;
+        double white_sigma = NAN, white_sigma_before = NAN;
+    };
+    std::vector<trial> trials(TRIALS);
+    const fit_request honest = {.threads = 1, .red_noise = true, .law_spread = false};
+    const fit_request before = {.threads = 1, .red_noise = false, .law_spread = false};
+    auto run = [&](int part) {
+        for (int k = part; k < TRIALS; k += PARTS) {
+            trial& got = trials[static_cast<size_t>(k)];
+            const observation red = red_noise_curve(model, e, t, 150, 60.0, 0.01, 0.01, 1000u + static_cast<unsigned>(k));
+            const fit_outcome a = fit_light_curve(model, red, true, honest), b = fit_light_curve(model, red, true, before);
+            got.red_fitted = a.state.ok() && b.state.ok();
+            auto within = [&](const fit_result& r) {
+                return std::fabs(r.observed_minimum_jd_tt - minimum) * SECONDS_PER_DAY <= 3.0 * r.minimum_sigma_s;
+            };
+            got.covered = within(a.result), got.covered_before = within(b.result);
+            if (k % 2 == 0) {  // half the trials on white noise too
+                const observation white = red_noise_curve(model, e, t, 150, 60.0, 0.0, 0.01, 5000u + static_cast<unsigned>(k));
+                const fit_outcome c = fit_light_curve(model, white, true, honest), d = fit_light_curve(model, white, true, before);
+                if (c.state.ok() && d.state.ok()) got.white_sigma = c.result.minimum_sigma_s, got.white_sigma_before = d.result.minimum_sigma_s;
+            }
+        }
+    };
+    std::vector<std::thread> parts;
+    for (int part = 1; part < PARTS; ++part) parts.emplace_back(run, part);
+    run(0);
+    for (std::thread& part : parts) part.join();
+    int covered = 0, covered_before = 0;
+    std::vector<double> white, white_before;
+    for (const trial& got : trials) {
+        ASSERT_TRUE(got.red_fitted);
+        covered += got.covered ? 1 : 0, covered_before += got.covered_before ? 1 : 0;
+        if (std::isfinite(got.white_sigma)) white.push_back(got.white_sigma), white_before.push_back(got.white_sigma_before);
+    }
+    const double bound = TRIALS * (0.95 - 2.0 * std::sqrt(0.95 * 0.05 / TRIALS));
+    EXPECT_GE(covered, bound) << covered_before << " by the covariance alone";
+    EXPECT_LT(covered_before, 0.9 * TRIALS) << "the red noise is too weak to show";
+    ASSERT_EQ(white.size(), static_cast<size_t>(TRIALS / 2));
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return 0.5 * (v[(v.size() - 1) / 2] + v[v.size() / 2]);
+    };
+    EXPECT_LE(median(white), 1.1 * median(white_before)) << median(white) << " s against " << median(white_before) << " s";
+}
+
+// Short curves of Ganymede's partial eclipse of Io from the model (27 points, noise 0.03, a
+// drop of 0.31): the whole
+// event, one that starts inside it (its bottom and egress, then the light outside) and one
+// that ends inside it. Each fits, the time within 3 sigma; a curve without a baseline on a
+// side has its background's slope held at 0 and says so.
+TEST_F(Fit, ShortCurvesAndCurvesWithABaselineOnOneSide) {
+    const mutual_event e = event_of(MUTUAL_ECLIPSE, MUTUAL_PARTIAL, 3, 1);
+    if (e.active == 0) return;
+    const mutual_model model = mutual_model_of(session, e, nullptr, nullptr, default_photometric_law(e.passive));
+    const truth t = {6.0, 0.0, 1.0, 0.0, 0.0};
+    const double length = e.penumbra_end - e.penumbra_start;
+    const struct {
+        const char* what;
+        double from, to;  // in lengths of the event from its first contact
+        const char* note;
+    } cases[] = {
+        {"the whole event", -0.33, 1.33, nullptr},
+        {"starts inside", 0.5, 1.6, "no baseline before the event"},
+        {"ends inside", -0.6, 0.5, "no baseline after the event"},
+    };
+    std::mt19937 random(27);
+    std::normal_distribution<double> noise(0.0, 0.03);
+    const double minimum = photometric_minimum(model, e.penumbra_start - 0.01, e.penumbra_end + 0.01, t.shift_s / SECONDS_PER_DAY);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        observation o;
+        o.clock = "TT";
+        for (int k = 0; k < 27; ++k) {
+            const double jd = e.penumbra_start + length * (c.from + (c.to - c.from) * k / 26.0);
+            o.jd_tt.push_back(jd);
+            o.flux.push_back(model.flux(jd, false, t.shift_s / SECONDS_PER_DAY) + noise(random));
+        }
+        const fit_outcome got = fit_light_curve(model, o, false, 1);
+        ASSERT_TRUE(got.state.ok()) << got.state.reason;
+        const fit_result& r = got.result;
+        EXPECT_NEAR((r.observed_minimum_jd_tt - minimum) * SECONDS_PER_DAY, 0.0, 3.0 * r.minimum_sigma_s + 1.0);
+        EXPECT_EQ(r.slope_fixed, c.note != nullptr);
+        const bool said = std::any_of(r.notes.begin(), r.notes.end(),
+                                      [&](const std::string& n) { return c.note && n.rfind(c.note, 0) == 0; });
+        EXPECT_EQ(said, c.note != nullptr);
+        if (r.slope_fixed) {
+            EXPECT_EQ(r.slope_per_hour, 0.0);
+        }
+    }
 }
 
 // The model's values at the points are shared among threads: the fit is the same, to the

@@ -2,6 +2,7 @@
 // the run found, for the writers.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -37,6 +38,22 @@ struct fit_result {
     double reduced_chi_square = 0.0;
     int32_t points = 0, rejected = 0;
     int32_t iterations = 0;
+    // How the sigmas were made: the covariance scaled by the reduced chi-square, times the
+    // larger of beta, the residuals' correlated noise (1 for white noise), and bead, the
+    // prayer bead's scatter of the minimum over the covariance's sigma (0 when not made),
+    // and for the minimum the spread between the laws of reflectance in quadrature
+    // (law_spread_s, NAN when not measured); in words as "covariance x reduced chi2 x beta
+    // 1.80 (prayer bead 1.20) (+ laws 3.1 s)".
+    std::string sigma_method;
+    double beta = 1.0, bead = 0.0;
+    double law_spread_s = NAN;
+    // Parameters the data could not give, held: the background's slope at 0 (no baseline
+    // on a side), the across-track offset at the prediction (it and the added light traded
+    // off).
+    bool slope_fixed = false, across_fixed = false;
+    // What was done to the curve to fit it, one line each (the points sorted or merged, a
+    // parameter held), for the listing.
+    std::vector<std::string> notes;
     // The points as fitted, for the picture: residuals (observed - fitted), and whether used.
     std::vector<double> residual;
     std::vector<bool> used;

@@ -6,9 +6,12 @@
 // the track, across the offset across it (km), scale the flux outside the event, added the
 // part of that light from elsewhere (the companion, Jupiter's glare), slope a linear
 // background. Weights from the errors when given, else equal; the uncertainties from the
-// covariance scaled by the reduced chi-square. Points further than FIT_REJECT_SIGMA from the
-// first fit are set aside and the fit is made again. The build without GSL says that the fit
-// is not available.
+// covariance scaled by the reduced chi-square, then by the residuals' correlated noise and
+// the laws' spread (fit_request). Points further than FIT_REJECT_SIGMA from the first fit
+// are set aside and the fit is made again. A curve without a baseline on one side is fitted
+// with the slope held at 0; when the across-track offset and the added light trade off (the
+// data cannot tell them apart), the offset is held at the prediction. The build without GSL
+// says that the fit is not available.
 #pragma once
 
 #include <cstdint>
@@ -28,9 +31,26 @@ struct fit_outcome {
 // Whether this build can fit (it found GSL).
 bool fit_built();
 
-// The fit of the observation to the model; pair: the flux is of both satellites. threads:
-// how many share the model's values at the points (0: as many as the machine has); the
-// result is the same on any number.
+// What the caller asks of the fit besides the points.
+//   threads     how many share the model's values at the points (0: as many as the machine
+//               has); the result is the same on any number
+//   red_noise   the sigmas multiplied by beta, the residuals' correlated noise: the rms of
+//               the residuals binned over several widths (from 2 points up to half the
+//               event's duration) against the rms white noise would give, less the
+//               spread white noise alone gives that ratio (Pont, Zucker & Queloz, MNRAS 373,
+//               231, 2006; Winn et al., ApJ 683, 1076, 2008); at least 1
+//   law_spread  the minimum's sigma with, in quadrature, half the range of the minima
+//               fitted by the laws lommel-seeliger, lambert and uniform (and the model's
+//               own): how much the time rests on the law chosen
+struct fit_request {
+    unsigned threads = 0;
+    bool red_noise = true;
+    bool law_spread = true;
+};
+
+// The fit of the observation to the model; pair: the flux is of both satellites.
+fit_outcome fit_light_curve(const mutual_model& model, const observation& points, bool pair, const fit_request& request);
+// The same with the request's defaults (beta and the laws' spread) on threads.
 fit_outcome fit_light_curve(const mutual_model& model, const observation& points, bool pair, unsigned threads = 0);
 
 // The fitted curve at jd (TT), as the result gives it (without the slope when bare).

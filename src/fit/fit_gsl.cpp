@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
 #include <system_error>
 #include <thread>
 
@@ -32,7 +34,23 @@ struct problem {
     std::vector<size_t> use;  // the points fitted
     std::vector<double> weight;
     unsigned threads;  // how many share the points' model values
+    // Parameters held at a value rather than fitted (the slope, the across-track offset).
+    bool fixed[PARAMETERS] = {};
+    double held[PARAMETERS] = {};
 };
+
+// How many parameters are fitted, and the points' degrees of freedom.
+size_t free_count(const problem& p) {
+    size_t n = 0;
+    for (const bool f : p.fixed) n += f ? 0 : 1;
+    return n;
+}
+double freedom(const problem& p) { return static_cast<double>(p.use.size() - free_count(p)); }
+
+// The whole parameter vector from the fitted ones and the held.
+void expand(const problem& p, const gsl_vector* x, double at[PARAMETERS]) {
+    for (size_t k = 0, j = 0; k < PARAMETERS; ++k) at[k] = p.fixed[k] ? p.held[k] : gsl_vector_get(x, j++);
+}
 
 // Calls each(k) for every k below count, the k in contiguous parts on the problem's
 // threads (on this one alone when there are few points, or no thread can be started). Each
@@ -84,7 +102,7 @@ void keep_within(const std::vector<size_t>& among, const std::vector<double>& we
 int residuals(const gsl_vector* x, void* data, gsl_vector* f) {
     const problem& p = *static_cast<const problem*>(data);
     double at[PARAMETERS];
-    for (int k = 0; k < PARAMETERS; ++k) at[k] = gsl_vector_get(x, static_cast<size_t>(k));
+    expand(p, x, at);
     for_points(p, p.use.size(), [&](size_t k) {
         const size_t i = p.use[k];
         gsl_vector_set(f, k, (p.points->flux[i] - curve_at(p, i, at)) * p.weight[k]);
@@ -94,20 +112,21 @@ int residuals(const gsl_vector* x, void* data, gsl_vector* f) {
 
 int jacobian(const gsl_vector* x, void* data, gsl_matrix* J) {
     const problem& p = *static_cast<const problem*>(data);
-    const double dt = gsl_vector_get(x, 0), across = gsl_vector_get(x, 1), a = gsl_vector_get(x, 2);
+    double at[PARAMETERS];
+    expand(p, x, at);
+    const double dt = at[0], across = at[1], a = at[2];
     for_points(p, p.use.size(), [&](size_t k) {
         const size_t i = p.use[k];
         const double w = p.weight[k];
         const double m = light(p, i, dt, across);
         const double dm_dt =
             (light(p, i, dt + SHIFT_STEP_S, across) - light(p, i, dt - SHIFT_STEP_S, across)) / (2.0 * SHIFT_STEP_S);
-        const double dm_dy = (light(p, i, dt, across + ACROSS_STEP_KM) - light(p, i, dt, across - ACROSS_STEP_KM)) /
-                             (2.0 * ACROSS_STEP_KM);
-        gsl_matrix_set(J, k, 0, -w * a * dm_dt);
-        gsl_matrix_set(J, k, 1, -w * a * dm_dy);
-        gsl_matrix_set(J, k, 2, -w * m);
-        gsl_matrix_set(J, k, 3, -w);
-        gsl_matrix_set(J, k, 4, -w * hours(p, i));
+        const double dm_dy = p.fixed[1] ? 0.0
+                                        : (light(p, i, dt, across + ACROSS_STEP_KM) - light(p, i, dt, across - ACROSS_STEP_KM)) /
+                                              (2.0 * ACROSS_STEP_KM);
+        const double column[PARAMETERS] = {-w * a * dm_dt, -w * a * dm_dy, -w * m, -w, -w * hours(p, i)};
+        for (size_t c = 0, j = 0; c < PARAMETERS; ++c)
+            if (!p.fixed[c]) gsl_matrix_set(J, k, j++, column[c]);
     });
     return GSL_SUCCESS;
 }
@@ -127,6 +146,11 @@ double linear_best(const problem& p, double dt, double across, double abc[3]) {
             r[a] += w2 * v[a] * p.points->flux[i];
             for (int b = 0; b < 3; ++b) n[a][b] += w2 * v[a] * v[b];
         }
+    }
+    // A slope held at 0: its row and column of the identity, so that it comes out 0.
+    if (p.fixed[4]) {
+        for (int a = 0; a < 3; ++a) n[a][2] = n[2][a] = 0.0;
+        n[2][2] = 1.0, r[2] = 0.0;
     }
     // Cramer's rule on the 3 x 3 normal equations.
     auto det = [](double m[3][3]) {
@@ -154,25 +178,32 @@ struct solved {
     bool ok = false;
     double x[PARAMETERS] = {};
     double sigma[PARAMETERS] = {};
+    double covariance[PARAMETERS][PARAMETERS] = {};  // scaled by the reduced chi-square; 0 for those held
     double chi_square = HUGE_VAL;
     int iterations = 0;
+    // How the fitted time (s) answers a change of the flux at each point fitted, to first
+    // order: the first row of (J^T J)^-1 J^T, with the weights.
+    std::vector<double> time_response;
 };
 
 solved solve(problem& p, const double start[PARAMETERS]) {
     solved s;
-    const size_t n = p.use.size();
-    if (n <= PARAMETERS) return s;
+    const size_t n = p.use.size(), free = free_count(p);
+    if (n <= free) return s;
     gsl_multifit_nlinear_fdf fdf;
     fdf.f = residuals;
     fdf.df = jacobian;
     fdf.fvv = nullptr;
     fdf.n = n;
-    fdf.p = PARAMETERS;
+    fdf.p = free;
     fdf.params = &p;
     gsl_multifit_nlinear_parameters params = gsl_multifit_nlinear_default_parameters();
-    gsl_multifit_nlinear_workspace* w = gsl_multifit_nlinear_alloc(gsl_multifit_nlinear_trust, &params, n, PARAMETERS);
+    gsl_multifit_nlinear_workspace* w = gsl_multifit_nlinear_alloc(gsl_multifit_nlinear_trust, &params, n, free);
     if (!w) return s;
-    gsl_vector_const_view x0 = gsl_vector_const_view_array(start, PARAMETERS);
+    double first[PARAMETERS];
+    for (size_t k = 0, j = 0; k < PARAMETERS; ++k)
+        if (!p.fixed[k]) first[j++] = start[k];
+    gsl_vector_const_view x0 = gsl_vector_const_view_array(first, free);
     gsl_multifit_nlinear_init(&x0.vector, &fdf, w);
     int info = 0;
     const int status = gsl_multifit_nlinear_driver(MAX_ITERATIONS, 1e-8, 1e-8, 1e-10, nullptr, nullptr, &info, w);
@@ -180,18 +211,31 @@ solved solve(problem& p, const double start[PARAMETERS]) {
     const gsl_vector* f = gsl_multifit_nlinear_residual(w);
     double chi = 0.0;
     gsl_blas_ddot(f, f, &chi);
-    gsl_matrix* covariance = gsl_matrix_alloc(PARAMETERS, PARAMETERS);
+    gsl_matrix* covariance = gsl_matrix_alloc(free, free);
     const gsl_matrix* J = gsl_multifit_nlinear_jac(w);
     const bool covered = covariance && gsl_multifit_nlinear_covar(J, 0.0, covariance) == GSL_SUCCESS;
     s.iterations = static_cast<int>(gsl_multifit_nlinear_niter(w));
     s.chi_square = chi;
-    const double reduced = chi / static_cast<double>(n - PARAMETERS);
+    const double reduced = chi / static_cast<double>(n - free);
     bool finite = std::isfinite(chi);
-    for (int k = 0; k < PARAMETERS; ++k) {
-        s.x[k] = gsl_vector_get(x, static_cast<size_t>(k));
-        const double v = covered ? gsl_matrix_get(covariance, static_cast<size_t>(k), static_cast<size_t>(k)) : NAN;
-        s.sigma[k] = std::sqrt(std::fmax(v, 0.0) * reduced);
+    expand(p, x, s.x);
+    size_t row[PARAMETERS];  // each parameter's row in the covariance of those fitted
+    for (size_t k = 0, j = 0; k < PARAMETERS; ++k) row[k] = p.fixed[k] ? free : j++;
+    for (size_t k = 0; k < PARAMETERS; ++k) {
+        for (size_t l = 0; l < PARAMETERS; ++l)
+            s.covariance[k][l] = covered && row[k] < free && row[l] < free
+                ? gsl_matrix_get(covariance, row[k], row[l]) * reduced : 0.0;
+        const double v = covered ? s.covariance[k][k] : NAN;
+        s.sigma[k] = std::sqrt(std::fmax(v, 0.0));
         finite = finite && std::isfinite(s.x[k]) && std::isfinite(v);
+    }
+    if (covered) {
+        s.time_response.resize(n);
+        for (size_t k = 0; k < n; ++k) {
+            double g = 0.0;
+            for (size_t c = 0; c < free; ++c) g -= gsl_matrix_get(covariance, 0, c) * gsl_matrix_get(J, k, c);
+            s.time_response[k] = g * p.weight[k];
+        }
     }
     s.ok = status == GSL_SUCCESS && covered && finite;
     if (covariance) gsl_matrix_free(covariance);
@@ -199,7 +243,8 @@ solved solve(problem& p, const double start[PARAMETERS]) {
     return s;
 }
 
-// The chi-square of a line (no event) through the points fitted.
+// The chi-square of a line (no event) through the points fitted: level when the fit holds
+// the slope at 0.
 double line_chi_square(const problem& p) {
     double s0 = 0, s1 = 0, s2 = 0, r0 = 0, r1 = 0;
     for (size_t k = 0; k < p.use.size(); ++k) {
@@ -207,7 +252,7 @@ double line_chi_square(const problem& p) {
         const double w2 = p.weight[k] * p.weight[k], h = hours(p, i), y = p.points->flux[i];
         s0 += w2, s1 += w2 * h, s2 += w2 * h * h, r0 += w2 * y, r1 += w2 * h * y;
     }
-    const double d = s0 * s2 - s1 * s1;
+    const double d = p.fixed[4] ? 0.0 : s0 * s2 - s1 * s1;
     const double b = d != 0.0 ? (r0 * s2 - r1 * s1) / d : r0 / s0, c = d != 0.0 ? (s0 * r1 - s1 * r0) / d : 0.0;
     double chi = 0.0;
     for (size_t k = 0; k < p.use.size(); ++k) {
@@ -247,13 +292,108 @@ constexpr double GROSS_OUTLIER = 100.0;
 // tail, which the rejection after each fit trims.
 constexpr double GLITCH_SIGMA = 10.0;
 
+// The fewest points outside the event on a side that make a baseline there: without one the
+// background's slope and the event's time trade off, and the slope is held at 0.
+constexpr size_t FEWEST_BASELINE = 3;
+
+// When the across-track offset and the added light trade off (a shallower event moved
+// across, or a deeper one diluted): their correlation beyond ACROSS_ADDED_CORRELATION, or
+// an offset beyond ACROSS_FAR_KM with added light beyond ADDED_LARGE of the light. The
+// offset is then held at the prediction, unless the fit held is worse than the free one by
+// more than ACROSS_HELD_CHI_SQUARE (the data then do tell them apart).
+constexpr double ACROSS_ADDED_CORRELATION = 0.95;
+constexpr double ACROSS_FAR_KM = 1000.0;
+constexpr double ADDED_LARGE = 0.3;
+// How much worse the held fit may be, in units of the reduced chi-square times beta^2: 3 sigma.
+constexpr double ACROSS_HELD_CHI_SQUARE = 9.0;
+
+// The time-averaging factor beta of the residuals e (in time order, in units of their
+// weights): for bins of N consecutive points, from 2 up to widest and while there are at
+// least FEWEST_BINS bins (M), the variance of the bins' means against the variance white
+// noise would give them (the points' variance over N), both about their means; beta^2 is the
+// largest of these ratios, each less the ratio's own one-sigma scatter for white noise,
+// sqrt(2 / (M - 1)) (M - 1 times it is a chi-square of M - 1 degrees), so that white noise
+// gives 1 and not the largest of its chance excesses. At least 1.
+constexpr size_t FEWEST_BINS = 6;
+double red_noise_beta(const std::vector<double>& e, size_t widest) {
+    const size_t n = e.size();
+    if (n < 2 * FEWEST_BINS) return 1.0;
+    double mean = 0.0;
+    for (const double v : e) mean += v;
+    mean /= static_cast<double>(n);
+    double variance = 0.0;
+    for (const double v : e) variance += (v - mean) * (v - mean);
+    variance /= static_cast<double>(n - 1);
+    if (!(variance > 0.0)) return 1.0;
+    double largest = 1.0;
+    for (size_t width = 2; width <= widest && n / width >= FEWEST_BINS; width = std::max(width + 1, width * 5 / 4)) {
+        const size_t bins = n / width, first = (n - bins * width) / 2;  // the points left over split at the ends
+        std::vector<double> means(bins, 0.0);
+        double all = 0.0;
+        for (size_t b = 0; b < bins; ++b) {
+            for (size_t k = 0; k < width; ++k) means[b] += e[first + b * width + k];
+            means[b] /= static_cast<double>(width);
+            all += means[b];
+        }
+        all /= static_cast<double>(bins);
+        double binned = 0.0;
+        for (const double m : means) binned += (m - all) * (m - all);
+        binned /= static_cast<double>(bins - 1);
+        const double ratio = binned / (variance / static_cast<double>(width));
+        largest = std::fmax(largest, ratio - std::sqrt(2.0 / static_cast<double>(bins - 1)));
+    }
+    return std::sqrt(largest);
+}
+
+// How many times at most the prayer bead moves the residuals round the points.
+constexpr size_t BEAD_SHIFTS = 500;
+
+// The laws of reflectance whose minima give the laws' spread.
+constexpr reflectance SPREAD_LAWS[3] = {reflectance::lommel_seeliger, reflectance::lambert, reflectance::uniform};
+
+// The fitted curve's photometric minimum (TT), moved by shift_s and across_km: over the
+// fitted event's span (moved across, it may be longer than the predicted one, first_in to
+// last_in).
+double minimum_of(const mutual_model& model, double first_in, double last_in, double shift_s, double across_km) {
+    const double span_from = model.first_jd, span_to = model.first_jd + model.step_days * (model.x_km.size() - 1);
+    const double shift_days = shift_s / SECONDS_PER_DAY;
+    double fitted_from = HUGE_VAL, fitted_to = -HUGE_VAL;
+    for (double t = span_from; t <= span_to; t += model.step_days)
+        if (model.passive_light(t, shift_days, across_km) < 1.0 - 1e-6)
+            fitted_from = std::min(fitted_from, t), fitted_to = std::max(fitted_to, t);
+    if (!(fitted_to > fitted_from)) fitted_from = first_in + shift_days, fitted_to = last_in + shift_days;
+    return photometric_minimum(model, fitted_from - model.step_days, fitted_to + model.step_days, shift_days, across_km);
+}
+
+// The correlation of the across-track offset with the added light, b / (a + b).
+double across_added_correlation(const solved& s) {
+    const double a = s.x[2], b = s.x[3], ab = (a + b) * (a + b);
+    const double da = -b / ab, db = a / ab;
+    const double covariance = s.covariance[1][2] * da + s.covariance[1][3] * db;
+    const double added = da * da * s.covariance[2][2] + 2.0 * da * db * s.covariance[2][3] + db * db * s.covariance[3][3];
+    const double d = std::sqrt(s.covariance[1][1] * added);
+    return d > 0.0 ? covariance / d : 0.0;
+}
+
+std::string printed(const char* format, double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
 }  // namespace
 
-fit_outcome fit_light_curve(const mutual_model& model, const observation& observed, bool pair, unsigned threads) {
+fit_outcome fit_light_curve(const mutual_model& model, const observation& points, bool pair, unsigned threads) {
+    return fit_light_curve(model, points, pair, fit_request{.threads = threads});
+}
+
+fit_outcome fit_light_curve(const mutual_model& model, const observation& observed, bool pair, const fit_request& request) {
     gsl_set_error_handler_off();  // errors come back as status values
     fit_outcome out;
     fit_result& r = out.result;
     r.pair = pair;
+    r.notes = observed.notes;
+    const unsigned threads = request.threads;
     const size_t n = observed.jd_tt.size();
     // The fit is made on the flux in units of the light outside the event (the flux that a
     // tenth of the points exceed: a curve shows some of that light, and a few glitches do
@@ -295,6 +435,19 @@ fit_outcome fit_light_curve(const mutual_model& model, const observation& observ
     if (p.use.size() <= PARAMETERS) {
         out.state = status::failure(status_code::bad_input, "too few of its points lie near the light outside the event");
         return out;
+    }
+    // A side of the event without a baseline: the slope held at 0.
+    {
+        size_t before = 0, after = 0;
+        for (const size_t i : p.use) before += points.jd_tt[i] < first_in ? 1 : 0, after += points.jd_tt[i] > last_in ? 1 : 0;
+        if (before < FEWEST_BASELINE || after < FEWEST_BASELINE) {
+            p.fixed[4] = r.slope_fixed = true;
+            const char* side = before < FEWEST_BASELINE && after < FEWEST_BASELINE ? "before or after"
+                               : before < FEWEST_BASELINE                         ? "before"
+                                                                                  : "after";
+            r.notes.push_back(std::string("no baseline ") + side + " the event (fewer than " +
+                              std::to_string(FEWEST_BASELINE) + " points outside it): the background's slope held at 0");
+        }
     }
     // The event's own duration: how far the scan of dt reaches.
     const double reach_s = std::fmin(0.5 * (last_in - first_in) * SECONDS_PER_DAY, 600.0);
@@ -377,7 +530,7 @@ fit_outcome fit_light_curve(const mutual_model& model, const observation& observ
         std::copy(s.x, s.x + PARAMETERS, mirror_start);
         mirror_start[1] = -2.0 * closest - s.x[1];
         const solved m = solve(p, mirror_start);
-        const double reduced = s.chi_square / static_cast<double>(p.use.size() - PARAMETERS);
+        const double reduced = s.chi_square / freedom(p);
         // The same solution found again, or a side of its own.
         const bool other_side = m.ok && (m.x[1] + closest) * (s.x[1] + closest) < 0.0 &&
                                 std::fabs(m.x[1] - s.x[1]) > 2.0 * ACROSS_STEP_KM;
@@ -393,6 +546,49 @@ fit_outcome fit_light_curve(const mutual_model& model, const observation& observ
             r.mirror = as_well;
         } else if (m.ok && m.chi_square < s.chi_square - reduced) {
             s = m;
+        }
+    }
+    // beta of a fit's residuals (red_noise_beta), binned up to half the event's duration: as
+    // many points as half of those inside the predicted event.
+    auto beta_of = [&](const problem& q, const solved& fit) {
+        std::vector<double> e;
+        e.reserve(q.use.size());
+        size_t inside = 0;
+        for (size_t k = 0; k < q.use.size(); ++k) {
+            const size_t i = q.use[k];
+            e.push_back((points.flux[i] - curve_at(q, i, fit.x)) * q.weight[k]);
+            inside += points.jd_tt[i] >= first_in && points.jd_tt[i] <= last_in ? 1 : 0;
+        }
+        return red_noise_beta(e, std::max<size_t>(2, inside / 2));
+    };
+    // The across-track offset and the added light traded off: the offset held at the
+    // prediction and the fit made again from the same time (the mirror is then moot).
+    {
+        const double a = s.x[2], b = s.x[3], added = b / (a + b);
+        const double rho = across_added_correlation(s);
+        if (std::fabs(rho) > ACROSS_ADDED_CORRELATION || (std::fabs(s.x[1]) > ACROSS_FAR_KM && std::fabs(added) > ADDED_LARGE)) {
+            problem held = p;
+            held.fixed[1] = true;
+            held.held[1] = 0.0;
+            double again_start[PARAMETERS] = {s.x[0], 0.0, s.x[2], s.x[3], s.x[4]};
+            double abc[3];
+            if (linear_best(held, s.x[0], 0.0, abc) < HUGE_VAL && abc[0] > 0.0)
+                again_start[2] = abc[0], again_start[3] = abc[1], again_start[4] = abc[2];
+            const solved again = solve(held, again_start);
+            // Held only when the data do not want the offset: the held fit within 3 sigma of
+            // the free one, in chi-square less beta's share (correlated residuals tell less).
+            const double worse = (again.chi_square - s.chi_square) / (s.chi_square / freedom(p));
+            const double beta = request.red_noise ? beta_of(p, s) : 1.0;
+            if (again.ok && worse < ACROSS_HELD_CHI_SQUARE * beta * beta) {
+                r.notes.push_back("the across-track offset and the added light cannot be told apart (correlation " +
+                                  printed("%+.2f", rho) + ", across " + printed("%+.0f", s.x[1]) + " km, added light " +
+                                  printed("%.2f", added) + "): the offset held at the prediction");
+                p = std::move(held);
+                s = again;
+                r.across_fixed = true;
+                r.mirror = false;
+                r.mirror_across_km = 0.0;
+            }
         }
     }
     // An event moved by more than half its length is not this one: the ephemeris is not
@@ -417,15 +613,20 @@ fit_outcome fit_light_curve(const mutual_model& model, const observation& observ
     r.slope_per_hour = s.x[4] * unit;
     r.slope_sigma_per_hour = s.sigma[4] * unit;
     const double shift_days = r.shift_s / SECONDS_PER_DAY;
-    // The fitted event's span: moved across, it may be longer.
-    double fitted_from = HUGE_VAL, fitted_to = -HUGE_VAL;
-    for (double t = span_from; t <= span_to; t += model.step_days)
-        if (model.passive_light(t, shift_days, r.across_km) < 1.0 - 1e-6)
-            fitted_from = std::min(fitted_from, t), fitted_to = std::max(fitted_to, t);
-    if (!(fitted_to > fitted_from)) fitted_from = first_in + shift_days, fitted_to = last_in + shift_days;
-    r.observed_minimum_jd_tt = photometric_minimum(model, fitted_from - model.step_days, fitted_to + model.step_days,
-                                                   shift_days, r.across_km);
-    r.minimum_sigma_s = r.shift_sigma_s;
+    r.observed_minimum_jd_tt = minimum_of(model, first_in, last_in, r.shift_s, r.across_km);
+    // The minimum's sigma from the covariance: it moves with the time and, by a law whose
+    // bottom is not symmetric, with the offset across too.
+    {
+        double per_km = 0.0;
+        if (!p.fixed[1]) {
+            constexpr double ACROSS_MINIMUM_STEP_KM = 50.0;
+            per_km = (minimum_of(model, first_in, last_in, r.shift_s, r.across_km + ACROSS_MINIMUM_STEP_KM) -
+                      minimum_of(model, first_in, last_in, r.shift_s, r.across_km - ACROSS_MINIMUM_STEP_KM)) *
+                     SECONDS_PER_DAY / (2.0 * ACROSS_MINIMUM_STEP_KM);
+        }
+        r.minimum_sigma_s = std::sqrt(std::fmax(
+            s.covariance[0][0] + 2.0 * per_km * s.covariance[0][1] + per_km * per_km * s.covariance[1][1], 0.0));
+    }
     r.o_minus_c_s = (r.observed_minimum_jd_tt - r.predicted_minimum_jd_tt) * SECONDS_PER_DAY;
     r.along_track_km = -model.speed_km_per_s * r.shift_s;
     r.along_sigma_km = model.speed_km_per_s * r.shift_sigma_s;
@@ -453,7 +654,7 @@ fit_outcome fit_light_curve(const mutual_model& model, const observation& observ
     for (const bool b : observed.set_aside) aside += b ? 1 : 0;
     r.rejected = static_cast<int32_t>(n - p.use.size()) - aside;
     r.rms = std::sqrt(sum / static_cast<double>(p.use.size()));
-    const double reduced = s.chi_square / static_cast<double>(p.use.size() - PARAMETERS);
+    const double reduced = s.chi_square / freedom(p);
     // The reduced chi-square means something only against the errors the file gives.
     r.reduced_chi_square = observed.error.empty() ? NAN : reduced / (error_unit * error_unit);
     // Too few points inside the event to fit it (a gap over it: clouds).
@@ -473,6 +674,61 @@ fit_outcome fit_light_curve(const mutual_model& model, const observation& observ
     if (!(line_chi_square(p) - s.chi_square > EVENT_SEEN_CHI_SQUARE * reduced)) {
         out.state = status::failure(status_code::bad_input, "the curve shows no drop of light where the event is");
         return out;
+    }
+    // The sigmas made honest: times beta, and the minimum's with the laws' spread in
+    // quadrature.
+    r.sigma_method = "covariance x reduced chi2";
+    if (request.red_noise) {
+        r.beta = beta_of(p, s);
+        // The prayer bead: the residuals moved round the points, each set added to the fitted
+        // curve and fitted again, to first order (the fit's answer to the moved residuals,
+        // time_response, the residuals themselves giving none); the rms of those times,
+        // against the covariance's sigma of the time (the minimum moves with it). Over
+        // BEAD_SHIFTS even steps round the points, or every one when fewer.
+        const size_t m = p.use.size();
+        std::vector<double> e(m);
+        for (size_t k = 0; k < m; ++k) e[k] = points.flux[p.use[k]] - curve_at(p, p.use[k], s.x);
+        const size_t shifts = std::min<size_t>(m - 1, BEAD_SHIFTS);
+        double sum = 0.0;
+        for (size_t j = 1; j <= shifts && s.time_response.size() == m; ++j) {
+            const size_t shift = m * j / (shifts + 1);
+            double d = 0.0;
+            for (size_t k = 0; k < m; ++k) d += s.time_response[k] * e[(k + shift) % m];
+            sum += d * d;
+        }
+        const int beads = s.time_response.size() == m ? static_cast<int>(shifts) : 0;
+        if (beads > 0 && r.shift_sigma_s > 0.0) r.bead = std::sqrt(sum / beads) / r.shift_sigma_s;
+        const double factor = std::fmax(r.beta, r.bead);
+        for (double* sigma : {&r.shift_sigma_s, &r.across_sigma_km, &r.scale_sigma, &r.added_sigma, &r.slope_sigma_per_hour,
+                              &r.along_sigma_km, &r.o_minus_c_sigma_mas, &r.minimum_sigma_s})
+            *sigma *= factor;
+        r.sigma_method += r.bead > r.beta ? " x prayer bead " + printed("%.2f", r.bead) + " (beta " + printed("%.2f", r.beta) + ")"
+                                          : " x beta " + printed("%.2f", r.beta) +
+                                                (beads > 0 ? " (prayer bead " + printed("%.2f", r.bead) + ")" : "");
+    }
+    if (request.law_spread) {
+        // Each law's fit from this one's solution, on the same points and with the same
+        // parameters held.
+        double earliest = r.observed_minimum_jd_tt, latest = r.observed_minimum_jd_tt;
+        int laws = 1;
+        for (const reflectance kind : SPREAD_LAWS) {
+            if (kind == model.law.kind) continue;
+            mutual_model other = model;
+            other.law = {kind, 0.5};
+            other.photometry = model.photometry.relit(other.law, model.phase_rad, model.kind == MUTUAL_ECLIPSE);
+            problem q = p;
+            q.model = &other;
+            const solved t = solve(q, s.x);
+            if (!t.ok || std::fabs(t.x[0]) > reach_s || !(t.x[2] > 0.0)) continue;
+            const double minimum = minimum_of(other, first_in, last_in, t.x[0], t.x[1]);
+            earliest = std::fmin(earliest, minimum), latest = std::fmax(latest, minimum);
+            ++laws;
+        }
+        if (laws > 1) {
+            r.law_spread_s = 0.5 * (latest - earliest) * SECONDS_PER_DAY;
+            r.minimum_sigma_s = std::hypot(r.minimum_sigma_s, r.law_spread_s);
+            r.sigma_method += " (+ laws " + printed("%.1f", r.law_spread_s) + " s)";
+        }
     }
     return out;
 }

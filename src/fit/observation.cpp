@@ -116,6 +116,59 @@ std::vector<std::string> split(const std::string& line, bool csv) {
 
 observation_read refused(const std::string& reason) { return {{}, status::failure(status_code::bad_input, reason)}; }
 
+// How close two times are to be one (s): a repeated time, as a recorder writes it.
+constexpr double SAME_TIME_SECONDS = 1e-4;
+
+// The points of o (read from the lines line_of) in time order: points out of order sorted
+// (a stable sort: equal times keep the file's order), and points at one time merged into one
+// with their mean flux (and the error of that mean); each said in one line of o's notes.
+void put_in_order(observation* o, const std::vector<int>& line_of) {
+    const size_t n = o->jd_tt.size();
+    std::vector<size_t> order(n);
+    for (size_t k = 0; k < n; ++k) order[k] = k;
+    size_t late = 0, first_late = n;
+    for (size_t k = 1; k < n; ++k)
+        if (o->jd_tt[k] < o->jd_tt[k - 1] - SAME_TIME_SECONDS / SECONDS_PER_DAY) {
+            ++late;
+            if (first_late == n) first_late = k;
+        }
+    if (late > 0) {
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return o->jd_tt[a] < o->jd_tt[b]; });
+        o->notes.push_back(std::to_string(late) + (late == 1 ? " point" : " points") + " before the one above " +
+                           (late == 1 ? "it" : "them") + " in the file (the first at line " +
+                           std::to_string(line_of[first_late]) + ") put in time order");
+    }
+    observation merged;
+    merged.clock = o->clock;
+    merged.minutes = o->minutes;
+    merged.notes = o->notes;
+    size_t repeats = 0;
+    int first_line = 0, first_of = 0;
+    for (size_t a = 0; a < n;) {
+        size_t b = a + 1;
+        while (b < n && (o->jd_tt[order[b]] - o->jd_tt[order[a]]) * SECONDS_PER_DAY < SAME_TIME_SECONDS) ++b;
+        double flux = 0.0, variance = 0.0;
+        for (size_t k = a; k < b; ++k) {
+            flux += o->flux[order[k]];
+            if (!o->error.empty()) variance += o->error[order[k]] * o->error[order[k]];
+        }
+        const double count = static_cast<double>(b - a);
+        merged.jd_tt.push_back(o->jd_tt[order[a]]);
+        merged.flux.push_back(flux / count);
+        if (!o->error.empty()) merged.error.push_back(std::sqrt(variance) / count);
+        if (b - a > 1) {
+            if (repeats == 0) first_line = line_of[order[a + 1]], first_of = line_of[order[a]];
+            repeats += b - a - 1;
+        }
+        a = b;
+    }
+    if (repeats > 0)
+        merged.notes.push_back(std::to_string(repeats) + (repeats == 1 ? " point" : " points") + " at the time of another (the first at line " +
+                               std::to_string(first_line) + ", that of line " + std::to_string(first_of) +
+                               ") merged with it: one point of their mean flux");
+    *o = std::move(merged);
+}
+
 }  // namespace
 
 observation_read read_observation(const std::string& given, const std::string& name, double day_jd_utc,
@@ -192,7 +245,6 @@ observation_read read_observation(const std::string& given, const std::string& n
     }
     o.clock = time_kind == 3 ? "TT" : "UTC";
     o.minutes = time_kind == 0;
-    int previous_line = 0;
     std::vector<int> line_of;
     for (size_t k = first_point; k < lines.size(); ++k) {
         const int number = lines[k].first;
@@ -223,18 +275,9 @@ observation_read read_observation(const std::string& given, const std::string& n
                 return refused(at + ": the error " + quoted(ef) + " is not a positive number");
             o.error.push_back(error);
         }
-        if (!o.jd_tt.empty()) {
-            const double gap = (t - o.jd_tt.back()) * SECONDS_PER_DAY;
-            if (gap == 0.0 || std::fabs(gap) < 1e-4)
-                return refused(at + ": its time repeats line " + std::to_string(previous_line) + "'s");
-            if (gap < 0.0)
-                return refused(at + ": its time is before line " + std::to_string(previous_line) +
-                               "'s (the times must increase)");
-        }
         o.jd_tt.push_back(t);
         o.flux.push_back(flux);
         line_of.push_back(number);
-        previous_line = number;
     }
     if (o.jd_tt.size() < FIT_FEWEST_POINTS)
         return refused(where + " has " + std::to_string(o.jd_tt.size()) + (o.jd_tt.size() == 1 ? " point" : " points") +
@@ -247,6 +290,10 @@ observation_read read_observation(const std::string& given, const std::string& n
         return refused(where + ", line " + std::to_string(line_of[static_cast<size_t>(odd)]) + ": the error " + text_error +
                        " is more than a million times from the errors' median; check the error column");
     }
+    put_in_order(&o, line_of);
+    if (o.jd_tt.size() < FIT_FEWEST_POINTS)
+        return refused(where + " has " + std::to_string(o.jd_tt.size()) + " points at distinct times; a fit needs at least " +
+                       std::to_string(FIT_FEWEST_POINTS));
     return got;
 }
 

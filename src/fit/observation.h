@@ -6,6 +6,8 @@
 //                                 coordinator's model); lines starting with # are notes
 //   CSV with a header             a time column (utc in ISO 8601, jd_utc or jd_tt), flux,
 //                                 and an optional error (one sigma)
+// Points out of time order are sorted, and points at one time (within 0.1 ms) merged into one
+// of their mean flux; each is said in a line of the observation's notes.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +24,9 @@ struct observation {
     std::string clock;          // the clock the file's times were in: "UTC" or "TT"
     bool minutes = false;       // the archived form's minutes from 0h UTC of the first day
     std::vector<bool> set_aside;  // points the fit leaves out (in another event); empty: none
+    // What the reading did to the points to put them in order, one line each (points out of
+    // order sorted, repeated times merged); the fit's result carries them on.
+    std::vector<std::string> notes;
 };
 
 struct observation_read {

@@ -294,6 +294,14 @@ double mutual_photometry::passive_light(double x_km, double y_km) const {
     return std::clamp(1.0 - lost, 0.0, 1.0);
 }
 
+mutual_photometry mutual_photometry::relit(photometric_law law, double phase_rad, bool eclipse) const {
+    mutual_photometry m(law, phase_rad, eclipse);
+    m.radius_km_ = radius_km_;
+    m.circle_km_ = circle_km_;
+    m.weight_ = weight_;
+    return m;
+}
+
 bool mutual_model::position(double jd, double shift_days, double across_km, double* x, double* y) const {
     const size_t n = x_km.size();
     if (n < 4 || !(step_days > 0.0)) return false;

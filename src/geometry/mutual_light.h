@@ -92,6 +92,9 @@ public:
     static mutual_photometry eclipse(int16_t active, int16_t passive, photometric_law law, double phase_rad,
                                      double shadow_distance_km, double sun_distance_km);
     double passive_light(double x_km, double y_km) const;
+    // The same event's light on a disk of another law of reflectance (the same circles and
+    // weights; the phase and the plane, the observer's or the Sun's, as given).
+    mutual_photometry relit(photometric_law law, double phase_rad, bool eclipse) const;
     mutual_photometry() = default;  // no event: the light is all there
 
 private:

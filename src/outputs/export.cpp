@@ -240,7 +240,7 @@ struct position_fields {
 // --fit: the columns of the fitted observation, one row after the others. Its common
 // columns give the observed minimum: type "fit", the observation's name, kind, contact
 // "minimum".
-constexpr int FIT_COLUMN_COUNT = 32;
+constexpr int FIT_COLUMN_COUNT = 35;
 constexpr const char* FIT_COLUMNS[FIT_COLUMN_COUNT] = {
     "code",             "observation",          "flux_counted",           "fit_reflectance",
     "observed_minimum_utc", "observed_minimum_jd_tt", "minimum_sigma_s",   "predicted_minimum_utc",
@@ -249,8 +249,9 @@ constexpr const char* FIT_COLUMNS[FIT_COLUMN_COUNT] = {
     "o_minus_c_sigma_mas", "delta_x_mas",        "delta_y_mas",            "depth_observed",
     "depth_predicted",  "scale",                "added_light",            "added_light_sigma",
     "slope_per_hour",   "rms",                  "points",                 "rejected",
-    "reduced_chi_square", "iterations",         "set_aside",              "set_aside_events"};
-bool fit_column_is_string(int k) { return k <= 4 || k == 7 || k == 31; }
+    "reduced_chi_square", "iterations",         "set_aside",              "set_aside_events",
+    "sigma_method",     "beta",                 "law_spread_s"};
+bool fit_column_is_string(int k) { return k <= 4 || k == 7 || k == 31 || k == 32; }
 
 struct fit_fields {
     contact_fields common;
@@ -311,6 +312,10 @@ fit_fields fields_of(const run_fit& fit, const run_inputs& run, const run_result
         if (!v[31].empty()) v[31] += ' ';
         v[31] += other;
     }
+    // How the sigmas were made: the words, beta, and the laws' spread of the minimum.
+    v[32] = r.sigma_method;
+    v[33] = number("%.3f", r.beta);
+    v[34] = std::isfinite(r.law_spread_s) ? number("%.2f", r.law_spread_s) : "";
     return f;
 }
 

@@ -46,25 +46,12 @@ void print_fit(FILE* stream, const run_inputs& run, const run_results& results) 
         }
         std::fprintf(stream, "  %d points in the span of another event (%s) left out\n", f.set_aside, codes.c_str());
     }
-    // A curve without points on one side of the event: its background and its time trade
-    // off, more than their sigmas say.
-    {
-        const bool eclipse = e.kind == MUTUAL_ECLIPSE;
-        const double shift = r.shift_s / SECONDS_PER_DAY;
-        const double first = (eclipse ? e.penumbra_start : e.start) + shift, last = (eclipse ? e.penumbra_end : e.end) + shift;
-        int before = 0, after = 0;
-        for (size_t i = 0; i < f.jd_tt.size() && i < r.used.size(); ++i)
-            if (r.used[i]) before += f.jd_tt[i] < first ? 1 : 0, after += f.jd_tt[i] > last ? 1 : 0;
-        if (before == 0 || after == 0)
-            std::fprintf(stream,
-                         "  no points %s the event: the background's slope rests on the event itself, and the "
-                         "time with it\n",
-                         before == 0 && after == 0 ? "before or after" : before == 0 ? "before" : "after");
-    }
     if (f.far > 0)
         std::fprintf(stream, "  %d points more than %.0f minutes from the event left out\n", f.far, f.reach_minutes);
     if (r.mirror)
         std::fprintf(stream, "  the other side of the track fits as well: across %+.0f km\n", r.mirror_across_km);
+    for (const std::string& note : r.notes) std::fprintf(stream, "  %s\n", clean_text(note).c_str());
+    if (!r.sigma_method.empty()) std::fprintf(stream, "  sigmas: %s\n", r.sigma_method.c_str());
     std::fprintf(stream,
                  near_one ? "  depth %.3f observed, %.3f predicted  scale %.4f +/- %.4f  added light %.3f +/- %.3f"
                             "  slope %+.4f +/- %.4f per hour\n"
