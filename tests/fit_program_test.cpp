@@ -343,8 +343,20 @@ TEST(Fit, PointsOutOfOrderOrRepeatedFitAsInOrder) {
         reference.find("This build has no light-curve fit") != std::string::npos)
         GTEST_SKIP() << reference;
     ASSERT_EQ(reference.rfind("  observed minimum", 0), 0u) << reference;
-    EXPECT_EQ(fitted_lines("shuffled.txt"), reference);
-    EXPECT_EQ(fitted_lines("repeated.txt"), reference);
+    // The same fit, with one line saying what was mended.
+    auto without = [](const std::string& text, const std::string& note, int* said) {
+        std::string kept;
+        for (const std::string& line : lines_of(text)) {
+            if (line.find(note) != std::string::npos) ++*said;
+            else kept += line + "\n";
+        }
+        return kept;
+    };
+    int sorted = 0, merged = 0;
+    EXPECT_EQ(without(fitted_lines("shuffled.txt"), "put in time order", &sorted), reference);
+    EXPECT_EQ(without(fitted_lines("repeated.txt"), "merged with it", &merged), reference);
+    EXPECT_EQ(sorted, 1);
+    EXPECT_EQ(merged, 1);
 }
 
 // Glitches (five times the light, here in the bottom of a total eclipse observed with a few

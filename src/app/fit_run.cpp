@@ -29,6 +29,7 @@ observation points_of(const run_fit& f) {
     o.flux = f.flux;
     o.error = f.error;
     o.clock = f.clock;
+    o.notes = f.notes;
     return o;
 }
 
@@ -101,6 +102,7 @@ bool read_fit_observation(run_context& run, FILE* screen) {
     run.fit.jd_tt = got.points.jd_tt;
     run.fit.flux = got.points.flux;
     run.fit.error = got.points.error;
+    run.fit.notes = got.points.notes;
     return true;
 }
 

@@ -72,6 +72,7 @@ struct run_fit {
     std::string file;
     std::string clock;  // the observation's times: "UTC" or "TT"
     bool minutes = false;  // given as minutes from 0h UTC of the window's first day
+    std::vector<std::string> notes;  // what the reading mended (points sorted, repeated times merged)
     std::vector<double> jd_tt, flux, error;
     std::string law;  // the law of reflectance of the model, as --law names it
     // Points in the span of other predicted events (their indices), and points far from
