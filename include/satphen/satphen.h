@@ -100,6 +100,11 @@ struct ephemeris_options {
     bool precise = false;
     std::string precise_folder;
     std::string leap_seconds_path;
+    // Precise mode's ephemeris: an SPK file (NAIF's format: the program's own satphen.bsp,
+    // or JPL's) in spk_path; else the Swiss Ephemeris's files of precise_folder; with
+    // neither, the program's satphen.bsp beside the series file when it is there, else the
+    // Swiss files the build found.
+    std::string spk_path;
 };
 
 class ephemeris {

@@ -98,8 +98,10 @@ class Site:
 
 class Ephemeris:
     """The library's ephemeris, opened and checked once: the planetary series vsop.bin (by
-    default the module's own), with precise=True precise mode's files (the Swiss Ephemeris
-    folder: by default SE_EPHE_PATH, else the one the build found), and the leap-second
+    default the module's own), with precise=True precise mode's files (folder: an SPK file,
+    NAIF's .bsp, such as the program's satphen.bsp or JPL's; or the Swiss Ephemeris's folder;
+    by default SE_EPHE_PATH, else the program's satphen.bsp beside the series when it is
+    there, else the Swiss folder the build found), and the leap-second
     table (by default SATPHEN_LEAP_SECONDS, else TZDIR's or the system's leap-seconds.list).
     Read only once opened: any number of threads may use one at once.
 

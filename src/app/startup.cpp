@@ -230,6 +230,21 @@ void open_standard_descriptors() {
     }
 }
 
+}  // namespace
+
+std::string precise_spk_path(const run_inputs& run) {
+    if (!run.options.ephemeris_file.empty()) return run.options.ephemeris_file;
+    const char* swiss = std::getenv("SE_EPHE_PATH");
+    if (swiss && *swiss) return "";
+    const size_t slash = run.series_path.rfind('/');
+    const std::string own = (slash == std::string::npos ? std::string(".") : run.series_path.substr(0, slash)) + "/" +
+                            PROGRAM_EPHEMERIS_NAME;
+    struct stat facts {};
+    return ::stat(own.c_str(), &facts) == 0 && S_ISREG(facts.st_mode) ? own : "";
+}
+
+namespace {
+
 // Readies precise mode for a window, or says in one line why it cannot.
 bool open_precise(const run_inputs& run, ephemeris_session* session) {
     if (!precise_built()) {
@@ -238,7 +253,7 @@ bool open_precise(const run_inputs& run, ephemeris_session* session) {
                "libswe-dev swe-sat-data swe-basic-data), then run cmake -S . -B build again and build");
         return false;
     }
-    const std::string& spk = run.options.ephemeris_file;
+    const std::string spk = precise_spk_path(run);
     if (!spk.empty()) {
         const status opened = precise_open_spk(spk, run.series_buffer, session);
         if (!opened.ok()) {
@@ -413,8 +428,8 @@ bool outputs_chosen(const run_context& run, const file_identity& data_file, cons
     const run_options& options = run.options;
     std::vector<input_file> inputs = {{data_file, MSG_OUTPUT_IS_DATA, run.series_path}};
     if (options.precise || options.mutual.given)
-        for (const std::string& place : options.ephemeris_file.empty() ? ephemeris_file_places(ephemeris_folder())
-                                                                         : std::vector<std::string>{options.ephemeris_file})
+        for (const std::string& place : precise_spk_path(run).empty() ? ephemeris_file_places(ephemeris_folder())
+                                                                       : std::vector<std::string>{precise_spk_path(run)})
             add_input(&inputs, place, MSG_OUTPUT_IS_EPHEMERIS);
     if (options.clock.zone.handle) add_input(&inputs, zone_file_place(options.clock.zone.name), MSG_OUTPUT_IS_ZONE);
     add_input(&inputs, leap_seconds.path, MSG_OUTPUT_IS_LEAP_SECONDS);
@@ -522,8 +537,8 @@ int satphen_main(int argc, char** argv) {
     const bool files = options.precise || options.mutual.given;
     if (files && !open_precise(run, &session)) return EXIT_FAILED;
     if (files && (needs_of_run(options, std::fabs(run.end_jd - run.start_jd)) & NEEDS_DATA_FILES))
-        run.ephemeris_files = options.ephemeris_file.empty() ? digest_ephemeris_files(ephemeris_folder())
-                                                             : digest_file(options.ephemeris_file);
+        run.ephemeris_files = precise_spk_path(run).empty() ? digest_ephemeris_files(ephemeris_folder())
+                                                            : digest_file(precise_spk_path(run));
     if (needs_refused(options) || !read_fit_observation(run, stdout)) return EXIT_FAILED;
     std::vector<file_option> written;
     if (!outputs_chosen(run, data_file, leap_seconds, &written)) return EXIT_FAILED;

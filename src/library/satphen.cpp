@@ -178,8 +178,26 @@ std::shared_ptr<const ephemeris> ephemeris::open(const ephemeris_options& option
             said = failure(code::not_available, "precise mode is not built (it needs the Swiss Ephemeris)");
             return nullptr;
         }
+        std::string spk = options.spk_path;
+        if (spk.empty() && options.precise_folder.empty()) {
+            const size_t slash = inside->series_path.rfind('/');
+            const std::string own = (slash == std::string::npos ? std::string(".") : inside->series_path.substr(0, slash)) +
+                                    "/" + PROGRAM_EPHEMERIS_NAME;
+            struct stat st;
+            if (::stat(own.c_str(), &st) == 0 && S_ISREG(st.st_mode)) spk = own;
+        }
+        if (!spk.empty()) {
+            const ::status opened = precise_open_spk(spk, inside->image.data(), &inside->session);
+            if (!opened.ok()) {
+                said = failure(opened.code == status_code::file_missing ? code::file_missing : code::file_damaged,
+                               "precise mode cannot read its ephemeris: " + opened.reason);
+                said.file = spk;
+                return nullptr;
+            }
+            inside->precise = true;
+        }
         const std::string folder = options.precise_folder.empty() ? precise_built_folder() : options.precise_folder;
-        const ::status opened = precise_open(folder, inside->image.data(), &inside->session);
+        const ::status opened = inside->precise ? ::status{} : precise_open(folder, inside->image.data(), &inside->session);
         if (!opened.ok()) {
             precise_leave(&inside->session);
             // The reason starts with the file's name (in the folder or its sat/); one that is
@@ -207,8 +225,8 @@ bool ephemeris::precise() const { return impl_->precise; }
 const std::string& ephemeris::series_path() const { return impl_->series_path; }
 const time_scales& ephemeris::scales() const { return impl_->scales; }
 const status& ephemeris::leap_seconds_state() const { return impl_->leap_state; }
-double ephemeris::first_jd_tt() const { return impl_->precise ? PRECISE_FIRST_JD + 1.1 : first_supported_jd(); }
-double ephemeris::last_jd_tt() const { return impl_->precise ? PRECISE_LAST_JD - 1.1 : last_supported_jd(); }
+double ephemeris::first_jd_tt() const { return impl_->precise ? impl_->session.first_jd + 1.1 : first_supported_jd(); }
+double ephemeris::last_jd_tt() const { return impl_->precise ? impl_->session.last_jd - 1.1 : last_supported_jd(); }
 
 // ---- A site ---------------------------------------------------------------------------
 

@@ -88,6 +88,9 @@ status precise_open(const std::string& folder, const uint8_t* series_buffer, eph
 // file_missing when it cannot be opened; file_failed, naming the file, when it is refused.
 status precise_open_spk(const std::string& path, const uint8_t* series_buffer, ephemeris_session* session);
 
+// The program's own SPK file, as the build writes it beside vsop.bin (tools/make-spk).
+constexpr const char* PROGRAM_EPHEMERIS_NAME = "satphen.bsp";
+
 // How far the files' places may lie from the program's own models before a file is taken
 // as damaged, km: each satellite's place about Jupiter against the satellite theory, the
 // Earth's and Jupiter's about the Sun against the series. Each is about 1.4 times the

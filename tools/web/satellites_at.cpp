@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     satphen::status state;
-    const auto eph = satphen::ephemeris::open({argv[1], false, "", ""}, &state);
+    const auto eph = satphen::ephemeris::open({argv[1], false, "", "", ""}, &state);
     if (!eph) {
         std::fprintf(stderr, "satellites_at: %s\n", state.reason.c_str());
         return 1;
