@@ -211,7 +211,8 @@ for (name, year), (out, document) in zip(cases, results):
 for bad in ["Nowhere/City", "localtime", "file:/usr/share/zoneinfo/Asia/Tokyo", "Europe/../Asia/Tokyo",
             "Asia//Tokyo", "Asia/Tokyo/", "Asia/Tokyo\n"]:
     status, out, _ = run("1", "1", "2027", "-d1", "-z" + bad)
-    assert status == 1 and out.startswith("Give the time zone as -zhours"), (bad, out)
+    assert status == 1 and (out.startswith("Give the time zone as -zhours") or
+                            " is no zone of the time-zone database" in out), (bad, out)
 shutil.rmtree(work)
 print("zone check passed: %d local times in three zones across six changes of offset; "
       "%d windows of a year in %d zones from %d to %d: %d offsets of events and %d changes as zoneinfo's"

@@ -199,9 +199,21 @@ TEST(FrontDoor, MistakesAreNamed) {
         {{"-l10,20,-600"}, site + "10,20,-600\n", "satphen: the height -600 m is out of range: -500 to 10000 metres"},
         {{"-l10,20", "-a0,-95"}, "Give the limits as -ajupiter,sun (altitudes in degrees): 0,-95\n",
          "satphen: an altitude is -90 to 90 degrees: -95 is out of range"},
-        {{"-zDenver"}, zone + "Denver\n", "satphen: the nearest names of the time-zone database: -zAmerica/Denver"},
-        {{"-zEurope/Londn"}, zone + "Europe/Londn\n",
-         "satphen: the nearest names of the time-zone database: -zEurope/London"},
+        {{"-zDenver"}, "Denver is no zone of the time-zone database; the nearest: -zAmerica/Denver\n", ""},
+        {{"-zEurope/Londn"}, "Europe/Londn is no zone of the time-zone database; the nearest: -zEurope/London\n", ""},
+        {{"-zBST"},
+         "BST is an abbreviation, which names no zone: give the zone's name, as -zEurope/London or -zAmerica/Denver "
+         "(its daylight saving time follows), or hours east of Greenwich, as -z1\n",
+         ""},
+        // Degrees and minutes: the decimal degrees worked out; minutes written as decimals
+        // both ways, never the one alone.
+        {{"-l51\xC2\xB0" "30'N,0\xC2\xB0" "08'W"}, site + "51\xC2\xB0" "30'N,0\xC2\xB0" "08'W\n",
+         "satphen: a site is written in decimal degrees, north and east positive: write -l51.5,-0.1333"},
+        {{"-l51:30,-0:08"}, site + "51:30,-0:08\n",
+         "satphen: a site is written in decimal degrees, north and east positive: write -l51.5,-0.1333"},
+        {{"-l51.30N,0.08W"}, site + "51.30N,0.08W\n",
+         "satphen: a site is written in decimal degrees, north and east positive, south and west negative: write "
+         "-l51.5,-0.1333 if those are degrees and minutes, -l51.3,-0.08 if decimal degrees"},
         {{"Dec", "24", "2026"}, "The date goes day month year: Dec 24 2026 is satphen 24 12 2026\n", ""},
     };
     for (const refusal_case& c : cases) {

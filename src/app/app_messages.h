@@ -83,6 +83,10 @@ constexpr const char* MSG_MONTH_FIRST = "The date goes day month year: %s %s %s 
 constexpr const char* MSG_DAY_NOT_FINITE = "The day must be a finite number\n";
 constexpr const char* MSG_YEARS_RANGE = "Dates must lie within the years -2000 to 6000\n";
 constexpr const char* MSG_ZONE_FORM = "Give the time zone as -zhours (a decimal number, east positive): %s\n";
+constexpr const char* MSG_ZONE_NEAREST = "%s is no zone of the time-zone database; the nearest: %s\n";
+constexpr const char* MSG_ZONE_ABBREVIATION =
+    "%s is an abbreviation, which names no zone: give the zone's name, as -zEurope/London or -zAmerica/Denver (its "
+    "daylight saving time follows), or hours east of Greenwich, as -z1\n";
 constexpr const char* MSG_ZONE_NAME_HINT =
     "or as a name of the system's time-zone database, such as -zEurope/London or -zAmerica/Denver";
 constexpr const char* MSG_ZONE_NAME_MISSING =

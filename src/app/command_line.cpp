@@ -116,13 +116,86 @@ std::string signed_site(const char* text) {
     }
 }
 
+// A number of decimal degrees as a site takes it: 4 decimals at most, no trailing zeros.
+std::string degrees_text(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.4f", value);
+    std::string t = text;
+    while (t.back() == '0') t.pop_back();
+    if (t.back() == '.') t.pop_back();
+    return t == "-0" ? "0" : t;
+}
+
+// A site written in degrees, minutes and seconds (51°30'N,0°08'W, 51:30,-0:08): the same in signed decimal degrees, "51.5,-0.1333", or "" when the text
+// is no such site. With minutes as decimals (51.30N,0.08W, two digits under 60 after the
+// point), the degrees and minutes they may mean, when minutes_as_decimals.
+std::string decimal_site(const char* text, bool minutes_as_decimals) {
+    std::string out;
+    bool sexagesimal = false;
+    int item = 0;
+    for (const char* p = text;; ++item) {
+        bool negative = false;
+        if (*p == '-' || *p == '+') negative = *p++ == '-';
+        double parts[3] = {0.0, 0.0, 0.0};
+        int given = 0;
+        while (given < 3) {
+            double v = 0.0;
+            const size_t n = scan_plain_decimal(p, &v);
+            if (n == 0 || *p == '-' || *p == '+') break;
+            if (minutes_as_decimals && given == 0) {
+                // Every item so written, or the text is not of this form.
+                const char* point = std::strchr(p, '.');
+                if (!(point && point < p + n && p + n - point == 3 && std::atoi(point + 1) < 60)) return "";
+                parts[0] = std::floor(v);
+                parts[1] = std::atoi(point + 1);
+                given = 2;
+                sexagesimal = true;
+                p += n;
+                break;
+            }
+            parts[given++] = v;
+            p += n;
+            // The separators: the degree sign, the minute's and second's marks, colons, letters.
+            static const char* const MARKS[] = {"\xC2\xB0", "\xE2\x80\xB2", "\xE2\x80\xB3", "''", "'", "\"", ":", " "};
+            bool marked = false;
+            for (const char* mark : MARKS)
+                if (std::strncmp(p, mark, std::strlen(mark)) == 0) {
+                    p += std::strlen(mark);
+                    marked = sexagesimal = true;
+                    break;
+                }
+            if (!marked) break;
+        }
+        if (given == 0 || parts[1] >= 60.0 || parts[2] >= 60.0) return "";
+        double value = parts[0] + parts[1] / 60.0 + parts[2] / 3600.0;
+        const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
+        const char* allowed = item == 0 ? "NS" : item == 1 ? "EW" : "";
+        if (*p && *p != ',' && letter && std::strchr(allowed, letter)) {
+            if (letter == 'S' || letter == 'W') negative = !negative;
+            ++p;
+        }
+        out += (item ? "," : "") + degrees_text(negative ? -value : value);
+        if (*p == '\0') return item >= 1 && sexagesimal ? out : "";
+        if (*p != ',' || item >= 1) return "";
+        ++p;
+    }
+}
+
 bool read_site(const char* text, observer_site* site, FILE* messages) {
     double v[3] = {0.0, 0.0, 0.0};
     const int n = read_number_list(text, v, 3);
     if (n < 2 || std::fabs(v[0]) > 90.0 || std::fabs(v[1]) > 180.0 || v[2] < -500.0 || v[2] > 10000.0) {
         std::fprintf(messages, MSG_SITE_FORM, printable_name(text).c_str());
         const std::string signed_form = n < 2 ? signed_site(text) : "";
-        if (!signed_form.empty())
+        const std::string from_minutes = n < 2 ? decimal_site(text, false) : "";
+        const std::string minutes_form = n < 2 ? decimal_site(text, true) : "";
+        if (!from_minutes.empty())
+            hint(messages, "a site is written in decimal degrees, north and east positive: write -l" + from_minutes);
+        else if (!signed_form.empty() && !minutes_form.empty() && minutes_form != signed_form)
+            hint(messages, "a site is written in decimal degrees, north and east positive, south and west negative: write -l" +
+                               minutes_form + " if those are degrees and minutes, -l" + signed_form +
+                               " if decimal degrees");
+        else if (!signed_form.empty())
             hint(messages, "north and east are positive, south and west negative: write -l" + signed_form);
         else if (n >= 2 && std::fabs(v[0]) > 90.0)
             hint(messages, "the latitude " + number_text(v[0]) + " is out of range: -90 (south) to 90 (north)" +
@@ -627,9 +700,23 @@ bool read_command_line(int argc, char** argv, run_options* options, FILE* messag
                     options->clock.universal_time = 1;
                     break;
                 }
+                // An abbreviation (BST, CEST) names no zone of the database; a name near one
+                // that does is said first.
+                const std::string given = value;
+                const bool abbreviation = given.size() >= 2 && given.size() <= 5 &&
+                                          std::all_of(given.begin(), given.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+                const std::string nearest = *value && !abbreviation ? nearest_zone_names(value, names) : "";
+                if (abbreviation && named_zones_built()) {
+                    std::fprintf(messages, MSG_ZONE_ABBREVIATION, printable_name(value).c_str());
+                    return false;
+                }
+                if (!nearest.empty() && std::isalpha(static_cast<unsigned char>(value[0])) &&
+                    (given.find('/') != std::string::npos || given.size() > 3)) {
+                    std::fprintf(messages, MSG_ZONE_NEAREST, printable_name(value).c_str(), nearest.c_str());
+                    return false;
+                }
                 std::fprintf(messages, MSG_ZONE_FORM, printable_name(value).c_str());
                 spaced_value_hint(argc, argv, k, messages);
-                const std::string nearest = *value ? nearest_zone_names(value, names) : "";
                 if (!nearest.empty()) hint(messages, "the nearest names of the time-zone database: " + nearest);
                 else if (messages == stdout) advise("%s", named_zones_built() ? MSG_ZONE_NAME_HINT : MSG_ZONE_NAME_MISSING);
                 return false;
