@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,8 @@ struct sky_case {
     int short_observe;   // spans to observe under 10 minutes at least this many
     int broken_dark;     // nights whose dark hours break at least this many
 };
+// A case by its name, in the tests' names and messages.
+void PrintTo(const sky_case& c, std::ostream* out) { *out << c.name; }
 
 // Weeks at sites from the equator to the pole. Noons at the site's mean noon, or at a
 // zone's (Tromso at 12:00 in UTC+1).
