@@ -23,7 +23,13 @@ TEST(Precise, OptionAsTheBuildAllows) {
     const std::vector<std::string> listing = final_listing(r.output);
     ASSERT_GT(listing.size(), 40u);
     EXPECT_EQ(listing[0], "Times are UTC");
-    EXPECT_EQ(listing[1].rfind("Precise mode: ", 0), 0u);
+    // No grazing event of the default model is dropped in these days: nothing said of them.
+    EXPECT_EQ(listing[1].rfind("sat ", 0), 0u) << listing[1];
+    for (const std::string& line : listing) EXPECT_EQ(line.find("grazing event"), std::string::npos) << line;
+    // December 1921: one event of Callisto's in the default model that the files show to be
+    // no crossing, said in one line.
+    const program_result graze = run_program(dir, {"1", "12", "1921", "-d31", "-p", "-o", "-s8"});
+    EXPECT_EQ(first_line(graze.output), "Precise mode: 1 grazing event dropped\n");
     // The span of the ephemeris files: 1800 to 2199, margins included.
     for (const std::vector<std::string>& args : {std::vector<std::string>{"1", "1", "1799", "-p"},
                                                  {"20", "12", "1799", "-p"},

@@ -61,7 +61,9 @@ void print_clock(FILE* stream, const report_clock& clock, double first_jd, const
 
 void print_body(FILE* stream, const run_inputs& run, const run_results& results) {
     print_clock(stream, run.options.clock, std::fmin(run.start_jd, run.end_jd), results);
-    if (run.options.precise) std::fprintf(stream, MSG_GRAZES, results.grazes);
+    // Said only when some were: nothing to say otherwise.
+    if (run.options.precise && results.grazes > 0)
+        std::fprintf(stream, results.grazes == 1 ? MSG_GRAZE : MSG_GRAZES, results.grazes);
     print_site(stream, run, results);
     if (run.options.mutual.given) std::fprintf(stream, MSG_MUTUAL_UNSEEN, results.mutual_unseen);
     if (run.options.radio.given) std::fprintf(stream, "%s\n", radio_summary(run, results).c_str());

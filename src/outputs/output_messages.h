@@ -8,6 +8,7 @@ constexpr const char* MSG_FINAL = "Final results:\n";
 constexpr const char* MSG_CLOCK_UT = "Times are %s\n";
 constexpr const char* MSG_CLOCK_ZONE = "Times are %s%+.10g h\n";
 constexpr const char* MSG_GRAZES = "Precise mode: %d grazing events dropped\n";
+constexpr const char* MSG_GRAZE = "Precise mode: %d grazing event dropped\n";
 constexpr const char* MSG_SITE =
     "Seen from %.4f %c %.4f %c, %.0f m: Jupiter above %g deg, Sun below %g deg; "
     "left out %d in daylight, %d with Jupiter down";
