@@ -59,7 +59,7 @@ constexpr const char* HELP_OPTION_LINES[] = {
     "   --at=22:00       where the satellites are then (2026-12-24T22:00, now; a series: 20:00,30m,12)\n",
     "   --orient=(way)   its pictures as sky, inverted (Newtonian), mirrored (diagonal), or site (-l)\n",
     "   -v(name.svg)     with --at: its pictures as an SVG file\n",
-    "   --radio[=FILE]   add the windows of Io-controlled radio emission (the regions of FILE)\n",
+    "   --radio[=FILE]   add the windows of Io-controlled radio emission (the regions of FILE); -s0 for them alone\n",
     "   -h, -?, --help   this help;  --version  the version and the data file\n",
 };
 // After the usage text of a command line without a date: the options it does not name.
