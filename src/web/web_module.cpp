@@ -102,7 +102,7 @@ const series_image* series() {
 const satphen::ephemeris* library_ephemeris(satphen::status* state) {
     static satphen::status opened;
     static const std::shared_ptr<const satphen::ephemeris> eph =
-        satphen::ephemeris::open({SERIES_PATH, false, "", ""}, &opened);
+        satphen::ephemeris::open({SERIES_PATH, false, "", "", ""}, &opened);
     *state = opened;
     return eph.get();
 }
