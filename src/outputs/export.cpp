@@ -16,6 +16,7 @@
 #include "date.h"
 #include "universal_time.h"
 #include "event_line.h"
+#include "fit_report.h"
 #include "output_messages.h"
 #include "output_table.h"
 #include "positions_view.h"
@@ -240,7 +241,7 @@ struct position_fields {
 // --fit: the columns of the fitted observation, one row after the others. Its common
 // columns give the observed minimum: type "fit", the observation's name, kind, contact
 // "minimum".
-constexpr int FIT_COLUMN_COUNT = 35;
+constexpr int FIT_COLUMN_COUNT = 36;
 constexpr const char* FIT_COLUMNS[FIT_COLUMN_COUNT] = {
     "code",             "observation",          "flux_counted",           "fit_reflectance",
     "observed_minimum_utc", "observed_minimum_jd_tt", "minimum_sigma_s",   "predicted_minimum_utc",
@@ -250,8 +251,8 @@ constexpr const char* FIT_COLUMNS[FIT_COLUMN_COUNT] = {
     "depth_predicted",  "scale",                "added_light",            "added_light_sigma",
     "slope_per_hour",   "rms",                  "points",                 "rejected",
     "reduced_chi_square", "iterations",         "set_aside",              "set_aside_events",
-    "sigma_method",     "beta",                 "law_spread_s"};
-bool fit_column_is_string(int k) { return k <= 4 || k == 7 || k == 31 || k == 32; }
+    "sigma_method",     "beta",                 "law_spread_s",           "ephemeris"};
+bool fit_column_is_string(int k) { return k <= 4 || k == 7 || k == 31 || k == 32 || k == 35; }
 
 struct fit_fields {
     contact_fields common;
@@ -316,6 +317,8 @@ fit_fields fields_of(const run_fit& fit, const run_inputs& run, const run_result
     v[32] = r.sigma_method;
     v[33] = number("%.3f", r.beta);
     v[34] = std::isfinite(r.law_spread_s) ? number("%.2f", r.law_spread_s) : "";
+    // What the O-C is against.
+    v[35] = prediction_ephemeris(run.options);
     return f;
 }
 
