@@ -61,8 +61,9 @@ SITE = re.compile(r"left out (\d+) in daylight, (\d+) with Jupiter down")
 
 common = ["1", "12", "2026", "-d30", "-u", "-t", "-g294", "-q"]
 site = ["-m", "-l51.48,0"]
-run(*common, *site, "-fa.txt", "-ea.csv", "-ia.ics", "-bcurves.csv")
-run(*common, *site, "-ea.json")
+# --left-out: the export keeps the events the site cannot see, so that they can be counted.
+run(*common, *site, "--left-out", "-fa.txt", "-ea.csv", "-ia.ics", "-bcurves.csv")
+run(*common, *site, "--left-out", "-ea.json")
 report = read("a.txt").splitlines()
 lines = [LINE.match(l) for l in report if LINE.match(l)]
 check(len(lines) >= 5, f"only {len(lines)} mutual lines in the listing")

@@ -53,6 +53,11 @@ constexpr const char* HELP_OPTION_LINES[] = {
     "   --fit=(file) fit an observed light curve of a mutual event, give its O-C (implies -m);\n",
     "                --flux=pair or --flux=target: what its flux is (pair for occultations, target for eclipses)\n",
     "   -k(name.svg) with --fit: a picture of the fit (points, predicted and fitted curves, residuals)\n",
+    "   --report=(name)  with --fit: a report sheet, and beside it the observation in the archive's form;\n",
+    "                    its lines: --site-code=ABC --telescope= --receptor= --time-source= --time-accuracy=\n",
+    "                    --aperture= (the satellites in it), or --observer=(file) of key = value lines\n",
+    "   --only=mutual    with -m: the mutual events without the satellites' own contacts, in every output\n",
+    "   --left-out       with -e and -l: the export keeps the events the site cannot see\n",
     "   -n        with -l: the whole nights (local noon to noon) in words, alone; -d1 is tonight\n",
     "   -w(name.html)    with -l: the plan by night as a web page\n",
     "   -g(lon[,drift])  add the Great Red Spot's transits: System II longitude, degrees per 30 days\n",
@@ -120,8 +125,28 @@ constexpr const char* MSG_FIT_NO_EVENT =
 constexpr const char* MSG_FIT_MINUTES_FROM =
     "Its times are minutes from 0h UTC of the window's first day, %d %s %d: start the window on the night's date\n";
 constexpr const char* MSG_FIT_FAILED = "The observation %s was not fitted to %s: %s\n";
+constexpr const char* MSG_ONLY_FORM =
+    "Give what is listed alone as --only=mutual (the mutual events without the satellites' contacts): %s\n";
+constexpr const char* MSG_ONLY_NEEDS_MUTUAL = "--only=mutual lists the mutual events alone: add -m to the command line\n";
+constexpr const char* MSG_REPORT_FORM = "Give the report sheet as --report=NAME: %s\n";
+constexpr const char* MSG_REPORT_NEEDS_FIT = "--report writes the report of a fit: add --fit=FILE to the command line\n";
+constexpr const char* MSG_OBSERVER_FORM = "Give the observer's file as --observer=FILE: %s\n";
+// The option's name twice, then an example of its text.
+constexpr const char* MSG_REPORT_LINE_EMPTY = "--%s= is empty: give its text, as in --%s=%s\n";
+constexpr const char* MSG_SITE_CODE_FORM =
+    "Give the site's code as --site-code=ABC (one to three letters or digits, as the archive's names have it): %s\n";
+constexpr const char* MSG_OBSERVER_UNREADABLE = "Cannot read the observer's file %s: %s\n";
+// The file's name, the line's number, what is wrong.
+constexpr const char* MSG_OBSERVER_LINE = "The observer's file %s, line %d: %s\n";
+constexpr const char* MSG_ARCHIVE_WRITTEN = "Observation archived as %s\n";
+constexpr const char* MSG_ARCHIVE_OPEN = "Couldn't open the archived observation %s\n";
+constexpr const char* MSG_ARCHIVE_WRITE = "Couldn't write the archived observation %s\n";
+constexpr const char* MSG_SHEET_OPEN = "Couldn't open the report sheet %s\n";
+constexpr const char* MSG_SHEET_WRITE = "Couldn't write the report sheet %s\n";
 constexpr const char* MSG_OUTPUT_IS_OBSERVATION =
     "The output file %s is the observation %s; nothing was written: give the output another name\n";
+constexpr const char* MSG_OUTPUT_IS_OBSERVER =
+    "The output file %s is the observer's file %s; nothing was written: give the output another name\n";
 constexpr const char* MSG_MUTUAL_FORM = "Give the smallest flux drop as -m[drop] (a decimal number 0 to 1): %s\n";
 constexpr const char* MSG_PRECISE_MISSING =
     "Precise mode is not available in this build (it needs the Swiss Ephemeris)\n";

@@ -14,6 +14,7 @@
 #include "app_messages.h"
 #include "constants.h"
 #include "radio_option.h"
+#include "report_run.h"
 #include "date.h"
 #include "event_line.h"
 #include "time_zone.h"
@@ -433,9 +434,66 @@ bool read_fit_option(const char* arg, run_options* options, FILE* messages, bool
     return true;
 }
 
-// Whether an argument is one of the long options read_fit_option reads.
+// The long options of the observer's report and of what is listed: --only=mutual,
+// --left-out, --report=NAME, --observer=FILE, --site-code=ABC and the sheet's lines
+// (--telescope= ...). True when arg is one of them (then *ok says whether its value was read).
+bool read_report_option(const char* arg, run_options* options, FILE* messages, bool* ok) {
+    const std::string a = arg;
+    const auto value_of = [&](const char* name) -> const char* {
+        const size_t n = std::strlen(name);
+        return a.compare(0, n, name) == 0 ? arg + n : nullptr;
+    };
+    *ok = true;
+    report_option& report = options->report;
+    if (const char* only = value_of("--only=")) {
+        *ok = std::strcmp(only, "mutual") == 0;
+        if (!*ok) std::fprintf(messages, MSG_ONLY_FORM, printable_name(only).c_str());
+        options->only_mutual = 1;
+        return true;
+    }
+    if (a == "--left-out") {
+        options->left_out_rows = 1;
+        return true;
+    }
+    if (const char* name = value_of("--report=")) {
+        *ok = *name != '\0';
+        if (!*ok) std::fprintf(messages, MSG_REPORT_FORM, "no name");
+        report.given = 1;
+        report.sheet = name;
+        return true;
+    }
+    if (const char* file = value_of("--observer=")) {
+        *ok = *file != '\0';
+        if (!*ok) std::fprintf(messages, MSG_OBSERVER_FORM, "no name");
+        report.observer_file = file;
+        return true;
+    }
+    for (const report_line& line : REPORT_LINES) {
+        const std::string option = std::string("--") + line.key + "=";
+        const char* v = value_of(option.c_str());
+        if (!v) continue;
+        if (*v == '\0') {
+            std::fprintf(messages, MSG_REPORT_LINE_EMPTY, line.key, line.key, line.example);
+            *ok = false;
+        } else if (line.field == &report_option::site_code && !valid_site_code(v)) {
+            std::fprintf(messages, MSG_SITE_CODE_FORM, printable_name(v).c_str());
+            *ok = false;
+        }
+        report.*line.field = v;
+        return true;
+    }
+    return false;
+}
+
+// Whether an argument is one of the long options read_fit_option and read_report_option read.
 bool known_long_option(const std::string& arg) {
-    return arg.rfind("--law=", 0) == 0 || arg.rfind("--fit=", 0) == 0 || arg.rfind("--flux=", 0) == 0;
+    if (arg.rfind("--law=", 0) == 0 || arg.rfind("--fit=", 0) == 0 || arg.rfind("--flux=", 0) == 0 ||
+        arg.rfind("--only=", 0) == 0 || arg == "--left-out" || arg.rfind("--report=", 0) == 0 ||
+        arg.rfind("--observer=", 0) == 0)
+        return true;
+    for (const report_line& line : REPORT_LINES)
+        if (arg.rfind(std::string("--") + line.key + "=", 0) == 0) return true;
+    return false;
 }
 
 // Julian Day of 0h on 1 January of a Gregorian year.
@@ -603,7 +661,8 @@ bool read_command_line(int argc, char** argv, run_options* options, FILE* messag
             continue;
         }
         bool long_ok = true;
-        if (read_long_option(arg, options, messages, &long_ok) || read_fit_option(arg, options, messages, &long_ok)) {
+        if (read_long_option(arg, options, messages, &long_ok) || read_fit_option(arg, options, messages, &long_ok) ||
+            read_report_option(arg, options, messages, &long_ok)) {
             if (!long_ok) return false;
             continue;
         }
@@ -845,8 +904,23 @@ std::string date_cut_short(int argc, char** argv) {
 namespace {
 
 // The long options, as written (those that take a value with their equals sign).
-constexpr const char* LONG_OPTIONS[] = {"--at=", "--orient=", "--law=", "--fit=", "--flux=", "--radio", "--radio=",
-                                        "--ephemeris=", "--help", "--version"};
+constexpr const char* LONG_OPTIONS[] = {"--at=",        "--orient=",   "--law=",       "--fit=",      "--flux=",
+                                        "--radio",      "--radio=",    "--ephemeris=", "--only=",     "--left-out",
+                                        "--report=",    "--observer=", "--site-code=", "--telescope=", "--receptor=",
+                                        "--time-source=", "--time-accuracy=", "--aperture=", "--help", "--version"};
+
+// The form of a long option's value, for the line that says how to write it.
+std::string value_form(const std::string& name) {
+    if (name == "at") return "22:00";
+    if (name == "orient") return "inverted";
+    if (name == "law") return "lambert";
+    if (name == "flux") return "pair";
+    if (name == "only") return "mutual";
+    if (name == "report") return "NAME";
+    for (const report_line& line : REPORT_LINES)
+        if (name == line.key) return line.example;
+    return "FILE";
+}
 
 // A long option's name without its dashes and value: "at" of "--at=22:00".
 std::string long_name(const std::string& arg) {
@@ -867,21 +941,20 @@ std::string long_option_mistake(int argc, char** argv) {
         // A long option's name with one dash, -at=22:00: read as -a otherwise.
         const bool one_dash_long = !two_dashes && arg.find('=') != std::string::npos && name.size() > 1;
         if (!two_dashes && !one_dash_long) continue;
-        bool known = false, takes_value = false;
+        bool known = false, takes_value = false, written_right = false;
         for (const char* option : LONG_OPTIONS) {
             if (long_name(option) != name) continue;
             known = true;
             takes_value = takes_value || option[std::strlen(option) - 1] == '=';
             if (two_dashes && (arg.find('=') != std::string::npos) == (option[std::strlen(option) - 1] == '='))
-                return "";
+                written_right = true;
         }
+        if (written_right) continue;  // the next argument may still be mistaken
         const std::string value = arg.find('=') != std::string::npos ? arg.substr(arg.find('=')) : "";
         if (known && one_dash_long) return shown + " is written with two dashes: --" + name + printable_name(value.c_str());
         if (known && takes_value && name != "radio") {
             // The value that followed it, or the form of one.
-            const std::string form = name == "at" ? "22:00" : name == "orient" ? "inverted" : name == "law" ? "lambert"
-                                     : name == "flux"                              ? "pair"
-                                                                                   : "FILE";
+            const std::string form = value_form(name);
             const std::string next = k + 1 < argc && argv[k + 1][0] != '-' ? printable_name(argv[k + 1]) : form;
             return "--" + name + " takes its value after an equals sign, with no space: --" + name + "=" + next;
         }
@@ -990,6 +1063,12 @@ std::vector<std::string> command_line_warnings(int argc, char** argv, const run_
             w.push_back(arg + ": only 1 to 15 select satellites (1 Io, 2 Europa, 4 Ganymede, 8 Callisto); the rest is ignored");
     }
     if (limits && !site) w.push_back("-a has no effect without -l");
+    if (o.left_out_rows && !(o.wants_file('e') && o.site_given))
+        w.push_back("--left-out has no effect without -e and -l (the export keeps the events the site cannot see)");
+    if (!o.report.given && (!o.report.observer_file.empty() || !o.report.site_code.empty() ||
+                            !o.report.telescope.empty() || !o.report.receptor.empty() || !o.report.time_source.empty() ||
+                            !o.report.time_accuracy.empty() || !o.report.aperture.empty()))
+        w.push_back("the report's lines (--observer, --site-code, --telescope ...) have no effect without --report");
     if (!o.ephemeris_file.empty() && !o.precise && !o.mutual.given)
         w.push_back("--ephemeris has no effect without -p or -m (precise mode reads it)");
     // An output given more than once writes the last only (the report and record files,

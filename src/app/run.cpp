@@ -1,6 +1,8 @@
 #include "run.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cmath>
 #include <cstring>
 
@@ -12,6 +14,7 @@
 #include "planets.h"
 #include "positions_view.h"
 #include "radio_option.h"
+#include "report_run.h"
 #include "time_zone.h"
 #include "universal_time.h"
 
@@ -150,6 +153,10 @@ int run_and_write(run_context& run, ephemeris_session& session, output_streams& 
     const engine_outcome outcome = run_engine(request_of(run, progress != nullptr), {run.series_buffer, &session}, &run);
     if (progress && !say_searches(run, outcome, progress, screen)) return 1;
     if (!may_go_on(outcome.state, screen)) return 1;
+    // --only=mutual: the contacts are found all the same (the searches' lines, the hidden
+    // contacts, the nights and the pictures rest on them) but none is reported, and as every
+    // writer lists the contacts by their flags, none is written anywhere.
+    if (run.options.only_mutual) std::fill(run.reported.begin(), run.reported.end(), uint8_t{0});
     // A named zone: its offsets over the window, for the clock line.
     run.zone_changes.clear();
     const leap_second_table* leaps = run.options.clock.leap_seconds.get();
@@ -157,5 +164,7 @@ int run_and_write(run_context& run, ephemeris_session& session, output_streams& 
         run.zone_changes = zone_changes(run.options.clock.zone, universal_time_of(leaps, std::fmin(run.start_jd, run.end_jd)),
                                         universal_time_of(leaps, std::fmax(run.start_jd, run.end_jd)));
     if (!fit_observation(run, session, screen)) return 1;
-    return write_outputs(run, outputs, screen) ? 0 : 1;
+    const bool written = write_outputs(run, outputs, screen);
+    const bool reported = write_fit_report(run, screen);
+    return written && reported ? 0 : 1;
 }

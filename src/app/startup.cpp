@@ -31,6 +31,7 @@
 #include "output_table.h"
 #include "passes.h"
 #include "precise.h"
+#include "report_run.h"
 #include "run.h"
 #include "series_image.h"
 #include "sha256.h"
@@ -411,9 +412,17 @@ bool window_refused(const run_context& run) {
     return false;
 }
 
-// What the asked outputs need of the options: mutual events, a site. True when refused.
+// What the asked outputs need of the options: mutual events, a site, a fit. True when refused.
 bool needs_refused(const run_options& options) {
     if (refused_row(options, NEEDS_MUTUAL, !options.mutual.given)) return true;
+    if (options.only_mutual && !options.mutual.given) {
+        std::printf("%s", MSG_ONLY_NEEDS_MUTUAL);
+        return true;
+    }
+    if (options.report.given && !options.fit.given) {
+        std::printf("%s", MSG_REPORT_NEEDS_FIT);
+        return true;
+    }
     if (options.nights && !options.site_given) {
         std::printf("%s", MSG_NIGHTS_NEED_SITE);
         return true;
@@ -435,8 +444,12 @@ bool outputs_chosen(const run_context& run, const file_identity& data_file, cons
     add_input(&inputs, leap_seconds.path, MSG_OUTPUT_IS_LEAP_SECONDS);
     if (!run.radio.path.empty()) add_input(&inputs, run.radio.path, MSG_OUTPUT_IS_RADIO);
     if (options.fit.given) add_input(&inputs, options.fit.file, MSG_OUTPUT_IS_OBSERVATION);
+    if (!options.report.observer_file.empty()) add_input(&inputs, options.report.observer_file, MSG_OUTPUT_IS_OBSERVER);
     *written = written_files(options);
-    return outputs_apart(options, *written, inputs);
+    // The report sheet is checked with the outputs (it is written by the run, not by a row).
+    std::vector<file_option> checked = *written;
+    if (options.report.given) checked.push_back({'\0', options.report.sheet.c_str()});
+    return outputs_apart(options, checked, inputs);
 }
 
 // The run itself once everything is checked: the table sized, the window's line, the
@@ -536,10 +549,12 @@ int satphen_main(int argc, char** argv) {
     ephemeris_session session;
     const bool files = options.precise || options.mutual.given;
     if (files && !open_precise(run, &session)) return EXIT_FAILED;
+    if (files) run.ephemeris_spk = precise_spk_path(run);
     if (files && (needs_of_run(options, std::fabs(run.end_jd - run.start_jd)) & NEEDS_DATA_FILES))
         run.ephemeris_files = precise_spk_path(run).empty() ? digest_ephemeris_files(ephemeris_folder())
                                                             : digest_file(precise_spk_path(run));
-    if (needs_refused(options) || !read_fit_observation(run, stdout)) return EXIT_FAILED;
+    if (needs_refused(options) || !read_observer_file(run.options, stdout) || !read_fit_observation(run, stdout))
+        return EXIT_FAILED;
     std::vector<file_option> written;
     if (!outputs_chosen(run, data_file, leap_seconds, &written)) return EXIT_FAILED;
     return run_window(run, session, written, argv);

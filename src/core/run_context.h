@@ -86,6 +86,17 @@ constexpr int16_t FIT_FLUX_DEFAULT = 0;  // the pair for an occultation, the tar
 constexpr int16_t FIT_FLUX_PAIR = 1;
 constexpr int16_t FIT_FLUX_TARGET = 2;
 
+// --report: the fit's observation in the campaigns' archived form and the observer's report
+// sheet, the sheet's lines from the options or from a file of key = value lines (--observer);
+// an option given on the command line takes the place of the file's line. Empty: not given.
+struct report_option {
+    int16_t given = 0;
+    std::string sheet;          // --report=NAME: the report sheet; the archived file goes beside it
+    std::string observer_file;  // --observer=FILE
+    std::string site_code;      // --site-code: one to three letters or digits of the archive's name ("OBS")
+    std::string telescope, receptor, time_source, time_accuracy, aperture;
+};
+
 // --radio: the windows of Io-controlled decametric emission join the run.
 struct radio_option {
     int16_t given = 0;
@@ -114,6 +125,9 @@ struct run_options {
     radio_option radio;                               // --radio
     photometry_option photometry;                     // --law
     fit_option fit;                                   // --fit, --flux
+    report_option report;                             // --report and the sheet's lines
+    int16_t only_mutual = 0;                          // --only=mutual: the mutual events without the contacts
+    int16_t left_out_rows = 0;                        // --left-out: the export keeps the events the site cannot see
     std::vector<file_option> files;                   // every output file option, in the order given
     at_option at;                                     // --at
     int16_t orientation = ORIENT_SKY;                 // --orient
@@ -165,6 +179,7 @@ struct run_inputs {
     size_t series_bytes = 0;                 // the bytes of the image read from the file
     std::string series_path;                 // where that vsop.bin was found
     std::vector<data_file_digest> ephemeris_files;  // with -e: precise mode's files the run reads
+    std::string ephemeris_spk;               // precise mode's SPK file as opened ("": the Swiss files)
     std::vector<std::string> command_line;   // the program's arguments, as given
     radio_sources radio;                     // --radio: the source regions read at start-up
     run_options options;
@@ -193,8 +208,8 @@ struct run_results {
     int32_t event_table_capacity = 0;
 
     // One flag per table entry, set once the table is sorted: the contact is reported
-    // (inside the window, not hidden, seen from the site). Every output reads it. A byte
-    // each (0 or 1), as the outputs take the flags as an array.
+    // (inside the window, not hidden, seen from the site; none with --only=mutual). Every
+    // output reads it. A byte each (0 or 1), as the outputs take the flags as an array.
     std::vector<uint8_t> reported;
     // With a site: the altitudes of each reported contact, by table entry (empty without).
     std::vector<site_altitude> altitudes;

@@ -16,6 +16,7 @@
 #include "date.h"
 #include "universal_time.h"
 #include "event_line.h"
+#include "fit_report.h"
 #include "output_messages.h"
 #include "output_table.h"
 #include "positions_view.h"
@@ -240,7 +241,7 @@ struct position_fields {
 // --fit: the columns of the fitted observation, one row after the others. Its common
 // columns give the observed minimum: type "fit", the observation's name, kind, contact
 // "minimum".
-constexpr int FIT_COLUMN_COUNT = 35;
+constexpr int FIT_COLUMN_COUNT = 36;
 constexpr const char* FIT_COLUMNS[FIT_COLUMN_COUNT] = {
     "code",             "observation",          "flux_counted",           "fit_reflectance",
     "observed_minimum_utc", "observed_minimum_jd_tt", "minimum_sigma_s",   "predicted_minimum_utc",
@@ -250,8 +251,8 @@ constexpr const char* FIT_COLUMNS[FIT_COLUMN_COUNT] = {
     "depth_predicted",  "scale",                "added_light",            "added_light_sigma",
     "slope_per_hour",   "rms",                  "points",                 "rejected",
     "reduced_chi_square", "iterations",         "set_aside",              "set_aside_events",
-    "sigma_method",     "beta",                 "law_spread_s"};
-bool fit_column_is_string(int k) { return k <= 4 || k == 7 || k == 31 || k == 32; }
+    "sigma_method",     "beta",                 "law_spread_s",           "ephemeris"};
+bool fit_column_is_string(int k) { return k <= 4 || k == 7 || k == 31 || k == 32 || k == 35; }
 
 struct fit_fields {
     contact_fields common;
@@ -316,6 +317,8 @@ fit_fields fields_of(const run_fit& fit, const run_inputs& run, const run_result
     v[32] = r.sigma_method;
     v[33] = number("%.3f", r.beta);
     v[34] = std::isfinite(r.law_spread_s) ? number("%.2f", r.law_spread_s) : "";
+    // What the O-C is against.
+    v[35] = prediction_ephemeris(run);
     return f;
 }
 
@@ -379,15 +382,22 @@ void for_each_position(const run_inputs& run, const run_results& results, Row ro
                           n < results.at_altitudes.size() ? results.at_altitudes[n] : site_altitude{}, run));
 }
 
+// Whether a mutual event found has its row: listed, or left out behind Jupiter; with a site
+// those it cannot see (daylight, Jupiter down) only with --left-out, as the listing leaves
+// them out.
+bool mutual_row_kept(const mutual_event& e, const run_options& options) {
+    return options.left_out_rows || (e.left_out != MUTUAL_IN_DAYLIGHT && e.left_out != MUTUAL_JUPITER_DOWN);
+}
+
 // The rows of the export in time order: the listing's contacts and transits, and with -m
-// every mutual event found (listed, or with the reason it is not), by first contact, before
-// a contact or transit at the same instant (as the listing orders them).
+// every mutual event found (listed, or with the reason it is not, see mutual_row_kept), by
+// first contact, before a contact or transit at the same instant (as the listing orders them).
 template <typename Row>
-void for_each_row(const run_results& results, Row row) {
+void for_each_row(const run_inputs& run, const run_results& results, Row row) {
     size_t mutual = 0;
     auto mutual_before = [&](double jd) {
         for (; mutual < results.mutual_events.size() && results.mutual_events[mutual].start < jd; ++mutual)
-            row(nullptr, &results.mutual_events[mutual]);
+            if (mutual_row_kept(results.mutual_events[mutual], run.options)) row(nullptr, &results.mutual_events[mutual]);
     };
     timeline items(results);
     for (timeline_item item; items.next(&item);) {
@@ -415,7 +425,7 @@ void write_csv(FILE* out, const run_inputs& run, const run_results& results) {
     for (int k = 0; k < columns; ++k) std::fprintf(out, "%s%s", k ? "," : "", CSV_COLUMNS[k]);
     for (const char* name : extra) std::fprintf(out, ",%s", name);
     std::fputs("\r\n", out);
-    for_each_row(results, [&](const timeline_item* item, const mutual_event* e) {
+    for_each_row(run, results, [&](const timeline_item* item, const mutual_event* e) {
         mutual_fields f;
         radio_fields r;
         const bool radio = item && item->source == ITEM_RADIO;
@@ -533,7 +543,7 @@ std::string json_members(const char* const* names, const std::string* values, in
 void write_json(FILE* out, const run_inputs& run, const run_results& results) {
     std::fprintf(out, "{\n  \"meta\": %s,\n  \"events\": [", json_meta(run).c_str());
     bool first = true;
-    for_each_row(results, [&](const timeline_item* item, const mutual_event* e) {
+    for_each_row(run, results, [&](const timeline_item* item, const mutual_event* e) {
         mutual_fields f;
         radio_fields r;
         const bool radio = item && item->source == ITEM_RADIO;

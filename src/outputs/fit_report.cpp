@@ -14,6 +14,12 @@ constexpr const char* const FLUX_WORDS[2] = {"the target's flux alone", "the flu
 
 }  // namespace
 
+std::string prediction_ephemeris(const run_inputs& run) {
+    if (run.ephemeris_spk.empty()) return "Swiss Ephemeris (sepm95*, JPL-based)";
+    const size_t slash = run.ephemeris_spk.rfind('/');
+    return clean_text(run.ephemeris_spk.substr(slash == std::string::npos ? 0 : slash + 1));
+}
+
 void print_fit(FILE* stream, const run_inputs& run, const run_results& results) {
     const run_fit& f = results.fit;
     if (!f.done) return;
@@ -27,9 +33,10 @@ void print_fit(FILE* stream, const run_inputs& run, const run_results& results) 
                                   : "Fit of %s to %s %s %s %s (%s, law %s): %d points, %d rejected, rms %.4g\n",
                  clean_text(f.file).c_str(), code, SATELLITE_NAMES[e.active], MUTUAL_KIND_VERBS[e.kind],
                  SATELLITE_NAMES[e.passive], FLUX_WORDS[r.pair ? 1 : 0], f.law.c_str(), r.points, r.rejected, r.rms);
-    std::fprintf(stream, "  observed minimum %s +/- %.1f s  predicted %s  O-C %+.1f +/- %.1f s\n",
+    std::fprintf(stream, "  observed minimum %s +/- %.1f s  predicted %s  O-C %+.1f +/- %.1f s against %s\n",
                  utc_of(leaps, r.observed_minimum_jd_tt).c_str(), r.minimum_sigma_s,
-                 utc_of(leaps, r.predicted_minimum_jd_tt).c_str(), r.o_minus_c_s, r.minimum_sigma_s);
+                 utc_of(leaps, r.predicted_minimum_jd_tt).c_str(), r.o_minus_c_s, r.minimum_sigma_s,
+                 prediction_ephemeris(run).c_str());
     std::fprintf(stream,
                  "  along the track %+.0f +/- %.0f km  across %+.0f +/- %.0f km  O-C %.0f +/- %.0f mas"
                  " (dX %+.0f, dY %+.0f mas, %s)\n",

@@ -5,6 +5,14 @@
 
 #include "run_context.h"
 
+#include <string>
+
+// The ephemeris the predictions come from, as every O-C names it: "Swiss Ephemeris (sepm95*,
+// JPL-based)", or the name of the SPK file of --ephemeris (its last part).
+std::string prediction_ephemeris(const run_inputs& run);
+
+// The fit's lines: the observation and the event, the observed minimum and O-C against the
+// ephemeris named, the offsets, what was set aside or held, the sigmas and the depths.
 void print_fit(FILE* stream, const run_inputs& run, const run_results& results);
 
 // The fit as a picture (-k, and the page): the observed points, the predicted and the

@@ -17,9 +17,15 @@ namespace {
 void print_site(FILE* stream, const run_inputs& run, const run_results& results) {
     if (!run.options.site_given) return;
     const observer_site& s = run.options.site;
-    std::fprintf(stream, MSG_SITE, std::fabs(s.latitude_deg), s.latitude_deg < 0 ? 'S' : 'N',
-                 std::fabs(s.longitude_deg), s.longitude_deg < 0 ? 'W' : 'E', s.height_m, s.jupiter_min_deg,
-                 s.sun_max_deg, results.left_out.daylight, results.left_out.jupiter_down);
+    // With --only=mutual no contact is listed, and none is counted.
+    if (run.options.only_mutual)
+        std::fprintf(stream, MSG_SITE_PLACE, std::fabs(s.latitude_deg), s.latitude_deg < 0 ? 'S' : 'N',
+                     std::fabs(s.longitude_deg), s.longitude_deg < 0 ? 'W' : 'E', s.height_m, s.jupiter_min_deg,
+                     s.sun_max_deg);
+    else
+        std::fprintf(stream, MSG_SITE, std::fabs(s.latitude_deg), s.latitude_deg < 0 ? 'S' : 'N',
+                     std::fabs(s.longitude_deg), s.longitude_deg < 0 ? 'W' : 'E', s.height_m, s.jupiter_min_deg,
+                     s.sun_max_deg, results.left_out.daylight, results.left_out.jupiter_down);
     if (run.options.mutual.given)
         std::fprintf(stream, MSG_SITE_MUTUAL, results.mutual_left_out.daylight, results.mutual_left_out.jupiter_down);
     if (run.options.feature.given)
@@ -62,7 +68,7 @@ void print_clock(FILE* stream, const report_clock& clock, double first_jd, const
 void print_body(FILE* stream, const run_inputs& run, const run_results& results) {
     print_clock(stream, run.options.clock, std::fmin(run.start_jd, run.end_jd), results);
     // Said only when some were: nothing to say otherwise.
-    if (run.options.precise && results.grazes > 0)
+    if (run.options.precise && !run.options.only_mutual && results.grazes > 0)
         std::fprintf(stream, results.grazes == 1 ? MSG_GRAZE : MSG_GRAZES, results.grazes);
     print_site(stream, run, results);
     if (run.options.mutual.given) std::fprintf(stream, MSG_MUTUAL_UNSEEN, results.mutual_unseen);

@@ -12,6 +12,8 @@ constexpr const char* MSG_GRAZE = "Precise mode: %d grazing event dropped\n";
 constexpr const char* MSG_SITE =
     "Seen from %.4f %c %.4f %c, %.0f m: Jupiter above %g deg, Sun below %g deg; "
     "left out %d in daylight, %d with Jupiter down";
+// With --only=mutual the site and its limits alone, the mutual events' counts after them.
+constexpr const char* MSG_SITE_PLACE = "Seen from %.4f %c %.4f %c, %.0f m: Jupiter above %g deg, Sun below %g deg";
 // With -m and -g the same line goes on with their counts.
 constexpr const char* MSG_SITE_MUTUAL = "; mutual events: left out %d in daylight, %d with Jupiter down";
 constexpr const char* MSG_SITE_TRANSITS = "; GRS transits: left out %d in daylight, %d with Jupiter down";
