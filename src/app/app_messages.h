@@ -110,7 +110,6 @@ constexpr const char* MSG_FIT_FORM = "Give the observed light curve as --fit=FIL
 constexpr const char* MSG_FIT_NOT_BUILT =
     "This build has no light-curve fit (--fit): install libgsl-dev (tools/install-deps does) and build again\n";
 constexpr const char* MSG_FIT_UNREADABLE = "Cannot read the observation %s: %s\n";
-constexpr const char* MSG_FIT_TOO_LARGE = "The observation %s is larger than 64 MB; nothing was fitted\n";
 constexpr const char* MSG_FIT_NO_EVENT =
     "No predicted mutual event overlaps the observation %s (%s to %s); nothing was fitted\n";
 constexpr const char* MSG_FIT_MINUTES_FROM =

@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 
+#include "bounded_file.h"
 #include "constants.h"
 #include "delta_t.h"
 
@@ -18,6 +18,8 @@ constexpr double NTP_ORIGIN_JD = 2415020.5;
 // What a leap-second table may hold: its first value (1 January 1972) and a sane length.
 constexpr int32_t FIRST_TAI_MINUS_UTC = 10;
 constexpr size_t MOST_STEPS = 1000;
+// The largest file taken for one (the IERS's is about 10 kB).
+constexpr uint64_t LARGEST_TABLE_BYTES = 1u << 20;
 
 double jd_of_ntp(int64_t seconds) { return NTP_ORIGIN_JD + static_cast<double>(seconds) / SECONDS_PER_DAY; }
 
@@ -94,12 +96,10 @@ leap_second_read parse_leap_seconds(const std::string& text) {
 }
 
 leap_second_read read_leap_seconds(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return {{}, status::failure(status_code::file_missing, std::strerror(errno))};
-    std::ostringstream text;
-    text << file.rdbuf();
-    if (file.bad()) return {{}, status::failure(status_code::file_failed, "it cannot be read")};
-    return parse_leap_seconds(text.str());
+    std::string text;
+    const status read = read_bounded_file(path, LARGEST_TABLE_BYTES, &text);
+    if (!read.ok()) return {{}, read};
+    return parse_leap_seconds(text);
 }
 
 bool shown_in_utc(const leap_second_table* leaps, double jd_tt) {
