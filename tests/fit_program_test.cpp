@@ -449,6 +449,9 @@ TEST(Fit, BadObservations) {
          "The observation utc.csv, line 2: \"17 May 2009\" is not a UTC time as 2009-05-17T16:22:00.5Z\n"},
         {"day.csv", "utc,flux\n2009-02-29T16:22:00Z,1\n",
          "The observation day.csv, line 2: \"2009-02-29T16:22:00Z\" is not a UTC time as 2009-05-17T16:22:00.5Z\n"},
+        {"second.csv", "utc,flux\n2009-05-17T16:15:59Z,1\n2009-05-17T16:15:60Z,1\n",
+         "The observation second.csv, line 3: \"2009-05-17T16:15:60Z\" has a second 60, but no leap second ended that "
+         "minute (none in the leap-second table); give the time of the next minute\n"},
         {"year.csv", "utc,flux\n20454962009-05-17T16:22:00Z,1\n",
          "The observation year.csv, line 2: \"20454962009-05-17T16:22:00Z\" is not a UTC time as"},
         {"far.csv", "jd_tt,flux\n1e300,1\n",
@@ -515,6 +518,20 @@ TEST(Fit, BadObservations) {
         if (skip_without_fit(r)) continue;
         EXPECT_EQ(r.status, 1);
         EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+    }
+    // A real leap second (31 December 2016, 23:59:60 UTC, in the table) is read: the file is
+    // taken, and only the event is missing.
+    std::string leap = "utc,flux\n";
+    for (const char* t : {"23:59:55", "23:59:56", "23:59:57", "23:59:58", "23:59:59", "23:59:60", "23:59:60.5"})
+        leap += std::string("2016-12-31T") + t + "Z,1\n";
+    for (const char* t : {"00:00:00", "00:00:01", "00:00:02"}) leap += std::string("2017-01-01T") + t + "Z,1\n";
+    write_file(dir + "/leap.csv", leap);
+    const program_result leaped = run_program(dir, {"31", "12", "2016", "-d2", "-u", "--fit=leap.csv"});
+    if (!skip_without_fit(leaped)) {
+        EXPECT_EQ(leaped.status, 1);
+        EXPECT_EQ(leaped.output.substr(leaped.output.find("No predicted")),
+                  "No predicted mutual event overlaps the observation leap.csv (2016-12-31T23:59:55 UTC to "
+                  "2017-01-01T00:00:02 UTC); nothing was fitted\n");
     }
     // Minutes counted from another day than the window's first: said.
     const program_result early = run_program(dir, {"16", "5", "2009", "-d3", "-u", "--fit=good.txt"});

@@ -92,6 +92,7 @@ constexpr const char* MSG_ZONE_RANGE = "Time zone out of range (-24 to 24 hours)
 constexpr const char* MSG_AT_FORM =
     "Give the instant as --at=22:00 (on the window's first day, in the run's clock), --at=2026-12-24T22:00 or --at=now, "
     "a series as --at=20:00,30m,12 (start, step in s, m, h or d, count up to 10000): %s\n";
+constexpr const char* MSG_AT_NO_SUCH_DAY = "There is no %d %s %ld (%s %ld has %d days): give --at a date that exists: %s\n";
 constexpr const char* MSG_ORIENT_FORM = "Give the orientation as --orient=sky, inverted, mirrored or site: %s\n";
 constexpr const char* MSG_ORIENT_NEEDS_SITE = "--orient=site needs a site: give it with -llatitude,longitude\n";
 constexpr const char* MSG_SITE_FORM = "Give the site as -llatitude,longitude[,height] (degrees, metres): %s\n";
