@@ -411,7 +411,7 @@ TEST(Fit, BadObservations) {
     }
     // The observed curve turned over, below 0 or above the light outside; an error column
     // with one error far from the rest.
-    std::string inverted, bump, clouds, odd_error = "jd_tt,flux,error\n";
+    std::string inverted, bump, clouds, tiny, odd_error = "jd_tt,flux,error\n";
     {
         std::istringstream lines(good);
         for (double minutes, flux, model; lines >> minutes >> flux >> model;) {
@@ -420,6 +420,8 @@ TEST(Fit, BadObservations) {
             inverted += line;
             std::snprintf(line, sizeof line, "%.5f %.6f\n", minutes, 2.0 - flux);
             bump += line;
+            std::snprintf(line, sizeof line, "%.5f %.6e\n", minutes, flux * 1e-300);
+            tiny += line;  // in a unit whose squares vanish
             if (model > 0.9999) {
                 std::snprintf(line, sizeof line, "%.5f %.6f\n", minutes, flux);
                 clouds += line;  // the event itself not seen
@@ -461,6 +463,16 @@ TEST(Fit, BadObservations) {
          "The observation far.txt, line 2: the time \"-9e12\" is not between the years 4713 BC and AD 9999 (minutes "
          "from 0h UTC of the first day)\n"},
         {"flux.csv", "jd_tt,flux,flux\n2454969.18,1.0,0.5\n", "The observation flux.csv has two flux columns (2 and 3)\n"},
+        // Units in which the fit's sums of squares would overflow or vanish.
+        {"huge.txt", "978.5 1.0e300\n978.6 0.9e300\n",
+         "The observation huge.txt, line 1: the flux 1e+300 is too large for a fit (at most 1e+100 in magnitude); give "
+         "the fluxes in another unit\n"},
+        {"tiny.txt", tiny,
+         "The observation tiny.txt: its fluxes are all below 1e-100 in magnitude, too small for a fit; give them in "
+         "another unit\n"},
+        {"error.csv", "jd_tt,flux,error\n2454969.18,1.0,0.01\n2454969.19,1.0,1e-200\n",
+         "The observation error.csv, line 3: the error 1e-200 is out of the range a fit can take (1e-100 to 1e+100); "
+         "give the errors in another unit\n"},
         {"odd.csv", odd_error,
          "The observation odd.csv, line 7: the error 1e-12 is more than a million times from the errors' median; check "
          "the error column\n"},

@@ -129,6 +129,18 @@ std::vector<std::string> split(const std::string& line, bool csv) {
 
 observation_read refused(const std::string& reason) { return {{}, status::failure(status_code::bad_input, reason)}; }
 
+// The magnitudes of flux and error a fit can take: their squares, sums of squares and
+// weights stay finite and do not vanish (an observation in units of 1e-300 or 1e300 would
+// give a residual's rms of 0 or infinity).
+constexpr double LARGEST_VALUE = 1e100, SMALLEST_SCALE = 1e-100;
+
+// A value for the messages, "1.03064e+300".
+std::string shown(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", v);
+    return text;
+}
+
 // How close two times are to be one (s): a repeated time, as a recorder writes it.
 constexpr double SAME_TIME_SECONDS = 1e-4;
 
@@ -259,6 +271,7 @@ observation_read read_observation(const std::string& given, const std::string& n
     o.clock = time_kind == 3 ? "TT" : "UTC";
     o.minutes = time_kind == 0;
     std::vector<int> line_of;
+    double largest_flux = 0.0;
     for (size_t k = first_point; k < lines.size(); ++k) {
         const int number = lines[k].first;
         const std::string at = where + ", line " + std::to_string(number);
@@ -294,10 +307,17 @@ observation_read read_observation(const std::string& given, const std::string& n
         }
         const std::string& ff = f[static_cast<size_t>(flux_column)];
         if (!plain_number(ff, &flux)) return refused(at + ": the flux " + quoted(ff) + " is not a finite number");
+        if (std::fabs(flux) > LARGEST_VALUE)
+            return refused(at + ": the flux " + shown(flux) + " is too large for a fit (at most " + shown(LARGEST_VALUE) +
+                           " in magnitude); give the fluxes in another unit");
+        largest_flux = std::fmax(largest_flux, std::fabs(flux));
         if (error_column >= 0) {
             const std::string& ef = f[static_cast<size_t>(error_column)];
             if (!plain_number(ef, &error) || !(error > 0.0))
                 return refused(at + ": the error " + quoted(ef) + " is not a positive number");
+            if (error > LARGEST_VALUE || error < SMALLEST_SCALE)
+                return refused(at + ": the error " + shown(error) + " is out of the range a fit can take (" +
+                               shown(SMALLEST_SCALE) + " to " + shown(LARGEST_VALUE) + "); give the errors in another unit");
             o.error.push_back(error);
         }
         o.jd_tt.push_back(t);
@@ -308,6 +328,9 @@ observation_read read_observation(const std::string& given, const std::string& n
         return refused(where + " has " + std::to_string(o.jd_tt.size()) + (o.jd_tt.size() == 1 ? " point" : " points") +
                        "; a fit needs at least " +
                        std::to_string(FIT_FEWEST_POINTS));
+    if (largest_flux < SMALLEST_SCALE)
+        return refused(where + ": its fluxes are all below " + shown(SMALLEST_SCALE) +
+                       " in magnitude, too small for a fit; give them in another unit");
     const long odd = implausible_error(o.error);
     if (odd >= 0) {
         char text_error[64];
