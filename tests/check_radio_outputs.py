@@ -35,8 +35,9 @@ work, failures = runs.work, runs.failures
 check, run, read = runs.check, runs.run, runs.read
 
 
-LINE = re.compile(r"^(\S+) radio: +(\d+) (\w{3}) (\d+) +(\d+:\d\d:\d\d) to +(\d+:\d\d:\d\d)  CML III ([\d.]+) to ([\d.]+)"
-                  r"  Io phase ([\d.]+) to ([\d.]+)(  Sun up.*)?$")
+# The end has its date when it is on another day than the start.
+LINE = re.compile(r"^(\S+) radio: +(\d+) (\w{3}) (\d+) +(\d+:\d\d:\d\d) to +(?:(\d+) (\w{3}) (\d+) +)?(\d+:\d\d:\d\d)"
+                  r"  CML III ([\d.]+) to ([\d.]+)  Io phase ([\d.]+) to ([\d.]+)(  Sun up.*)?$")
 
 site = ["-zAmerica/New_York", "-l28.6,-81.2", "--radio", "-t"]
 listing = run("1", "1", "2027", "-d14", *site, "-o", "-fa.txt", "-ea.csv", "-ia.ics").splitlines()
@@ -73,13 +74,21 @@ for row, obj, line in zip(radio, objects, windows):
     what = f"{row['region']} {row['start_utc']} against {line.group(0)[:50]}"
     check(row["region"] == line.group(1) == obj["region"] == row["name"], what + ": region")
     check(local_clock(row["local"]) == line.group(5), what + ": start")
-    check(local_clock(zoned(row["end_utc"])) == line.group(6), what + ": end")
-    for column, group in (("cml3_start", 7), ("cml3_end", 8), ("io_phase_start", 9), ("io_phase_end", 10)):
+    check(local_clock(zoned(row["end_utc"])) == line.group(9), what + ": end")
+    start_day = datetime.datetime.strptime(row["local"][:10], "%Y-%m-%d").date()
+    end_day = (datetime.datetime.strptime(zoned(row["end_utc"]), "%Y-%m-%dT%H:%M:%S.%f")
+               + datetime.timedelta(microseconds=500000)).date()
+    if line.group(6):
+        check(end_day != start_day and end_day == datetime.datetime.strptime(
+              " ".join(line.group(6, 7, 8)), "%d %b %Y").date(), what + ": the end's date")
+    else:
+        check(end_day == start_day, what + ": an end on another day without its date")
+    for column, group in (("cml3_start", 10), ("cml3_end", 11), ("io_phase_start", 12), ("io_phase_end", 13)):
         check(abs(float(row[column]) - float(line.group(group))) <= 0.051, what + ": " + column)
         check(abs(obj[column] - float(row[column])) < 1e-9, what + ": " + column + " in JSON")
     check(float(row["start_jd_tt"]) < float(row["end_jd_tt"]), what + ": start before end")
     check(float(row["jupiter_altitude"]) >= -0.05 and float(row["jupiter_altitude_end"]) >= -0.05, what + ": Jupiter up")
-    check((row["sun_up_from_utc"] != "") == (line.group(11) is not None), what + ": when the Sun is up")
+    check((row["sun_up_from_utc"] != "") == (line.group(14) is not None), what + ": when the Sun is up")
 times = [float(r["jd_tt"]) for r in rows]
 check(all(a <= b for a, b in zip(times, times[1:])), "the export's rows out of time order")
 check(read("a.txt").splitlines() == listing[: len(read("a.txt").splitlines())], "the report file is not the listing")

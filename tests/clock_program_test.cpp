@@ -132,6 +132,11 @@ TEST(Clock, AMissingOrExpiredTableIsSaidOnce) {
     ASSERT_NE(at, std::string::npos);
     expired.replace(at, expired.find('\n', at) - at, "#@\t3786825600");  // 1 January 2020
     write_file(dir + "/expired.list", expired);
+    // Its hash made anew for the new expiry (the digits of "#$", "#@" and the leap seconds).
+    const program_result hashed = run_shell(
+        dir, "h=$(awk '/^#\\$/{a=$2} /^#@/{b=$2} /^[0-9]/{c=c $1 $2} END{printf \"%s%s%s\", a, b, c}' expired.list | "
+             "sha1sum | cut -c1-40 | sed 's/.\\{8\\}/& /g'); sed -i \"s/^#h.*/#h\\t$h/\" expired.list");
+    ASSERT_EQ(hashed.status, 0) << hashed.errors;
     auto count = [](const std::string& text, const std::string& part) {
         size_t n = 0;
         for (size_t k = text.find(part); k != std::string::npos; k = text.find(part, k + 1)) ++n;
@@ -149,6 +154,32 @@ TEST(Clock, AMissingOrExpiredTableIsSaidOnce) {
     EXPECT_EQ(count(late.errors, "satphen: the leap-second table expired.list expired on 1 Jan 2020"), 1u)
         << late.errors;
     EXPECT_EQ(final_listing(late.output).front(), "Times are UTC");
+    // A table cut after its 2012 line, or with its expiry edited, is refused for its hash,
+    // said once, and the run goes on in UT1.
+    const std::string whole = read_file(std::string(SATPHEN_FIXTURES) + "/leap-seconds.list");
+    write_file(dir + "/cut.list", whole.substr(0, whole.find('\n', whole.find("\n3550089600")) + 1));
+    std::string edited = whole;
+    edited.replace(edited.find("#@\t4023129600"), 13, "#@\t4038854400");
+    write_file(dir + "/edited.list", edited);
+    const struct {
+        const char* table;
+        const char* why;
+    } refused[] = {
+        {"cut.list", "it has no #h line, the hash that ends a whole table: the file is cut short or is not the IERS's "
+                     "leap-seconds.list"},
+        {"edited.list", "its data do not match its #h line, their hash: the file is damaged or was edited"},
+    };
+    for (const auto& c : refused) {
+        const program_result r = run_program(dir, {"1", "12", "2026", "-d2", "-u", "-eev.csv"},
+                                             std::string("SATPHEN_LEAP_SECONDS=") + c.table + " ");
+        EXPECT_EQ(r.status, 0) << c.table;
+        EXPECT_EQ(r.errors, std::string("satphen: the leap-second table ") + c.table + " is refused (" + c.why +
+                                "): times in Universal Time are UT1 from a model of Delta T, which may be a second "
+                                "or more from UTC; reinstall the tzdata package, or name a whole table with "
+                                "SATPHEN_LEAP_SECONDS\n")
+            << c.table;
+        EXPECT_EQ(final_listing(r.output).front(), "Times are UT1") << c.table;
+    }
     // Nothing to say for a window before the expiry, or for a run that shows no UT.
     EXPECT_EQ(run_program(dir, {"1", "12", "2019", "-d2", "-u"}, "SATPHEN_LEAP_SECONDS=expired.list ").errors, "");
     EXPECT_EQ(run_program(dir, {"1", "12", "2026", "-d2"}, "SATPHEN_LEAP_SECONDS=none.list ").errors, "");

@@ -411,7 +411,7 @@ TEST(Fit, BadObservations) {
     }
     // The observed curve turned over, below 0 or above the light outside; an error column
     // with one error far from the rest.
-    std::string inverted, bump, clouds, odd_error = "jd_tt,flux,error\n";
+    std::string inverted, bump, clouds, tiny, odd_error = "jd_tt,flux,error\n";
     {
         std::istringstream lines(good);
         for (double minutes, flux, model; lines >> minutes >> flux >> model;) {
@@ -420,6 +420,8 @@ TEST(Fit, BadObservations) {
             inverted += line;
             std::snprintf(line, sizeof line, "%.5f %.6f\n", minutes, 2.0 - flux);
             bump += line;
+            std::snprintf(line, sizeof line, "%.5f %.6e\n", minutes, flux * 1e-300);
+            tiny += line;  // in a unit whose squares vanish
             if (model > 0.9999) {
                 std::snprintf(line, sizeof line, "%.5f %.6f\n", minutes, flux);
                 clouds += line;  // the event itself not seen
@@ -449,6 +451,9 @@ TEST(Fit, BadObservations) {
          "The observation utc.csv, line 2: \"17 May 2009\" is not a UTC time as 2009-05-17T16:22:00.5Z\n"},
         {"day.csv", "utc,flux\n2009-02-29T16:22:00Z,1\n",
          "The observation day.csv, line 2: \"2009-02-29T16:22:00Z\" is not a UTC time as 2009-05-17T16:22:00.5Z\n"},
+        {"second.csv", "utc,flux\n2009-05-17T16:15:59Z,1\n2009-05-17T16:15:60Z,1\n",
+         "The observation second.csv, line 3: \"2009-05-17T16:15:60Z\" has a second 60, but no leap second ended that "
+         "minute (none in the leap-second table); give the time of the next minute\n"},
         {"year.csv", "utc,flux\n20454962009-05-17T16:22:00Z,1\n",
          "The observation year.csv, line 2: \"20454962009-05-17T16:22:00Z\" is not a UTC time as"},
         {"far.csv", "jd_tt,flux\n1e300,1\n",
@@ -458,6 +463,16 @@ TEST(Fit, BadObservations) {
          "The observation far.txt, line 2: the time \"-9e12\" is not between the years 4713 BC and AD 9999 (minutes "
          "from 0h UTC of the first day)\n"},
         {"flux.csv", "jd_tt,flux,flux\n2454969.18,1.0,0.5\n", "The observation flux.csv has two flux columns (2 and 3)\n"},
+        // Units in which the fit's sums of squares would overflow or vanish.
+        {"huge.txt", "978.5 1.0e300\n978.6 0.9e300\n",
+         "The observation huge.txt, line 1: the flux 1e+300 is too large for a fit (at most 1e+100 in magnitude); give "
+         "the fluxes in another unit\n"},
+        {"tiny.txt", tiny,
+         "The observation tiny.txt: its fluxes are all below 1e-100 in magnitude, too small for a fit; give them in "
+         "another unit\n"},
+        {"error.csv", "jd_tt,flux,error\n2454969.18,1.0,0.01\n2454969.19,1.0,1e-200\n",
+         "The observation error.csv, line 3: the error 1e-200 is out of the range a fit can take (1e-100 to 1e+100); "
+         "give the errors in another unit\n"},
         {"odd.csv", odd_error,
          "The observation odd.csv, line 7: the error 1e-12 is more than a million times from the errors' median; check "
          "the error column\n"},
@@ -515,6 +530,20 @@ TEST(Fit, BadObservations) {
         if (skip_without_fit(r)) continue;
         EXPECT_EQ(r.status, 1);
         EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+    }
+    // A real leap second (31 December 2016, 23:59:60 UTC, in the table) is read: the file is
+    // taken, and only the event is missing.
+    std::string leap = "utc,flux\n";
+    for (const char* t : {"23:59:55", "23:59:56", "23:59:57", "23:59:58", "23:59:59", "23:59:60", "23:59:60.5"})
+        leap += std::string("2016-12-31T") + t + "Z,1\n";
+    for (const char* t : {"00:00:00", "00:00:01", "00:00:02"}) leap += std::string("2017-01-01T") + t + "Z,1\n";
+    write_file(dir + "/leap.csv", leap);
+    const program_result leaped = run_program(dir, {"31", "12", "2016", "-d2", "-u", "--fit=leap.csv"});
+    if (!skip_without_fit(leaped)) {
+        EXPECT_EQ(leaped.status, 1);
+        EXPECT_EQ(leaped.output.substr(leaped.output.find("No predicted")),
+                  "No predicted mutual event overlaps the observation leap.csv (2016-12-31T23:59:55 UTC to "
+                  "2017-01-01T00:00:02 UTC); nothing was fitted\n");
     }
     // Minutes counted from another day than the window's first: said.
     const program_result early = run_program(dir, {"16", "5", "2009", "-d3", "-u", "--fit=good.txt"});

@@ -18,6 +18,7 @@
 #include "precise.h"
 #include "real_series.h"
 #include "startup.h"  // ephemeris_folder
+#include "universal_time.h"
 
 namespace {
 
@@ -84,6 +85,45 @@ TEST(FitReading, PointsPutInOrder) {
             }
         }
         EXPECT_EQ(got.points.notes, c.notes);
+    }
+}
+
+// A second 60 is read only in a minute that ended with a leap second of the table: the
+// inserted second of 31 December 2016 falls between 23:59:59 and the next 0h, a second from
+// each; one anywhere else is refused, naming its line.
+TEST(FitReading, LeapSecondsOnlyWhereTheTableHasThem) {
+    const leap_second_read table = read_leap_seconds(std::string(SATPHEN_FIXTURES) + "/leap-seconds.list");
+    ASSERT_TRUE(table.state.ok()) << table.state.reason;
+    const leap_second_table* leaps = &table.table;
+    const std::string good = "utc,flux\n2016-12-31T23:59:58Z,1\n2016-12-31T23:59:59Z,1\n2016-12-31T23:59:60Z,1\n"
+                             "2017-01-01T00:59:60.5+01:00,1\n2017-01-01T00:00:00Z,1\n2017-01-01T00:00:01Z,1\n"
+                             "2017-01-01T00:00:02Z,1\n2017-01-01T00:00:03Z,1\n2017-01-01T00:00:04Z,1\n"
+                             "2017-01-01T00:00:05Z,1\n";
+    const observation_read got = read_observation(good, "leap.csv", 0.0, leaps);
+    ASSERT_TRUE(got.state.ok()) << got.state.reason;
+    const double seconds[] = {0, 1, 2, 2.5, 3, 4, 5, 6, 7, 8};  // from 23:59:58
+    ASSERT_EQ(got.points.jd_tt.size(), 10u);
+    for (size_t k = 0; k < 10; ++k)
+        EXPECT_NEAR((got.points.jd_tt[k] - got.points.jd_tt[0]) * SECONDS_PER_DAY, seconds[k], 1e-4) << k;
+    EXPECT_NEAR((got.points.jd_tt[0] - 2457754.5) * SECONDS_PER_DAY, 68.184 - 2.0, 1e-4);  // TT - UTC 68.184 s
+    const struct {
+        const char* time;
+        const leap_second_table* leaps;
+        const char* why;
+    } refused[] = {
+        {"2009-05-17T16:15:60Z", leaps, "(none in the leap-second table)"},
+        {"2016-06-30T23:59:60Z", leaps, "(none in the leap-second table)"},
+        {"2016-12-31T23:58:60Z", leaps, "(none in the leap-second table)"},
+        {"2016-12-31T23:59:60+01:00", leaps, "(none in the leap-second table)"},
+        {"2016-12-31T23:59:60Z", nullptr, "(there is no leap-second table)"},
+    };
+    for (const auto& c : refused) {
+        const std::string text = "utc,flux\n2016-12-31T12:00:00Z,1\n" + std::string(c.time) + ",1\n";
+        const observation_read bad = read_observation(text, "leap.csv", 0.0, c.leaps);
+        EXPECT_EQ(bad.state.reason, std::string("the observation leap.csv, line 3: \"") + c.time +
+                                        "\" has a second 60, but no leap second ended that minute " + c.why +
+                                        "; give the time of the next minute")
+            << c.time;
     }
 }
 

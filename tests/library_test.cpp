@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -200,6 +202,16 @@ TEST(Library, TextsOfAnInstant) {
               "24 Dec 2026 22:14");
     EXPECT_EQ(satphen::listed_time(satphen::julian_day(2026, 12, 24) + (22 * 3600 + 13 * 60 + 5.4) / 86400.0, true),
               "24 Dec 2026 22:13:05");
+    // An instant that is no number, or too far for a date, has no text and no date.
+    for (const double jd : {double(NAN), double(INFINITY), -double(INFINITY), 1e300, -1e300, 1.1e9}) {
+        EXPECT_EQ(satphen::iso_time(jd), "") << jd;
+        const satphen::civil_time t = satphen::calendar_of(jd);
+        EXPECT_EQ(t.month, 0) << jd;
+        EXPECT_EQ(t.day, 0) << jd;
+        EXPECT_TRUE(std::isnan(t.second)) << jd;
+    }
+    EXPECT_EQ(satphen::iso_time(1e9), "+2733194-11-27T12:00:00.0");
+    EXPECT_NE(satphen::calendar_of(-1e9).month, 0);
 }
 
 // Every refusal has its code and says what is wrong.
@@ -248,6 +260,28 @@ TEST(Library, RefusalsSayWhatIsWrong) {
     EXPECT_EQ(satphen::phenomena(*eph, precise).state.code, satphen::code::not_available);
     EXPECT_EQ(satphen::mutual_events(*eph, precise).state.code, satphen::code::not_available);
     EXPECT_EQ(satphen::satellites_at(*eph, NAN).state.code, satphen::code::bad_argument);
+    // A feature's longitude or drift out of its range, named.
+    const struct {
+        double longitude, drift;
+        const char* said;
+    } features[] = {
+        {1e7, 0.0, "the feature's longitude must be within 0 to 360 degrees, not 1e+07"},
+        {-1.0, 0.0, "the feature's longitude must be within 0 to 360 degrees, not -1"},
+        {NAN, 0.0, "the feature's longitude must be within 0 to 360 degrees, not nan"},
+        {40.0, 361.0, "the feature's drift must be within -360 to 360 degrees per 30 days, not 361"},
+        {40.0, -1e300, "the feature's drift must be within -360 to 360 degrees per 30 days, not -1e+300"},
+        {40.0, INFINITY, "the feature's drift must be within -360 to 360 degrees per 30 days, not inf"},
+    };
+    satphen::span_request week;
+    week.start_jd_tt = 2461375.5;
+    week.days = 7.0;
+    for (const auto& f : features) {
+        const satphen::crossings_result r = satphen::meridian_crossings(*eph, week, f.longitude, f.drift);
+        EXPECT_EQ(r.state.code, satphen::code::bad_argument) << f.said;
+        EXPECT_EQ(r.state.reason, f.said);
+        EXPECT_TRUE(r.crossings.empty());
+    }
+    EXPECT_TRUE(satphen::meridian_crossings(*eph, week, 360.0, -360.0).state.ok());
 }
 
 // One ephemeris, many threads: each gets what one thread alone gets.
@@ -291,6 +325,34 @@ TEST(Library, TimeScales) {
     const satphen::time_scales none = satphen::time_scales::load("/no/such/leap-seconds.list", &said);
     EXPECT_EQ(said.code, satphen::code::file_missing);
     EXPECT_STREQ(none.scale(2461401.25), "UT1");
+    // A table cut short (after its 2012 line), a FIFO and /dev/zero: refused at once.
+    const fs::path dir = fs::path(SATPHEN_SCRATCH) / "library_time_scales";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    {
+        std::ifstream in(std::string(SATPHEN_FIXTURES) + "/leap-seconds.list");
+        std::ofstream out((dir / "cut.list").string());
+        for (std::string line; std::getline(in, line);) {
+            out << line << "\n";
+            if (line.rfind("3550089600", 0) == 0) break;
+        }
+    }
+    ASSERT_EQ(::mkfifo((dir / "pipe.list").c_str(), 0600), 0);
+    const struct {
+        std::string path;
+        const char* said;
+    } refused[] = {
+        {(dir / "cut.list").string(), "it has no #h line"},
+        {(dir / "pipe.list").string(), "it is not a regular file"},
+        {"/dev/zero", "it is not a regular file"},
+    };
+    for (const auto& c : refused) {
+        const satphen::time_scales scales = satphen::time_scales::load(c.path, &said);
+        EXPECT_EQ(said.code, satphen::code::file_damaged) << c.path;
+        EXPECT_NE(said.reason.find("the leap-second table " + c.path + " cannot be read (" + c.said), std::string::npos)
+            << said.reason;
+        EXPECT_STREQ(scales.scale(2461401.25), "UT1");
+    }
 }
 
 // At each contact of an occultation or a transit the satellite stands on Jupiter's limb

@@ -193,3 +193,43 @@ TEST(Pipeline, ThreadedRunIsTheSequentialRun) {
 }
 
 }  // namespace
+
+namespace {
+
+// A fit whose numbers are not all finite (as a fit in an absurd unit once gave): the
+// export writes no such number, null in JSON, an empty field in CSV, and stays readable.
+TEST(Pipeline, TheExportWritesNoNumberThatIsNotFinite) {
+    prepared_run p({"17", "5", "2009", "-d1", "-u", "-q"});
+    memory_stream screen;
+    output_streams none;
+    ASSERT_EQ(run_and_write(p.run, p.session, none, screen.file), 0);
+    mutual_event e{};
+    e.start = 2454969.18, e.maximum = 2454969.182, e.end = 2454969.184;
+    p.run.mutual_events.push_back(e);
+    p.run.fit.done = true;
+    p.run.fit.event = 0;
+    p.run.fit.file = "obs.txt";
+    p.run.fit.result.observed_minimum_jd_tt = p.run.fit.result.predicted_minimum_jd_tt = e.maximum;
+    p.run.fit.result.rms = INFINITY;
+    p.run.fit.result.slope_per_hour = -INFINITY;
+    p.run.fit.result.depth_observed = NAN;
+    const output_writer* exporter = nullptr;
+    for (int k = 0; k < OUTPUT_COUNT; ++k)
+        if (OUTPUT_TABLE[k]->letter == 'e') exporter = OUTPUT_TABLE[k];
+    ASSERT_NE(exporter, nullptr);
+    for (const char* name : {"ev.json", "ev.csv"}) {
+        memory_stream out;
+        exporter->write(out.file, name, p.run, p.run);
+        const std::string text = out.take();
+        for (const char* word : {"inf", "nan", "INF", "NAN"}) EXPECT_EQ(text.find(word), std::string::npos) << name << ": " << word;
+        if (std::string(name).ends_with(".json")) {
+            EXPECT_NE(text.find("\"rms\": null"), std::string::npos) << text;
+            EXPECT_NE(text.find("\"slope_per_hour\": null"), std::string::npos) << text;
+            EXPECT_NE(text.find("\"depth_observed\": null"), std::string::npos) << text;
+        } else {
+            EXPECT_NE(text.find("\nfit,"), std::string::npos) << text;  // the fit's row is written
+        }
+    }
+}
+
+}  // namespace

@@ -94,6 +94,15 @@ TEST(Positions, Refusals) {
         {{"--at=22:00,30m,0"}, form},
         {{"--at=22:00,30m,10001"}, form},
         {{"--at=2026-13-01T22:00"}, form},
+        // Days past their month's end are no days, not the next month's.
+        {{"--at=2026-02-30T22:00"},
+         "There is no 30 Feb 2026 (Feb 2026 has 28 days): give --at a date that exists: 2026-02-30T22:00\n"},
+        {{"--at=2026-02-29T22:00"},
+         "There is no 29 Feb 2026 (Feb 2026 has 28 days): give --at a date that exists: 2026-02-29T22:00\n"},
+        {{"--at=2100-02-29T22:00,1h,3"},
+         "There is no 29 Feb 2100 (Feb 2100 has 28 days): give --at a date that exists: 2100-02-29T22:00,1h,3\n"},
+        {{"--at=2026-04-31T01:00"}, "There is no 31 Apr 2026 (Apr 2026 has 30 days)"},
+        {{"--at=2026-04-32T01:00"}, form},
         {{"--at=tonight"}, form},
         {{"--at=22:00", "--orient=upside"}, "Give the orientation as --orient=sky, inverted, mirrored or site: upside"},
         {{"--at=22:00", "--orient=site"}, "--orient=site needs a site"},
@@ -110,6 +119,13 @@ TEST(Positions, Refusals) {
         EXPECT_EQ(r.status, 1) << c.args[0];
         EXPECT_TRUE(has(r.output, c.message)) << c.args[0] << "\n" << r.output;
         EXPECT_FALSE(has(r.errors, "is not an option")) << c.args[0] << "\n" << r.errors;
+    }
+    // The last days of February that exist.
+    for (const char* at : {"--at=2024-02-29T22:00", "--at=2000-02-29T22:00", "--at=2026-02-28T22:00"}) {
+        const program_result r = run_program(dir, {"24", "12", "2026", at});
+        EXPECT_EQ(r.status, 0) << at << "\n" << r.output;
+        const std::string day = std::string(at).substr(13, 2) + " Feb " + std::string(at).substr(5, 4) + " 22:00:";
+        EXPECT_TRUE(has(r.output, day)) << at << "\n" << r.output;
     }
 }
 

@@ -96,6 +96,30 @@ TEST(Radio, AnotherTable) {
     EXPECT_EQ(lines[0], "wide radio:  2 Jan 2027  7:25 to 14:28  CML III 225.4 to 121.1  Io phase 200.0 to 260.0");
 }
 
+// A window that ends on another day than it starts gives the end's date: two of more than a
+// day (a box of 300 degrees of Io's phase at any CML), one ending at the next midnight (the
+// window's end), and one within a day, whose end is its time alone.
+TEST(Radio, AnEndOnAnotherDayHasItsDate) {
+    const std::string dir = make_scratch("radio_long");
+    write_file(dir + "/long.txt", "long 0 360 0 300\n");
+    const program_result r = run_program(dir, {"1", "1", "2027", "-d4", "-u", "-s0", "--radio=long.txt"});
+    ASSERT_EQ(r.status, 0) << r.output;
+    const std::vector<std::string> lines = radio_lines(final_listing(r.output));
+    const std::vector<std::string> expected = {
+        "long radio:  1 Jan 2027  0:00 to  0:45  CML III 165.4 to 192.9  Io phase 293.6 to 300.0",
+        "long radio:  1 Jan 2027  7:53 to  2 Jan 2027 19:12  CML III 91.5 to 292.7  Io phase 360.0 to 300.0",
+        "long radio:  3 Jan 2027  2:20 to  4 Jan 2027 13:39  CML III 191.2 to 32.4  Io phase 0.0 to 300.0",
+        "long radio:  4 Jan 2027 20:46 to  5 Jan 2027  0:00  CML III 291.0 to 48.1  Io phase 360.0 to 27.2",
+    };
+    EXPECT_EQ(lines, expected);
+    // In a zone five hours west, over a day of its own clock: the day's end is the next
+    // day's 0:00, dated.
+    const program_result zoned = run_program(dir, {"1", "1", "2027", "-d1", "-z-5", "-s0", "--radio=long.txt"});
+    EXPECT_EQ(radio_lines(final_listing(zoned.output)),
+              std::vector<std::string>{"long radio:  1 Jan 2027  2:53 to  2 Jan 2027  0:00  CML III 91.5 to 137.5  Io "
+                                       "phase 360.0 to 179.3"});
+}
+
 TEST(Radio, RefusedTables) {
     const std::string dir = make_scratch("radio_refused");
     write_file(dir + "/bad.txt", "Io-A 200 270 205 260\nIo-B 105 185 80\n");

@@ -291,6 +291,53 @@ TEST(Reliability, SeriesFileThatIsNoFile) {
     EXPECT_TRUE(starts_with(r.output, "JD 2449095.500000 to 2449096.500000\n")) << r.output;
 }
 
+// Input files that are no regular file (a FIFO with no writer, /dev/zero) or too large: each
+// is refused at once, naming it, and nothing is written; a leap-second table of that kind is
+// said once and the run goes on in UT1, as without one.
+TEST(Reliability, InputFilesThatAreNoFileOrTooLarge) {
+    const std::string dir = make_scratch("inputs_not_files");
+    const program_result made = run_shell(dir,
+                                          "mkfifo pipe.txt && ln -s /dev/zero zero.txt && head -c 70000 /dev/zero | "
+                                          "tr '\\0' '#' > big.txt && truncate -s 65M huge.txt");
+    ASSERT_EQ(made.status, 0) << made.errors;
+    const struct {
+        const char* args;  // after "1 12 2026 -d5 -q"
+        const char* says;  // all the run prints
+    } refusals[] = {
+        {"-m --fit=pipe.txt", "Cannot read the observation pipe.txt: it is not a regular file\n"},
+        {"-m --fit=zero.txt", "Cannot read the observation zero.txt: it is not a regular file\n"},
+        {"-m --fit=huge.txt", "Cannot read the observation huge.txt: it is larger than 67108864 bytes\n"},
+        {"--radio=pipe.txt", "Couldn't read the radio sources file pipe.txt: it is not a regular file\n"},
+        {"--radio=zero.txt", "Couldn't read the radio sources file zero.txt: it is not a regular file\n"},
+        {"--radio=big.txt", "Couldn't read the radio sources file big.txt: it is larger than 65536 bytes\n"},
+#if SATPHEN_EXPECT_PRECISE
+        {"-p --ephemeris=pipe.txt",
+         "Precise mode cannot read its ephemeris files: pipe.txt: cannot be read (it is not a regular file)\n"},
+        {"-p --ephemeris=zero.txt",
+         "Precise mode cannot read its ephemeris files: zero.txt: cannot be read (it is not a regular file)\n"},
+#endif
+    };
+    for (const auto& c : refusals) {
+        const program_result r =
+            run_shell(dir, std::string("rm -f out.txt; timeout 30 \"$SATPHEN\" 1 12 2026 -d5 -q -fout.txt ") + c.args);
+        EXPECT_EQ(r.status, 1) << c.args;
+        EXPECT_EQ(r.output, c.says) << c.args;
+        EXPECT_FALSE(fs::exists(dir + "/out.txt")) << c.args;
+    }
+    for (const std::string table : {"pipe.txt", "zero.txt"}) {
+        const program_result r =
+            run_shell(dir, "SATPHEN_LEAP_SECONDS=" + table + " timeout 30 \"$SATPHEN\" 1 12 2026 -d5 -u -fout.txt");
+        EXPECT_EQ(r.status, 0) << table;
+        EXPECT_EQ(r.errors, "satphen: the leap-second table " + table +
+                                " cannot be read (it is not a regular file): times in Universal Time are UT1 from a "
+                                "model of Delta T, which may be a second or more from UTC; install the tzdata "
+                                "package, or set TZDIR to the folder that holds leap-seconds.list\n")
+            << table;
+        EXPECT_EQ(final_listing(r.output).front(), "Times are UT1") << table;
+        EXPECT_NE(read_file(dir + "/out.txt").find("Times are UT1"), std::string::npos) << table;
+    }
+}
+
 #if SATPHEN_EXPECT_PRECISE
 // Precise mode with a missing or damaged ephemeris file: one line naming the file, status 1.
 TEST(Reliability, PreciseModeWithMissingOrDamagedFiles) {

@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <cctype>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -11,6 +13,7 @@
 
 #include "constants.h"
 #include "delta_t.h"
+#include "sha1.h"
 #include "universal_time.h"
 
 namespace {
@@ -149,6 +152,95 @@ TEST(UniversalTime, DeltaTFollowsTheTableWithoutAStep) {
         EXPECT_LT(std::fabs(at_year(y + 0.05) - at_year(y)), 0.5) << y;
     // After 2050 the expressions alone, as without the table.
     EXPECT_DOUBLE_EQ(at_year(2060.0), delta_t_seconds(2060.0));
+}
+
+// SHA-1 against the known answers of FIPS 180-4's examples (NIST's "Examples with
+// intermediate values") and of the empty text.
+TEST(UniversalTime, Sha1KnownAnswers) {
+    const struct {
+        std::string text;
+        const char* digest;
+    } cases[] = {
+        {"", "da39a3ee5e6b4b0d3255bfef95601890afd80709"},
+        {"abc", "a9993e364706816aba3e25717850c26c9cd0d89d"},
+        {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq", "84983e441c3bd26ebaae4aa1f95129e5e54670f1"},
+        {std::string(1000000, 'a'), "34aa973cd4c4daa4f61eeb2bdbad27316534016f"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(sha1_hex(c.text), c.digest) << c.text.substr(0, 20);
+}
+
+// A table's "#h" line is the hash of its data: the system's table and the tests' are taken;
+// a table cut after its 2012 line, or with one number edited, is refused, saying why.
+TEST(UniversalTime, TheTableMustMatchItsHash) {
+    const std::string fixture = std::string(SATPHEN_FIXTURES) + "/leap-seconds.list";
+    const std::string text = [&] {
+        std::ifstream in(fixture);
+        std::ostringstream all;
+        all << in.rdbuf();
+        return all.str();
+    }();
+    ASSERT_NE(text.find("\n#h\t"), std::string::npos);
+    EXPECT_EQ(leap_second_hash_fault(text), "");
+    EXPECT_TRUE(read_leap_seconds(fixture).state.ok());
+    if (!published_steps(SYSTEM_TABLE).empty()) {
+        const leap_second_read system = read_leap_seconds(SYSTEM_TABLE);
+        EXPECT_TRUE(system.state.ok()) << system.state.reason;
+    }
+    const std::string cut = text.substr(0, text.find('\n', text.find("\n3550089600")) + 1);  // 1 July 2012
+    std::string edited = text;
+    edited.replace(edited.find("#@\t4023129600"), 13, "#@\t4038854400");  // expiring half a year later
+    std::string moved = text;
+    moved.replace(moved.find("\n3644697600"), 11, "\n3645561600");  // a leap second ten days late
+    std::string upper = text;
+    for (size_t k = upper.find("#h"); upper[k] != '\n'; ++k) upper[k] = static_cast<char>(std::toupper(upper[k]));
+    upper.replace(upper.find("#H"), 2, "#h");
+    const char* const missing = "it has no #h line, the hash that ends a whole table";
+    const char* const wrong = "its data do not match its #h line, their hash: the file is damaged or was edited";
+    const struct {
+        const char* what;
+        std::string text;
+        const char* fault;  // "" when taken
+    } cases[] = {
+        {"cut after 2012", cut, missing},
+        {"the expiry edited", edited, wrong},
+        {"a date edited", moved, wrong},
+        {"the hash in capitals", upper, ""},
+        {"the hash's last word gone", text.substr(0, text.rfind(' ')) + "\n", wrong},
+        {"a letter in the hash", text.substr(0, text.rfind(' ')) + " 5923836x\n", "its #h line is not a SHA-1 hash"},
+    };
+    for (const auto& c : cases) {
+        const std::string fault = leap_second_hash_fault(c.text);
+        EXPECT_EQ(fault.substr(0, std::strlen(c.fault)), c.fault) << c.what << ": " << fault;
+        EXPECT_EQ(fault.empty(), *c.fault == '\0') << c.what;
+        const std::string path = ::testing::TempDir() + "leap-" + std::to_string(&c - cases) + ".list";
+        std::ofstream(path, std::ios::binary) << c.text;
+        const leap_second_read read = read_leap_seconds(path);
+        EXPECT_EQ(read.state.ok(), *c.fault == '\0') << c.what;
+        EXPECT_TRUE(read.read) << c.what;
+        if (*c.fault) {
+            EXPECT_EQ(read.state.reason, fault) << c.what;
+            EXPECT_TRUE(read.table.steps.empty()) << c.what;
+        }
+    }
+    // A word of the hash written without its leading zeros (as some copies have it) is read
+    // as eight digits: a small table whose hash has such a word, found by its update time.
+    bool found = false;
+    for (int updated = 0; updated < 1000 && !found; ++updated) {
+        const std::string data = std::to_string(updated) + "4023129600" + "227206080010";
+        const std::string hash = sha1_hex(data);
+        size_t word = 0;
+        while (word < 5 && hash[8 * word] != '0') ++word;
+        if (word == 5) continue;
+        std::string line = "#h";
+        for (size_t k = 0; k < 5; ++k) {
+            const std::string w = hash.substr(8 * k, 8);
+            line += " " + (k == word ? w.substr(w.find_first_not_of('0')) : w);
+        }
+        const std::string table = "#$ " + std::to_string(updated) + "\n#@ 4023129600\n2272060800 10 # 1 Jan 1972\n" + line + "\n";
+        EXPECT_EQ(leap_second_hash_fault(table), "") << table;
+        found = true;
+    }
+    EXPECT_TRUE(found);
 }
 
 }  // namespace

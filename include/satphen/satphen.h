@@ -52,11 +52,14 @@ struct civil_time {
 
 // The Julian Day of a Gregorian date, the day with its fraction (1.5 is noon of the 1st).
 double julian_day(int32_t year, int month, double day);
-// The Gregorian date and time of a Julian Day, in the same time scale.
+// The Gregorian date and time of a Julian Day, in the same time scale. A jd that is not
+// finite, or beyond -1e9 to 1e9 (years of some 2.7 million), has no date: the result's
+// month and day are then 0 and its second NaN, returned at once.
 civil_time calendar_of(double jd);
 
 // An instant as the program's export writes it, ISO 8601 to the tenth of a second
 // ("2016-01-01T15:40:12.3"), in the time scale of jd; years outside 0 to 9999 with a sign.
+// "" for a jd that is not finite or beyond -1e9 to 1e9, returned at once.
 std::string iso_time(double jd);
 // An instant as the program's listing shows it, in the time scale of jd: to the minute,
 // rounded ("24 Dec 2026 22:13"), or with seconds to the whole second, rounded
@@ -202,8 +205,9 @@ struct crossings_result {
     std::vector<crossing> crossings;
     status state;
 };
-// The feature at System II longitude longitude_deg at the span's start, drifting by
-// drift_deg_per_30_days (positive: toward increasing longitude).
+// The feature at System II longitude longitude_deg (0 to 360) at the span's start, drifting
+// by drift_deg_per_30_days (positive: toward increasing longitude; -360 to 360). Values
+// outside those, or not finite, give bad_argument naming the value.
 crossings_result meridian_crossings(const ephemeris& eph, const span_request& request, double longitude_deg,
                                     double drift_deg_per_30_days);
 

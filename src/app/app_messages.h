@@ -101,6 +101,7 @@ constexpr const char* MSG_ZONE_RANGE = "Time zone out of range (-24 to 24 hours)
 constexpr const char* MSG_AT_FORM =
     "Give the instant as --at=22:00 (on the window's first day, in the run's clock), --at=2026-12-24T22:00 or --at=now, "
     "a series as --at=20:00,30m,12 (start, step in s, m, h or d, count up to 10000): %s\n";
+constexpr const char* MSG_AT_NO_SUCH_DAY = "There is no %d %s %ld (%s %ld has %d days): give --at a date that exists: %s\n";
 constexpr const char* MSG_ORIENT_FORM = "Give the orientation as --orient=sky, inverted, mirrored or site: %s\n";
 constexpr const char* MSG_ORIENT_NEEDS_SITE = "--orient=site needs a site: give it with -llatitude,longitude\n";
 constexpr const char* MSG_SITE_FORM = "Give the site as -llatitude,longitude[,height] (degrees, metres): %s\n";
@@ -119,7 +120,6 @@ constexpr const char* MSG_FIT_FORM = "Give the observed light curve as --fit=FIL
 constexpr const char* MSG_FIT_NOT_BUILT =
     "This build has no light-curve fit (--fit): install libgsl-dev (tools/install-deps does) and build again\n";
 constexpr const char* MSG_FIT_UNREADABLE = "Cannot read the observation %s: %s\n";
-constexpr const char* MSG_FIT_TOO_LARGE = "The observation %s is larger than 64 MB; nothing was fitted\n";
 constexpr const char* MSG_FIT_NO_EVENT =
     "No predicted mutual event overlaps the observation %s (%s to %s); nothing was fitted\n";
 constexpr const char* MSG_FIT_MINUTES_FROM =

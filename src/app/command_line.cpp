@@ -314,6 +314,17 @@ bool read_at(const char* text, at_option* at, FILE* messages) {
             if (!read_integer(p, 1, 12, &m, &rest) || rest == p || *rest != '-') return refuse();
             p = rest + 1;
             if (!read_integer(p, 1, 31, &d, &rest) || rest == p || *rest != 'T') return refuse();
+            // A day past its month's end (30 February, 29 February of a common year) is no
+            // day at all, not one of the next month.
+            int8_t lengths[13];
+            year_bounds bounds;
+            calendar_year_layout(static_cast<int32_t>(y), &bounds, lengths, CALENDAR_GREGORIAN);
+            if (d > lengths[m - 1]) {
+                std::fprintf(messages, MSG_AT_NO_SUCH_DAY, static_cast<int>(d), MONTH_NAMES[m], static_cast<long>(y),
+                             MONTH_NAMES[m], static_cast<long>(y), static_cast<int>(lengths[m - 1]),
+                             printable_name(text).c_str());
+                return false;
+            }
             p = rest + 1;
             a.dated = 1;
             a.year = static_cast<int32_t>(y);

@@ -1,15 +1,12 @@
 #include "fit_run.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "app_messages.h"
+#include "bounded_file.h"
 #include "constants.h"
 #include "date.h"
 #include "engine_fit.h"
@@ -64,27 +61,10 @@ bool read_fit_observation(run_context& run, FILE* screen) {
         std::fprintf(screen, "%s", MSG_FIT_NOT_BUILT);
         return false;
     }
-    std::error_code ignored;
-    if (std::filesystem::is_directory(run.options.fit.file, ignored)) {
-        std::fprintf(screen, MSG_FIT_UNREADABLE, name.c_str(), std::strerror(EISDIR));
-        return false;
-    }
-    std::ifstream in(run.options.fit.file, std::ios::binary);
-    if (!in) {
-        std::fprintf(screen, MSG_FIT_UNREADABLE, name.c_str(), std::strerror(errno));
-        return false;
-    }
     std::string text;
-    char block[65536];
-    while (in.read(block, sizeof block) || in.gcount() > 0) {
-        text.append(block, static_cast<size_t>(in.gcount()));
-        if (text.size() > LARGEST_OBSERVATION) {
-            std::fprintf(screen, MSG_FIT_TOO_LARGE, name.c_str());
-            return false;
-        }
-    }
-    if (in.bad()) {
-        std::fprintf(screen, MSG_FIT_UNREADABLE, name.c_str(), "read error");
+    const status read = read_bounded_file(run.options.fit.file, LARGEST_OBSERVATION, &text);
+    if (!read.ok()) {
+        std::fprintf(screen, MSG_FIT_UNREADABLE, name.c_str(), read.reason.c_str());
         return false;
     }
     // The archived form counts minutes from 0h UTC of the window's first day.

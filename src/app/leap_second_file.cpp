@@ -22,15 +22,19 @@ leap_second_file load_leap_second_file() {
     file.path = named && *named ? named : std::string(folder && *folder ? folder : ZONE_FOLDER) + "/" + LEAP_SECOND_FILE;
     leap_second_read read = read_leap_seconds(file.path);
     file.state = read.state;
+    file.damaged = read.read && !read.state.ok();
     if (read.state.ok()) file.table = std::make_shared<const leap_second_table>(std::move(read.table));
     return file;
 }
 
 std::string leap_second_warning(const leap_second_file& file, double last_jd) {
     std::string shown = printable_name(file.path.c_str());
+    const std::string ut1 = "times in Universal Time are UT1 from a model of Delta T, which may be a second or more from UTC; ";
+    if (!file.table && file.damaged)
+        return "the leap-second table " + shown + " is refused (" + file.state.reason + "): " + ut1 +
+            "reinstall the tzdata package, or name a whole table with SATPHEN_LEAP_SECONDS";
     if (!file.table)
-        return "the leap-second table " + shown + " cannot be read (" + file.state.reason +
-            "): times in Universal Time are UT1 from a model of Delta T, which may be a second or more from UTC; "
+        return "the leap-second table " + shown + " cannot be read (" + file.state.reason + "): " + ut1 +
             "install the tzdata package, or set TZDIR to the folder that holds " + LEAP_SECOND_FILE;
     const double expires = file.table->expires_jd_utc;
     if (expires <= 0.0 || last_jd <= instant_of_universal_time(file.table.get(), expires)) return "";

@@ -13,11 +13,12 @@ struct leap_second_file {
     std::shared_ptr<const leap_second_table> table;  // null when it could not be read
     std::string path;
     status state;
+    bool damaged = false;  // it was read, and refused for what it holds
 };
 
 // Reads the table (reads the environment: the application's to call).
 leap_second_file load_leap_second_file();
 
 // What to say once on standard error for a run whose Universal Time reaches last_jd (TT):
-// the table missing or unusable, or expired before last_jd; "" when all is well.
+// the table missing, unreadable or refused, or expired before last_jd; "" when all is well.
 std::string leap_second_warning(const leap_second_file& file, double last_jd);

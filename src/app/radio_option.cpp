@@ -1,14 +1,10 @@
 #include "radio_option.h"
 
-#include <cerrno>
 #include <cstring>
 #include <string>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "app_messages.h"
+#include "bounded_file.h"
 #include "radio_sources.h"
 #include "run.h"
 
@@ -16,37 +12,6 @@ namespace {
 
 constexpr const char* RADIO_OPTION = "--radio";
 constexpr size_t RADIO_OPTION_LENGTH = 7;
-
-// The file's bytes, at most limit + 1 of them, into *text; false with errno set when it
-// cannot be opened or read, or with errno EINVAL when it is not a regular file (a FIFO is
-// opened without waiting for a writer, and refused).
-bool read_limited(const char* path, size_t limit, std::string* text) {
-    const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        const int error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-        ::close(fd);
-        errno = error;
-        return false;
-    }
-    text->clear();
-    char buffer[8192];
-    while (text->size() <= limit) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            const int error = errno;
-            ::close(fd);
-            errno = error;
-            return false;
-        }
-        if (n == 0) break;
-        text->append(buffer, static_cast<size_t>(n));
-    }
-    ::close(fd);
-    return true;
-}
 
 }  // namespace
 
@@ -75,9 +40,8 @@ bool read_radio_table(run_context& run, FILE* messages) {
     std::string text;
     if (option.file.empty()) {
         text = builtin_radio_sources_text();
-    } else if (!read_limited(option.file.c_str(), RADIO_SOURCES_MAX_BYTES, &text)) {
-        std::fprintf(messages, MSG_RADIO_UNREADABLE, name.c_str(),
-                     errno == EINVAL ? "it is not a regular file" : std::strerror(errno));
+    } else if (const status read = read_bounded_file(option.file, RADIO_SOURCES_MAX_BYTES, &text); !read.ok()) {
+        std::fprintf(messages, MSG_RADIO_UNREADABLE, name.c_str(), read.reason.c_str());
         return false;
     }
     run.radio.path = option.file;

@@ -5,11 +5,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <sstream>
+#include <vector>
 
+#include "bounded_file.h"
 #include "constants.h"
 #include "delta_t.h"
+#include "sha1.h"
 
 namespace {
 
@@ -18,6 +20,8 @@ constexpr double NTP_ORIGIN_JD = 2415020.5;
 // What a leap-second table may hold: its first value (1 January 1972) and a sane length.
 constexpr int32_t FIRST_TAI_MINUS_UTC = 10;
 constexpr size_t MOST_STEPS = 1000;
+// The largest file taken for one (the IERS's is about 10 kB).
+constexpr uint64_t LARGEST_TABLE_BYTES = 1u << 20;
 
 double jd_of_ntp(int64_t seconds) { return NTP_ORIGIN_JD + static_cast<double>(seconds) / SECONDS_PER_DAY; }
 
@@ -54,6 +58,52 @@ size_t step_at_tai(const leap_second_table& leaps, double tai) {
 }
 
 double tai_of(double jd_tt) { return jd_tt - TT_MINUS_TAI_SECONDS / SECONDS_PER_DAY; }
+
+// The words of a text apart by blanks.
+std::vector<std::string> words_of(const std::string& text) {
+    std::vector<std::string> words;
+    std::istringstream in(text);
+    for (std::string word; in >> word;) words.push_back(word);
+    return words;
+}
+
+}  // namespace
+
+std::string leap_second_hash_fault(const std::string& text) {
+    // The data as the hash covers them: the digits of the update time ("#$"), of the expiry
+    // ("#@"), then each leap second's two numbers, all run together.
+    std::string updated, expires, steps, hash;
+    bool hashed = false;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        const std::string mark = line.substr(0, 2);
+        const std::vector<std::string> words =
+            words_of(mark.size() == 2 && mark[0] == '#' ? line.substr(2) : line.substr(0, line.find('#')));
+        if (mark.empty()) continue;
+        if (mark == "#$" || mark == "#@") {
+            if (!words.empty()) (mark == "#$" ? updated : expires) += words[0];
+        } else if (mark == "#h") {
+            hashed = true;
+            // Five words of eight hexadecimal digits, some written without their leading zeros.
+            for (const std::string& word : words) {
+                if (word.size() > 8 || word.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+                    return "its #h line is not a SHA-1 hash: the file is damaged";
+                hash += std::string(8 - word.size(), '0');
+                for (const char c : word) hash += static_cast<char>(c >= 'A' && c <= 'F' ? c - 'A' + 'a' : c);
+            }
+        } else if (mark[0] != '#' && words.size() >= 2) {
+            steps += words[0] + words[1];
+        }
+    }
+    if (!hashed)
+        return "it has no #h line, the hash that ends a whole table: the file is cut short or is not the IERS's "
+               "leap-seconds.list";
+    if (hash != sha1_hex(updated + expires + steps))
+        return "its data do not match its #h line, their hash: the file is damaged or was edited";
+    return "";
+}
+
+namespace {
 
 }  // namespace
 
@@ -94,12 +144,15 @@ leap_second_read parse_leap_seconds(const std::string& text) {
 }
 
 leap_second_read read_leap_seconds(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return {{}, status::failure(status_code::file_missing, std::strerror(errno))};
-    std::ostringstream text;
-    text << file.rdbuf();
-    if (file.bad()) return {{}, status::failure(status_code::file_failed, "it cannot be read")};
-    return parse_leap_seconds(text.str());
+    std::string text;
+    const status read = read_bounded_file(path, LARGEST_TABLE_BYTES, &text);
+    if (!read.ok()) return {{}, read};
+    leap_second_read parsed = parse_leap_seconds(text);
+    parsed.read = true;
+    if (!parsed.state.ok()) return parsed;
+    const std::string fault = leap_second_hash_fault(text);
+    if (!fault.empty()) parsed = {{}, status::failure(status_code::file_failed, fault), true};
+    return parsed;
 }
 
 bool shown_in_utc(const leap_second_table* leaps, double jd_tt) {

@@ -23,10 +23,20 @@ constexpr double TT_MINUS_TAI_SECONDS = 32.184;
 struct leap_second_read {
     leap_second_table table;
     status state;
+    bool read = false;  // the file's bytes were read: a refusal is of what they say
 };
 leap_second_read parse_leap_seconds(const std::string& text);
-// The same from a file (file_missing when it cannot be opened).
+// The same from a file (read_bounded_file: file_missing when it cannot be opened, file_failed
+// when it is no regular file or too large), whose "#h" line must also be the hash of its
+// data (leap_second_hash_fault): a table cut short or edited is refused.
 leap_second_read read_leap_seconds(const std::string& path);
+
+// What is wrong with the hash of a leap-seconds.list's text, "" when nothing is. Its "#h"
+// line is the SHA-1 of the digits of its "#$" line (the update), its "#@" line (the expiry)
+// and each leap second's two numbers, run together in that order (the IERS's form, which the
+// tz database keeps); the line's five words of eight hexadecimal digits may lack their
+// leading zeros.
+std::string leap_second_hash_fault(const std::string& text);
 
 // Whether jd_tt is shown in UTC (from 1 January 1972 with a table), else in UT1.
 bool shown_in_utc(const leap_second_table* leaps, double jd_tt);

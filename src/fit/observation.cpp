@@ -50,8 +50,10 @@ bool digits(const std::string& field, size_t at, size_t n, int* value) {
 
 // ISO 8601: 2009-05-17T16:22:00.5Z (a space for the T; the decimals of the second as many as
 // given; Z or z, or an offset from UTC as +hh:mm or +hhmm, or nothing for UTC), a date that
-// exists and a time of the day; the instant in UTC.
-bool iso_utc(const std::string& field, double* jd_utc) {
+// exists and a time of the day; the instant in UTC. A second of 60 (23:59:60, an inserted
+// leap second) sets *leap_minute_end to the end of its minute (else 0), and the instant is
+// then that end plus the decimals: the caller checks that the minute had one.
+bool iso_utc(const std::string& field, double* jd_utc, double* leap_minute_end) {
     int y = 0, mo = 0, d = 0, h = 0, mi = 0, whole = 0;
     if (field.size() < 19) return false;
     if (!(digits(field, 0, 4, &y) && field[4] == '-' && digits(field, 5, 2, &mo) &&
@@ -85,9 +87,20 @@ bool iso_utc(const std::string& field, double* jd_utc) {
     int8_t lengths[13];
     year_bounds bounds;
     if (calendar_year_layout(y, &bounds, lengths, CALENDAR_GREGORIAN) < 0 || d > lengths[mo - 1]) return false;
-    *jd_utc = dmy_to_day(static_cast<int16_t>(d), static_cast<int16_t>(mo), y, CALENDAR_GREGORIAN) - 0.5 +
-              (h * 3600.0 + (mi - offset_minutes) * 60.0 + whole + fraction) / SECONDS_PER_DAY;
+    const double day = dmy_to_day(static_cast<int16_t>(d), static_cast<int16_t>(mo), y, CALENDAR_GREGORIAN) - 0.5;
+    *jd_utc = day + (h * 3600.0 + (mi - offset_minutes) * 60.0 + whole + fraction) / SECONDS_PER_DAY;
+    *leap_minute_end = whole == 60 ? day + (h * 60.0 + mi + 1 - offset_minutes) / MINUTES_PER_DAY : 0.0;
     return true;
+}
+
+// Whether the table inserts a leap second before jd_utc (0h UTC of a day): TAI - UTC one
+// more from then on than before.
+bool leap_second_before(const leap_second_table* leaps, double jd_utc) {
+    if (!leaps) return false;
+    for (size_t k = 1; k < leaps->steps.size(); ++k)
+        if (std::fabs(leaps->steps[k].jd_utc - jd_utc) * SECONDS_PER_DAY < 0.5)
+            return leaps->steps[k].tai_minus_utc == leaps->steps[k - 1].tai_minus_utc + 1;
+    return false;
 }
 
 std::vector<std::string> split(const std::string& line, bool csv) {
@@ -115,6 +128,18 @@ std::vector<std::string> split(const std::string& line, bool csv) {
 }
 
 observation_read refused(const std::string& reason) { return {{}, status::failure(status_code::bad_input, reason)}; }
+
+// The magnitudes of flux and error a fit can take: their squares, sums of squares and
+// weights stay finite and do not vanish (an observation in units of 1e-300 or 1e300 would
+// give a residual's rms of 0 or infinity).
+constexpr double LARGEST_VALUE = 1e100, SMALLEST_SCALE = 1e-100;
+
+// A value for the messages, "1.03064e+300".
+std::string shown(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", v);
+    return text;
+}
 
 // How close two times are to be one (s): a repeated time, as a recorder writes it.
 constexpr double SAME_TIME_SECONDS = 1e-4;
@@ -246,6 +271,7 @@ observation_read read_observation(const std::string& given, const std::string& n
     o.clock = time_kind == 3 ? "TT" : "UTC";
     o.minutes = time_kind == 0;
     std::vector<int> line_of;
+    double largest_flux = 0.0;
     for (size_t k = first_point; k < lines.size(); ++k) {
         const int number = lines[k].first;
         const std::string at = where + ", line " + std::to_string(number);
@@ -257,8 +283,20 @@ observation_read read_observation(const std::string& given, const std::string& n
         double t = 0.0, flux = 0.0, error = 0.0;
         const std::string& tf = f[static_cast<size_t>(time_column)];
         if (time_kind == 1) {
-            if (!iso_utc(tf, &t)) return refused(at + ": " + quoted(tf) + " is not a UTC time as 2009-05-17T16:22:00.5Z");
-            t = instant_of_universal_time(leaps, t);
+            double leap_minute_end = 0.0;
+            if (!iso_utc(tf, &t, &leap_minute_end))
+                return refused(at + ": " + quoted(tf) + " is not a UTC time as 2009-05-17T16:22:00.5Z");
+            if (leap_minute_end != 0.0) {
+                // 23:59:60.x: the minute it ends must have had a leap second; the instant is
+                // then a second after 23:59:59.x, in the count before the leap.
+                if (!leap_second_before(leaps, leap_minute_end))
+                    return refused(at + ": " + quoted(tf) + " has a second 60, but no leap second ended that minute " +
+                                   (leaps ? "(none in the leap-second table)" : "(there is no leap-second table)") +
+                                   "; give the time of the next minute");
+                t = instant_of_universal_time(leaps, t - 1.0 / SECONDS_PER_DAY) + 1.0 / SECONDS_PER_DAY;
+            } else {
+                t = instant_of_universal_time(leaps, t);
+            }
         } else {
             if (!plain_number(tf, &t)) return refused(at + ": the time " + quoted(tf) + " is not a number");
             if (time_kind == 0) t = day_jd_utc + t / MINUTES_PER_DAY;
@@ -269,10 +307,17 @@ observation_read read_observation(const std::string& given, const std::string& n
         }
         const std::string& ff = f[static_cast<size_t>(flux_column)];
         if (!plain_number(ff, &flux)) return refused(at + ": the flux " + quoted(ff) + " is not a finite number");
+        if (std::fabs(flux) > LARGEST_VALUE)
+            return refused(at + ": the flux " + shown(flux) + " is too large for a fit (at most " + shown(LARGEST_VALUE) +
+                           " in magnitude); give the fluxes in another unit");
+        largest_flux = std::fmax(largest_flux, std::fabs(flux));
         if (error_column >= 0) {
             const std::string& ef = f[static_cast<size_t>(error_column)];
             if (!plain_number(ef, &error) || !(error > 0.0))
                 return refused(at + ": the error " + quoted(ef) + " is not a positive number");
+            if (error > LARGEST_VALUE || error < SMALLEST_SCALE)
+                return refused(at + ": the error " + shown(error) + " is out of the range a fit can take (" +
+                               shown(SMALLEST_SCALE) + " to " + shown(LARGEST_VALUE) + "); give the errors in another unit");
             o.error.push_back(error);
         }
         o.jd_tt.push_back(t);
@@ -283,6 +328,9 @@ observation_read read_observation(const std::string& given, const std::string& n
         return refused(where + " has " + std::to_string(o.jd_tt.size()) + (o.jd_tt.size() == 1 ? " point" : " points") +
                        "; a fit needs at least " +
                        std::to_string(FIT_FEWEST_POINTS));
+    if (largest_flux < SMALLEST_SCALE)
+        return refused(where + ": its fluxes are all below " + shown(SMALLEST_SCALE) +
+                       " in magnitude, too small for a fit; give them in another unit");
     const long odd = implausible_error(o.error);
     if (odd >= 0) {
         char text_error[64];

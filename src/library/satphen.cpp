@@ -26,6 +26,7 @@
 #include "radio_windows.h"
 #include "engine.h"
 #include "engine_fit.h"
+#include "meridian_crossings.h"
 #include "run_context.h"
 #include "series_image.h"
 #include "site.h"
@@ -84,6 +85,11 @@ double julian_day(int32_t year, int month, double day) {
 
 civil_time calendar_of(double jd) {
     civil_time t;
+    if (!(std::fabs(jd) <= 1e9)) {  // not finite, or past the day numbers' range: no date
+        t.month = t.day = 0;
+        t.second = std::nan("");
+        return t;
+    }
     const double x = jd + 0.5;
     const double day_number = std::floor(x);
     int16_t d = 0, m = 1;
@@ -100,7 +106,7 @@ civil_time calendar_of(double jd) {
     return t;
 }
 
-std::string iso_time(double jd) { return ::iso_time(jd); }
+std::string iso_time(double jd) { return std::fabs(jd) <= 1e9 ? ::iso_time(jd) : std::string(); }
 
 std::string listed_time(double jd, bool seconds) {
     report_clock clock;  // the instant in its own scale
@@ -396,8 +402,16 @@ phenomena_result phenomena(const ephemeris& eph, const span_request& request) {
 crossings_result meridian_crossings(const ephemeris& eph, const span_request& request, double longitude_deg,
                                     double drift_deg_per_30_days) {
     crossings_result result;
-    if (!std::isfinite(longitude_deg) || !std::isfinite(drift_deg_per_30_days)) {
-        result.state = failure(code::bad_argument, "the feature's longitude and drift must be finite");
+    const double most_drift = MAX_FEATURE_DRIFT_DEG_PER_DAY * 30.0;
+    if (!(longitude_deg >= 0.0 && longitude_deg <= 360.0)) {
+        result.state = failure(code::bad_argument, "the feature's longitude must be within 0 to 360 degrees, not " +
+                                                       number("%g", longitude_deg));
+        return result;
+    }
+    if (!(std::fabs(drift_deg_per_30_days) <= most_drift)) {
+        result.state = failure(code::bad_argument, "the feature's drift must be within -" + number("%g", most_drift) +
+                                                       " to " + number("%g", most_drift) + " degrees per 30 days, not " +
+                                                       number("%g", drift_deg_per_30_days));
         return result;
     }
     feature_option feature;

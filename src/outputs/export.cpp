@@ -30,6 +30,16 @@ namespace {
 
 const char* const KIND_WORDS[4] = {"occultation", "transit", "eclipse", "shadow transit"};
 
+// A number of the export in a printf format, or "" (an empty CSV field, null in JSON) when
+// it is not finite: neither format has a word for infinity, and JSON none for NaN.
+std::string field_number(const char* format, double value) {
+    return std::isfinite(value) ? number(format, value) : "";
+}
+// The same as a JSON value: null when it is not finite.
+std::string json_number(const char* format, double value) {
+    return std::isfinite(value) ? number(format, value) : "null";
+}
+
 // The listed time without the padding of the listing's columns.
 std::string listed_text(double jd, const report_clock& clock) {
     char text[80];
@@ -75,12 +85,12 @@ contact_fields instant_fields(double jd, const site_altitude& altitude, const ru
     contact_fields f;
     f.values[5] = iso_time(jd);
     f.values[6] = utc_of(run.options.clock.leap_seconds.get(), jd);
-    f.values[7] = number("%.7f", jd);
+    f.values[7] = field_number("%.7f", jd);
     f.values[8] = listed_text(jd, run.options.clock);
     f.values[9] = run.options.precise ? "true" : "false";
     if (run.options.site_given) {
-        f.values[10] = number("%.1f", altitude.jupiter_deg);
-        f.values[11] = number("%.1f", altitude.sun_deg);
+        f.values[10] = field_number("%.1f", altitude.jupiter_deg);
+        f.values[11] = field_number("%.1f", altitude.sun_deg);
     }
     if (run.options.clock.zone_given) f.values[12] = local_of(jd, run.options.clock);
     return f;
@@ -158,24 +168,24 @@ radio_fields fields_of(const radio_window& w, const run_inputs& run) {
     v[0] = region;
     v[1] = iso_time(w.start);
     v[2] = utc_of(leaps, w.start);
-    v[3] = number("%.7f", w.start);
+    v[3] = field_number("%.7f", w.start);
     v[4] = iso_time(w.end);
     v[5] = utc_of(leaps, w.end);
-    v[6] = number("%.7f", w.end);
+    v[6] = field_number("%.7f", w.end);
     const radio_geometry* ends[2] = {&w.at_start, &w.at_end};
     for (int k = 0; k < 2; ++k) {
-        v[7 + k] = number("%.3f", ends[k]->cml3);
-        v[9 + k] = number("%.3f", ends[k]->io_phase);
-        v[11 + k] = number("%.3f", ends[k]->europa_phase);
-        v[13 + k] = number("%.3f", ends[k]->ganymede_phase);
+        v[7 + k] = field_number("%.3f", ends[k]->cml3);
+        v[9 + k] = field_number("%.3f", ends[k]->io_phase);
+        v[11 + k] = field_number("%.3f", ends[k]->europa_phase);
+        v[13 + k] = field_number("%.3f", ends[k]->ganymede_phase);
     }
     if (run.options.site_given) {
         if (w.sun_up()) {
             v[15] = utc_of(leaps, w.sun_from);
             v[16] = utc_of(leaps, w.sun_to);
         }
-        v[17] = number("%.1f", w.jupiter_end_deg);
-        v[18] = number("%.1f", w.sun_end_deg);
+        v[17] = field_number("%.1f", w.jupiter_end_deg);
+        v[18] = field_number("%.1f", w.sun_end_deg);
     }
     return f;
 }
@@ -205,19 +215,19 @@ mutual_fields fields_of(const mutual_event& e, const run_inputs& run) {
         if (k >= 3 && e.kind != MUTUAL_ECLIPSE) continue;
         v[6 + 3 * k] = iso_time(instants[k]);
         v[7 + 3 * k] = utc_of(leaps, instants[k]);
-        v[8 + 3 * k] = number("%.7f", instants[k]);
+        v[8 + 3 * k] = field_number("%.7f", instants[k]);
     }
-    v[21] = number("%.4f", e.drop);
-    v[22] = number("%.4f", magnitude_drop(e.drop));
-    v[23] = number("%.4f", e.fraction);
-    v[24] = number("%.4f", e.diameter_covered);
-    v[25] = number("%.1f", e.separation_km);
-    v[26] = number("%.4f", e.distance_km > 0.0 ? e.separation_km / e.distance_km * ARCSECONDS_PER_RADIAN : 0.0);
-    v[27] = number("%.4f", e.impact);
-    v[28] = number("%.3f", e.jupiter_distance_radii);
+    v[21] = field_number("%.4f", e.drop);
+    v[22] = field_number("%.4f", magnitude_drop(e.drop));
+    v[23] = field_number("%.4f", e.fraction);
+    v[24] = field_number("%.4f", e.diameter_covered);
+    v[25] = field_number("%.1f", e.separation_km);
+    v[26] = field_number("%.4f", e.distance_km > 0.0 ? e.separation_km / e.distance_km * ARCSECONDS_PER_RADIAN : 0.0);
+    v[27] = field_number("%.4f", e.impact);
+    v[28] = field_number("%.3f", e.jupiter_distance_radii);
     v[29] = MUTUAL_LEFT_OUT_WORDS[e.left_out];
     v[30] = utc_of(leaps, e.photometric_minimum);
-    v[31] = number("%.7f", e.photometric_minimum);
+    v[31] = field_number("%.7f", e.photometric_minimum);
     const photometric_law law = run.options.photometry.given ? run.options.photometry.law
                                                              : default_photometric_law(e.passive);
     v[32] = law_text(law);
@@ -278,31 +288,31 @@ fit_fields fields_of(const run_fit& fit, const run_inputs& run, const run_result
     v[2] = r.pair ? "pair" : "target";
     v[3] = fit.law;
     v[4] = utc_of(leaps, r.observed_minimum_jd_tt);
-    v[5] = number("%.7f", r.observed_minimum_jd_tt);
-    v[6] = number("%.2f", r.minimum_sigma_s);
+    v[5] = field_number("%.7f", r.observed_minimum_jd_tt);
+    v[6] = field_number("%.2f", r.minimum_sigma_s);
     v[7] = utc_of(leaps, r.predicted_minimum_jd_tt);
-    v[8] = number("%.7f", r.predicted_minimum_jd_tt);
-    v[9] = number("%.2f", r.o_minus_c_s);
-    v[10] = number("%.1f", r.along_track_km);
-    v[11] = number("%.1f", r.along_sigma_km);
-    v[12] = number("%.1f", r.across_km);
-    v[13] = number("%.1f", r.across_sigma_km);
-    v[14] = r.mirror ? number("%.1f", r.mirror_across_km) : "";
-    v[15] = number("%.1f", r.o_minus_c_mas);
-    v[16] = number("%.1f", r.o_minus_c_sigma_mas);
-    v[17] = number("%.1f", r.delta_x_mas);
-    v[18] = number("%.1f", r.delta_y_mas);
-    v[19] = number("%.4f", r.depth_observed);
-    v[20] = number("%.4f", r.depth_predicted);
+    v[8] = field_number("%.7f", r.predicted_minimum_jd_tt);
+    v[9] = field_number("%.2f", r.o_minus_c_s);
+    v[10] = field_number("%.1f", r.along_track_km);
+    v[11] = field_number("%.1f", r.along_sigma_km);
+    v[12] = field_number("%.1f", r.across_km);
+    v[13] = field_number("%.1f", r.across_sigma_km);
+    v[14] = r.mirror ? field_number("%.1f", r.mirror_across_km) : "";
+    v[15] = field_number("%.1f", r.o_minus_c_mas);
+    v[16] = field_number("%.1f", r.o_minus_c_sigma_mas);
+    v[17] = field_number("%.1f", r.delta_x_mas);
+    v[18] = field_number("%.1f", r.delta_y_mas);
+    v[19] = field_number("%.4f", r.depth_observed);
+    v[20] = field_number("%.4f", r.depth_predicted);
     const bool near_one = flux_near_one(r.scale);
-    v[21] = number(near_one ? "%.5f" : "%.6g", r.scale);
-    v[22] = number("%.4f", r.added);
-    v[23] = number("%.4f", r.added_sigma);
-    v[24] = number(near_one ? "%.5f" : "%.6g", r.slope_per_hour);
-    v[25] = number(near_one ? "%.5f" : "%.6g", r.rms);
+    v[21] = field_number(near_one ? "%.5f" : "%.6g", r.scale);
+    v[22] = field_number("%.4f", r.added);
+    v[23] = field_number("%.4f", r.added_sigma);
+    v[24] = field_number(near_one ? "%.5f" : "%.6g", r.slope_per_hour);
+    v[25] = field_number(near_one ? "%.5f" : "%.6g", r.rms);
     v[26] = std::to_string(r.points);
     v[27] = std::to_string(r.rejected);
-    v[28] = std::isfinite(r.reduced_chi_square) ? number("%.4f", r.reduced_chi_square) : "";
+    v[28] = std::isfinite(r.reduced_chi_square) ? field_number("%.4f", r.reduced_chi_square) : "";
     v[29] = std::to_string(r.iterations);
     // The points left out: in other events' spans (those events' codes, with spaces), or
     // far from the event.
@@ -315,8 +325,8 @@ fit_fields fields_of(const run_fit& fit, const run_inputs& run, const run_result
     }
     // How the sigmas were made: the words, beta, and the laws' spread of the minimum.
     v[32] = r.sigma_method;
-    v[33] = number("%.3f", r.beta);
-    v[34] = std::isfinite(r.law_spread_s) ? number("%.2f", r.law_spread_s) : "";
+    v[33] = field_number("%.3f", r.beta);
+    v[34] = std::isfinite(r.law_spread_s) ? field_number("%.2f", r.law_spread_s) : "";
     // What the O-C is against.
     v[35] = prediction_ephemeris(run);
     return f;
@@ -358,17 +368,17 @@ position_fields fields_of(const sky_positions& at, int satellite, const site_alt
     f.common.values[1] = std::to_string(satellite);
     f.common.values[2] = SATELLITE_NAMES[satellite];
     std::string* v = f.values;
-    v[0] = number("%.4f", m.x);
-    v[1] = number("%.4f", m.y);
-    v[2] = number("%.3f", m.x_arcsec);
-    v[3] = number("%.3f", m.y_arcsec);
-    v[4] = number("%.3f", m.nearer);
+    v[0] = field_number("%.4f", m.x);
+    v[1] = field_number("%.4f", m.y);
+    v[2] = field_number("%.3f", m.x_arcsec);
+    v[3] = field_number("%.3f", m.y_arcsec);
+    v[4] = field_number("%.3f", m.nearer);
     v[5] = m.in_front ? "true" : "false";
     v[6] = state_words(m);
     v[7] = m.shadow_on_disk ? "true" : "false";
     if (m.shadow_on_disk) {
-        v[8] = number("%.4f", m.shadow_x);
-        v[9] = number("%.4f", m.shadow_y);
+        v[8] = field_number("%.4f", m.shadow_x);
+        v[9] = field_number("%.4f", m.shadow_y);
     }
     return f;
 }
@@ -465,28 +475,28 @@ std::string json_meta(const run_inputs& run) {
     m += "],\n";
     m += "    \"window\": {\"start_tt\": \"" + iso_time(run.start_jd) + "\", \"end_tt\": \"" + iso_time(run.end_jd) +
         "\", \"start_utc\": \"" + utc_of(leaps, run.start_jd) + "\", \"end_utc\": \"" + utc_of(leaps, run.end_jd) +
-        "\", \"start_jd_tt\": " + number("%.6f", run.start_jd) + ", \"end_jd_tt\": " + number("%.6f", run.end_jd) +
+        "\", \"start_jd_tt\": " + json_number("%.6f", run.start_jd) + ", \"end_jd_tt\": " + json_number("%.6f", run.end_jd) +
         "},\n";
     m += std::string("    \"clock\": {\"scale\": \"") +
         (o.clock.universal_time ? universal_scale_name(leaps, std::fmin(run.start_jd, run.end_jd)) : "TT") +
         "\", \"zone_hours\": " +
-        number("%.10g", o.clock.zone.handle ? zone_offset_hours(o.clock.zone, universal_time_of(leaps, run.start_jd))
+        json_number("%.10g", o.clock.zone.handle ? zone_offset_hours(o.clock.zone, universal_time_of(leaps, run.start_jd))
                                             : o.clock.zone_hours) +
          (o.clock.zone.handle ? ", \"zone\": " + json_string(o.clock.zone.name) : std::string()) +
         ", \"seconds\": " + (o.clock.seconds ? "true" : "false") + "},\n";
     if (o.site_given)
-        m += "    \"site\": {\"latitude\": " + number("%.10g", o.site.latitude_deg) +
-            ", \"longitude\": " + number("%.10g", o.site.longitude_deg) +
-            ", \"height\": " + number("%.10g", o.site.height_m) +
-            ", \"jupiter_above\": " + number("%.10g", o.site.jupiter_min_deg) +
-            ", \"sun_below\": " + number("%.10g", o.site.sun_max_deg) + "},\n";
+        m += "    \"site\": {\"latitude\": " + json_number("%.10g", o.site.latitude_deg) +
+            ", \"longitude\": " + json_number("%.10g", o.site.longitude_deg) +
+            ", \"height\": " + json_number("%.10g", o.site.height_m) +
+            ", \"jupiter_above\": " + json_number("%.10g", o.site.jupiter_min_deg) +
+            ", \"sun_below\": " + json_number("%.10g", o.site.sun_max_deg) + "},\n";
     else m += "    \"site\": null,\n";
     if (o.feature.given)
-        m += "    \"feature\": {\"longitude\": " + number("%.10g", o.feature.longitude_deg) +
-             ", \"drift_per_30_days\": " + number("%.10g", o.feature.drift_deg_per_30_days) + "},\n";
+        m += "    \"feature\": {\"longitude\": " + json_number("%.10g", o.feature.longitude_deg) +
+             ", \"drift_per_30_days\": " + json_number("%.10g", o.feature.drift_deg_per_30_days) + "},\n";
     m += std::string("    \"mode\": \"") + (o.precise ? "precise" : "default") + "\",\n";
     if (o.mutual.given)
-        m += "    \"mutual_events\": {\"min_drop\": " + number("%.10g", o.mutual.min_drop) +
+        m += "    \"mutual_events\": {\"min_drop\": " + json_number("%.10g", o.mutual.min_drop) +
             ", \"computed_on\": \"ephemeris files\"},\n";
     if (o.radio.given) {
         m += "    \"radio\": {\"file\": " + (run.radio.path.empty() ? std::string("null") : json_string(run.radio.path)) +
@@ -494,9 +504,9 @@ std::string json_meta(const run_inputs& run) {
         for (size_t k = 0; k < run.radio.regions.size(); ++k) {
             const radio_region& r = run.radio.regions[k];
             m += std::string(k ? ", " : "") + "{\"name\": " + json_string(r.name) +
-                ", \"cml3_from\": " + number("%.10g", r.cml_from) + ", \"cml3_to\": " + number("%.10g", r.cml_to) +
-                ", \"io_phase_from\": " + number("%.10g", r.phase_from) +
-                ", \"io_phase_to\": " + number("%.10g", r.phase_to) + "}";
+                ", \"cml3_from\": " + json_number("%.10g", r.cml_from) + ", \"cml3_to\": " + json_number("%.10g", r.cml_to) +
+                ", \"io_phase_from\": " + json_number("%.10g", r.phase_from) +
+                ", \"io_phase_to\": " + json_number("%.10g", r.phase_to) + "}";
         }
         m += "]},\n";
     }

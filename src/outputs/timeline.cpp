@@ -52,12 +52,19 @@ std::string sun_words(const radio_window& w, const report_clock& clock, bool pad
 
 std::string radio_line(const radio_window& w, const run_inputs& run) {
     const report_clock& clock = run.options.clock;
-    char start[80], text[400];
+    char start[80], end[80], text[400];
     format_listed_time(start, w.start, clock);
+    format_listed_time(end, w.end, clock);
+    // The end by its time of day when it falls on the start's date as shown, else with its date.
+    auto date = [](const std::string& listed) {
+        const std::string day = listed.substr(0, listed.find_last_of(' '));
+        return day.substr(0, day.find_last_not_of(' ') + 1);
+    };
+    const bool same_day = date(start) == date(end);
     std::snprintf(text, sizeof text, "%s radio: %s to %s  CML III %.1f to %.1f  Io phase %.1f to %.1f",
                   run.radio.regions[static_cast<size_t>(w.region)].name.c_str(), start,
-                  time_of_day(w.end, clock).c_str(), w.at_start.cml3, w.at_end.cml3, w.at_start.io_phase,
-                  w.at_end.io_phase);
+                  same_day ? time_of_day(w.end, clock).c_str() : end, w.at_start.cml3, w.at_end.cml3,
+                  w.at_start.io_phase, w.at_end.io_phase);
     const std::string sun = sun_words(w, clock, true);
     return sun.empty() ? text : text + ("  " + sun);
 }

@@ -53,8 +53,8 @@ std::string mutual_line(const mutual_event& event, const report_clock& clock);
 
 // The line of a radio window, its region, start and end, and (CML III, Io's phase) at the
 // ends, in the clock of the run; with a site, when the Sun is up in it:
-//   Io-B radio: 11 Jan 2027 22:35 to  0:47  CML III 105.0 to 185.0  Io phase 93.1 to 111.4  Sun up to  7:01
-// (an end before the start is on the next day).
+//   Io-B radio: 11 Jan 2027 22:35 to 12 Jan 2027  0:47  CML III 105.0 to 185.0  Io phase 93.1 to 111.4  Sun up to  7:01
+// (the end by its time of day alone when it is on the start's date as shown).
 std::string radio_line(const radio_window& window, const run_inputs& run);
 // The words of a radio window for the plan by night: "Io-B radio window to 0:47: CML III
 // 105.0-185.0, Io phase 93.1-110.0; Sun up to 7:01".

@@ -1,10 +1,10 @@
 // The opening of an SPK: the file record, the chain of summary records, each segment's
 // summary and trailer, every address checked against the file's bytes.
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
+#include "bounded_file.h"
 #include "spk.h"
 #include "spk_bytes.h"
 #include "spk_text.h"
@@ -29,6 +29,8 @@ constexpr int64_t SUMMARIES_PER_RECORD = (DAF_RECORD_DOUBLES - SUMMARY_HEADER_DO
 constexpr int64_t TRAILER_DOUBLES = 4;  // INIT, INTLEN, RSIZE, N
 // How far, s, a segment's records may fall short of the span its summary gives (rounding).
 constexpr double COVERAGE_SLACK_S = 1e-3;
+// The largest file read (JPL's longest ephemeris, DE441, is 3.1 GB), bytes.
+constexpr uint64_t LARGEST_SPK_BYTES = uint64_t{4} << 30;
 
 status refuse(const std::string& name, const std::string& what) {
     return status::failure(status_code::file_failed, name + ": " + what);
@@ -219,15 +221,10 @@ status spk_open_bytes(std::vector<uint8_t> bytes, const std::string& name, spk_f
 }
 
 status spk_open_path(const std::string& path, spk_file* out) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return status::failure(status_code::file_missing, path + ": cannot be opened (" + std::strerror(errno) + ")");
     std::vector<uint8_t> bytes;
-    uint8_t block[65536];
-    size_t got = 0;
-    while ((got = std::fread(block, 1, sizeof block, f)) > 0) bytes.insert(bytes.end(), block, block + got);
-    const bool failed = std::ferror(f) != 0;
-    const int error = errno;
-    std::fclose(f);
-    if (failed) return refuse(path, std::string("cannot be read (") + std::strerror(error) + ")");
+    const status read = read_bounded_file(path, LARGEST_SPK_BYTES, &bytes);
+    if (read.code == status_code::file_missing)
+        return status::failure(status_code::file_missing, path + ": cannot be opened (" + read.reason + ")");
+    if (!read.ok()) return refuse(path, "cannot be read (" + read.reason + ")");
     return spk_open_bytes(std::move(bytes), path, out);
 }
