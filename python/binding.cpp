@@ -324,6 +324,17 @@ py::dict fit_light_curve(const ephemeris_handle& h, const std::vector<double>& j
 // The satellites at each instant: (jd_tt, tt, UTC as a datetime, listed, satellite, x_radii, y_radii,
 // x_arcsec, y_arcsec, nearer_radii, in_front, state, shadow_on_disk, shadow_x_radii,
 // shadow_y_radii) for each of the four, instant after instant; the state as the export words it.
+// An observation file's points: (jd_tt, flux, error, notes), error empty when none.
+py::tuple read_observation(const ephemeris_handle& h, const std::string& path, double day_jd_utc) {
+    satphen::observation_points got;
+    {
+        py::gil_scoped_release unlocked;
+        got = satphen::read_observation(*h.eph, path, day_jd_utc);
+    }
+    if (!got.state.ok()) raise(got.state);
+    return py::make_tuple(got.jd_tt, got.flux, got.error, got.notes);
+}
+
 py::list satellites_at(const ephemeris_handle& h, const std::vector<double>& jd_tt, bool universal) {
     std::vector<satphen::satellites_result> found(jd_tt.size());
     {
@@ -489,6 +500,7 @@ PYBIND11_MODULE(_satphen, m) {
     m.def("fit_light_curve", &fit_light_curve, py::arg("eph"), py::arg("jd_tt"), py::arg("flux"), py::arg("error"),
           py::arg("flux_counted"), py::arg("law"), py::arg("site"));
     m.def("satellites_at", &satellites_at, py::arg("eph"), py::arg("jd_tt"), py::arg("universal"));
+    m.def("read_observation", &read_observation, py::arg("eph"), py::arg("path"), py::arg("day_jd_utc"));
     m.def("radio_geometry", &radio_geometry, py::arg("eph"), py::arg("jd_tt"));
     m.def("radio_regions", &radio_regions, py::arg("text"));
     m.def("radio_windows", &radio_windows, py::arg("eph"), py::arg("start_jd_tt"), py::arg("days"), py::arg("site"),

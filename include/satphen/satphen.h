@@ -298,6 +298,24 @@ struct light_curve_fit {
 };
 light_curve_fit fit_light_curve(const ephemeris& eph, const fit_request& request, const site* where = nullptr);
 
+// The points of an observation file as the program's --fit reads them, ready for
+// fit_light_curve: the campaigns' archived text (minutes from 0h UTC of a day, then the
+// normalised flux) or CSV (utc, jd_utc or jd_tt, flux, and optionally error), the times in
+// TT by the ephemeris's leap-second table, points out of order sorted and repeated times
+// merged (said in notes).
+//   path        the file (a regular file of at most 64 MB)
+//   day_jd_utc  for the archived form: the JD of 0h UTC of the day its minutes count from;
+//               NaN: the day the file's name gives, as the archive names its files
+//               (G20090517_1o2_DC__0.txt)
+// state: file_missing, file_damaged (not a regular file, too large, unreadable), or
+// bad_argument with the reason naming the line (or that the day is needed).
+struct observation_points {
+    std::vector<double> jd_tt, flux, error;  // error empty when the file gives none
+    std::vector<std::string> notes;
+    status state;
+};
+observation_points read_observation(const ephemeris& eph, const std::string& path, double day_jd_utc);
+
 // ---- The satellites at an instant -----------------------------------------------------
 
 struct satellite_place {

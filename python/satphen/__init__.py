@@ -51,7 +51,7 @@ __all__ = ["Error", "ArgumentError", "FileMissingError", "FileDamagedError", "No
            "Ephemeris", "Site", "Results", "Phenomenon", "MutualEvent", "GrsTransit", "Light", "Position", "Sky",
            "phenomena", "mutual_events", "grs_transits", "mutual_light", "positions", "altitudes", "series_file",
            "RadioGeometry", "RadioRegion", "RadioWindow", "radio_geometry", "radio_regions", "radio_windows",
-           "LightCurveFit", "fit_light_curve"]
+           "LightCurveFit", "fit_light_curve", "Observation", "read_observation"]
 
 _SERIES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "vsop.bin")
 _NAMES = {1: "Io", 2: "Europa", 3: "Ganymede", 4: "Callisto"}
@@ -658,6 +658,41 @@ def fit_light_curve(times: Any, flux: Any, error: Any = None, *, site: Optional[
     where = _site(site, (0, -6))
     d = _satphen.fit_light_curve(eph._handle, instants, fluxes, errors, flux_counted or "", law or "", where)
     return LightCurveFit(**{name: d[name] for name in LightCurveFit._fields})
+
+
+class Observation(NamedTuple):
+    """An observed light curve as read from its file: the instants (Julian Days TT), the
+    flux, its errors (empty when the file gives none) and what the reading mended (points
+    put in time order, repeated times merged). fit_light_curve(o.jd_tt, o.flux, o.error or
+    None) fits it."""
+
+    jd_tt: Tuple[float, ...]
+    flux: Tuple[float, ...]
+    error: Tuple[float, ...]
+    notes: Tuple[str, ...]
+
+
+def read_observation(path: Union[str, os.PathLike], *, day: Optional[Union[_dt.date, _dt.datetime]] = None,
+                     ephemeris: Optional[Ephemeris] = None) -> Observation:
+    """Reads an observation file as the program's --fit does: the campaigns' archived text
+    (minutes from 0h UTC of a day, then the normalised flux) or CSV (utc, jd_utc or jd_tt,
+    flux and optionally error), the times turned into TT.
+
+    path       the file
+    day        the UTC date the archived form counts its minutes from (None: the date its
+               name gives, as the archive names its files: G20090517_1o2_DC__0.txt)
+    ephemeris  the Ephemeris whose leap-second table turns UTC into TT (default: one opened
+               at the first call)
+    """
+    eph = _ephemeris(ephemeris, False, None)
+    if day is None:
+        day_jd = math.nan
+    elif isinstance(day, _dt.date):
+        day_jd = _dt.datetime(day.year, day.month, day.day, tzinfo=_dt.timezone.utc).timestamp() / 86400.0 + 2440587.5
+    else:
+        raise ArgumentError(f"day must be a date, not {type(day).__name__}")
+    jd, flux, error, notes = _satphen.read_observation(eph._handle, os.fspath(path), day_jd)
+    return Observation(tuple(jd), tuple(flux), tuple(error), tuple(notes))
 
 
 def mutual_light(event: MutualEvent, jd_tt: Any, *, site: Optional[Site] = None,

@@ -241,6 +241,15 @@ class LightCurveFit(NamedTuple):
     set_aside_events: Tuple[str, ...]
     def as_dict(self) -> Dict[str, Any]: ...
 
+class Observation(NamedTuple):
+    jd_tt: Tuple[float, ...]
+    flux: Tuple[float, ...]
+    error: Tuple[float, ...]
+    notes: Tuple[str, ...]
+
+def read_observation(path: _Path, *, day: Optional[datetime.date] = ...,
+                     ephemeris: Optional[Ephemeris] = ...) -> Observation: ...
+
 def fit_light_curve(times: Sequence[Union[datetime.datetime, float]], flux: Sequence[float],
                     error: Optional[Sequence[float]] = ..., *, site: Optional[Site] = ..., law: Optional[str] = ...,
                     flux_counted: Optional[str] = ..., ephemeris: Optional[Ephemeris] = ...,

@@ -508,6 +508,30 @@ def test_no_radio_window_where_jupiter_never_rises():
     assert seen and seen.jupiter_rises and seen.left_out > 0
 
 
+def test_an_observation_is_read_as_the_program_reads_it(tmp_path):
+    """satphen.read_observation reads the archive's form, its day from the file's name or
+    given, the times in TT as the program's --fit takes them; the mended points said; a
+    name without the day, a missing file and a FIFO refused."""
+    curve = os.path.join(os.path.dirname(__file__), "..", "..", "tests", "fixtures", "phemu09",
+                         "G20090517_1o2_DC__0.txt")
+    got = satphen.read_observation(curve)
+    rows = [line.split() for line in open(curve, encoding="utf-8") if line.strip()]
+    assert len(got.jd_tt) == len(rows) and got.flux[0] == float(rows[0][1]) and got.error == () and got.notes == ()
+    # 0h UTC of 17 May 2009 plus the minutes, and TT - UTC = 66.184 s then.
+    assert abs(got.jd_tt[0] - (2454968.5 + float(rows[0][0]) / 1440 + 66.184 / 86400)) * 86400 < 1e-3
+    lines = open(curve, encoding="utf-8").read().splitlines()
+    (tmp_path / "curve.txt").write_text("\n".join([lines[1], lines[0]] + lines[2:]) + "\n", encoding="utf-8")
+    with pytest.raises(satphen.ArgumentError, match="give the day"):
+        satphen.read_observation(tmp_path / "curve.txt")
+    again = satphen.read_observation(tmp_path / "curve.txt", day=datetime.date(2009, 5, 17))
+    assert again.jd_tt == got.jd_tt and len(again.notes) == 1 and "time order" in again.notes[0]
+    with pytest.raises(satphen.FileMissingError):
+        satphen.read_observation(tmp_path / "none.txt")
+    os.mkfifo(tmp_path / "G20090517_1o2_XX__0.txt")
+    with pytest.raises(satphen.FileDamagedError, match="not a regular file"):
+        satphen.read_observation(tmp_path / "G20090517_1o2_XX__0.txt")
+
+
 @needs_precise
 def test_a_light_curve_fits_as_the_program_fits_it(tmp_path):
     """satphen.fit_light_curve on one of the 2009 campaign's curves gives the program's

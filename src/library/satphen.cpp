@@ -26,6 +26,7 @@
 #include "radio_windows.h"
 #include "engine.h"
 #include "engine_fit.h"
+#include "bounded_file.h"
 #include "meridian_crossings.h"
 #include "run_context.h"
 #include "series_image.h"
@@ -627,6 +628,51 @@ light_curve_fit fit_light_curve(const ephemeris& eph, const fit_request& request
     out.rejected = r.rejected;
     out.set_aside = got.choice.set_aside_count + got.choice.far_count;
     for (const int k : got.choice.others) out.set_aside_events.push_back(code_of(k));
+    return out;
+}
+
+observation_points read_observation(const ephemeris& eph, const std::string& path, double day_jd_utc) {
+    observation_points out;
+    constexpr uint64_t LARGEST_OBSERVATION_BYTES = 64u << 20;
+    std::string text;
+    const ::status read = read_bounded_file(path, LARGEST_OBSERVATION_BYTES, &text);
+    if (!read.ok()) {
+        out.state = failure(read.code == status_code::file_missing ? code::file_missing : code::file_damaged,
+                            path + ": " + read.reason);
+        out.state.file = path;
+        return out;
+    }
+    // The day of the archive's name: G, then the date as YYYYMMDD, then "_".
+    const std::string name = path.substr(path.rfind('/') + 1);
+    bool named_day = false;
+    if (!std::isfinite(day_jd_utc) && name.size() > 10 && name[0] == 'G' && name[9] == '_') {
+        bool digits = true;
+        for (size_t k = 1; k < 9; ++k) digits = digits && name[k] >= '0' && name[k] <= '9';
+        if (digits) {
+            const int32_t year = std::atoi(name.substr(1, 4).c_str());
+            const int month = std::atoi(name.substr(5, 2).c_str()), day = std::atoi(name.substr(7, 2).c_str());
+            if (month >= 1 && month <= 12 && day >= 1 && day <= 31) {
+                day_jd_utc = julian_day(year, month, day);
+                named_day = true;
+            }
+        }
+    }
+    const observation_read got =
+        ::read_observation(text, name, std::isfinite(day_jd_utc) ? day_jd_utc : 0.0, eph.internals().leaps.get());
+    if (!got.state.ok()) {
+        out.state = failure(code::bad_argument, got.state.reason);
+        return out;
+    }
+    if (got.points.minutes && !std::isfinite(day_jd_utc) && !named_day) {
+        out.state = failure(code::bad_argument,
+                            name + " counts its times in minutes from 0h UTC of a day that its name does not give "
+                                   "(the archive's names begin GYYYYMMDD_): give the day");
+        return out;
+    }
+    out.jd_tt = got.points.jd_tt;
+    out.flux = got.points.flux;
+    out.error = got.points.error;
+    out.notes = got.points.notes;
     return out;
 }
 
