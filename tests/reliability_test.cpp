@@ -304,13 +304,15 @@ TEST(Reliability, InputFilesThatAreNoFileOrTooLarge) {
         const char* args;  // after "1 12 2026 -d5 -q"
         const char* says;  // all the run prints
     } refusals[] = {
-        {"-m --fit=pipe.txt", "Cannot read the observation pipe.txt: it is not a regular file\n"},
-        {"-m --fit=zero.txt", "Cannot read the observation zero.txt: it is not a regular file\n"},
-        {"-m --fit=huge.txt", "Cannot read the observation huge.txt: it is larger than 67108864 bytes\n"},
         {"--radio=pipe.txt", "Couldn't read the radio sources file pipe.txt: it is not a regular file\n"},
         {"--radio=zero.txt", "Couldn't read the radio sources file zero.txt: it is not a regular file\n"},
         {"--radio=big.txt", "Couldn't read the radio sources file big.txt: it is larger than 65536 bytes\n"},
 #if SATPHEN_EXPECT_PRECISE
+        // (The observation is read after precise mode's files are opened, which a build
+        // without precise mode refuses first.)
+        {"-m --fit=pipe.txt", "Cannot read the observation pipe.txt: it is not a regular file\n"},
+        {"-m --fit=zero.txt", "Cannot read the observation zero.txt: it is not a regular file\n"},
+        {"-m --fit=huge.txt", "Cannot read the observation huge.txt: it is larger than 67108864 bytes\n"},
         {"-p --ephemeris=pipe.txt",
          "Precise mode cannot read its ephemeris files: pipe.txt: cannot be read (it is not a regular file)\n"},
         {"-p --ephemeris=zero.txt",
