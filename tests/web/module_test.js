@@ -154,6 +154,19 @@ satphen.load().then((s) => {
   check("refused: precise mode", () => assert.throws(() => s.run(["1", "1", "2026", "-p"]), /not part of the browser build/));
   check("refused: an unknown zone", () => assert.throws(() => s.run(["1", "1", "2026"], "Mars/Olympus"), /no time zone/));
 
+  // The package's types declare every function it has, and no other.
+  check("the types declare what the package gives", () => {
+    const types = fs.readFileSync(path.join(npmFolder, "index.d.ts"), "utf8");
+    const engine = types.slice(types.indexOf("export interface Satphen"), types.indexOf("\n}\n", types.indexOf("export interface Satphen")));
+    const declared = [...engine.matchAll(/^  (\w+)\(/gm)].map((m) => m[1]).sort();
+    assert.deepStrictEqual(declared, Object.keys(s).sort());
+    const top = [...types.matchAll(/^export function (\w+)\(/gm)].map((m) => m[1]).sort();
+    assert.deepStrictEqual(top, Object.keys(satphen).sort());
+    const pkg = JSON.parse(fs.readFileSync(path.join(npmFolder, "package.json"), "utf8"));
+    assert.strictEqual(pkg.types, "index.d.ts");
+    assert.ok(pkg.files.includes("index.d.ts"));
+  });
+
   fs.rmSync(work, { recursive: true, force: true });
   console.log(`${passed} passed, ${failed} failed`);
   process.exit(failed ? 1 : 0);
