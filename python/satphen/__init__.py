@@ -54,6 +54,11 @@ __all__ = ["Error", "ArgumentError", "FileMissingError", "FileDamagedError", "No
            "LightCurveFit", "fit_light_curve", "Observation", "read_observation"]
 
 _SERIES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "vsop.bin")
+
+
+def __dir__() -> List[str]:
+    """The package's own names (not the modules and types it imports)."""
+    return sorted(__all__)
 _NAMES = {1: "Io", 2: "Europa", 3: "Ganymede", 4: "Callisto"}
 _NUMBERS = {name.lower(): number for number, name in _NAMES.items()}
 
@@ -388,7 +393,19 @@ def _start(start: Any, eph: Ephemeris) -> Tuple[float, bool]:
         if not math.isfinite(jd):
             raise ArgumentError(f"start must be a finite Julian Day, got {jd}")
         return jd, False
-    raise TypeError(f"start must be a datetime, a date or a Julian Day (float), not {type(start).__name__}")
+    # The ecosystem's own times: numpy.datetime64 (UTC), astropy's Time and Skyfield's Time
+    # (each gives its Julian Day in TT).
+    if type(start).__name__ == "datetime64" and hasattr(start, "astype"):
+        microseconds = int(start.astype("datetime64[us]").astype("int64"))
+        moment = _dt.datetime(1970, 1, 1, tzinfo=_dt.timezone.utc) + _dt.timedelta(microseconds=microseconds)
+        return _start(moment, eph)
+    tt = getattr(start, "tt", None)
+    if tt is not None and not callable(tt):
+        jd = getattr(tt, "jd", tt)  # astropy: start.tt.jd; Skyfield: start.tt
+        if isinstance(jd, numbers.Real) and math.isfinite(float(jd)):
+            return float(jd), True
+    raise TypeError(f"start must be a datetime, a date, a Julian Day (float), a numpy.datetime64 or an astropy "
+                    f"or Skyfield Time, not {type(start).__name__}")
 
 
 def _day(jd: float) -> str:

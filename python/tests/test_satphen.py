@@ -174,8 +174,8 @@ BAD = [
      "start must be a timezone-aware datetime (for example with tzinfo=datetime.timezone.utc), a date or a Julian "
      "Day in TT"),
     (lambda: satphen.phenomena(float("inf"), 2), satphen.ArgumentError, "start must be a finite Julian Day, got inf"),
-    (lambda: satphen.phenomena("2026-01-01", 2), TypeError, "start must be a datetime, a date or a Julian Day (float), "
-     "not str"),
+    (lambda: satphen.phenomena("2026-01-01", 2), TypeError, "start must be a datetime, a date, a Julian Day (float), "
+     "a numpy.datetime64 or an astropy or Skyfield Time, not str"),
     (lambda: satphen.phenomena(datetime.date(2026, 1, 1), 2, satellites=(5,)), satphen.ArgumentError,
      "satellites are 1 Io, 2 Europa, 3 Ganymede and 4 Callisto, by number or name, not 5"),
     (lambda: satphen.phenomena(datetime.date(2026, 1, 1), 2, satellites=("Titan",)), satphen.ArgumentError,
@@ -576,3 +576,29 @@ def test_a_light_curve_fits_as_the_program_fits_it(tmp_path):
     more = satphen.fit_light_curve(before + times, [1.0] * 31 + flux)
     assert more.set_aside == 31 and more.set_aside_events == ("4E1P",) and more.code == "1O2P"
     assert abs(more.observed_minimum_jd_tt - got.observed_minimum_jd_tt) * 86400 < 0.05
+
+
+def test_the_ecosystems_times_and_the_package_names():
+    """A start as numpy.datetime64 (UTC) or as an object with a Julian Day in TT as astropy's
+    Time (t.tt.jd) and Skyfield's (t.tt) give it is the same instant as a Julian Day; dir()
+    shows the package's own names only."""
+    numpy = pytest.importorskip("numpy")
+    eph = satphen.Ephemeris()
+    jd_tt = eph.terrestrial_time(2461406.5)  # 1 January 2027, 0h UTC
+
+    class SkyfieldLike:
+        tt = jd_tt
+
+    class AstropyLike:
+        def __init__(self):
+            self.tt = SkyfieldLike()
+            self.tt.jd = jd_tt
+
+    expected = [c.jd_tt for c in satphen.phenomena(jd_tt, 2, ephemeris=eph)]
+    for start in (numpy.datetime64("2027-01-01T00:00"), SkyfieldLike(), AstropyLike()):
+        assert [c.jd_tt for c in satphen.phenomena(start, 2, ephemeris=eph)] == expected, type(start).__name__
+    with pytest.raises(TypeError, match="numpy.datetime64"):
+        satphen.phenomena("2027-01-01", 2, ephemeris=eph)
+    names = dir(satphen)
+    assert "phenomena" in names and "read_observation" in names
+    assert not {"os", "math", "Any", "Dict"} & set(names)
