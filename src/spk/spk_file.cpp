@@ -216,6 +216,7 @@ status spk_open_bytes(std::vector<uint8_t> bytes, const std::string& name, spk_f
         record = next;
     }
     if (file.segments.empty()) return refuse(name, "an SPK without segments");
+    spk_index_segments(&file);
     *out = std::move(file);
     return {};
 }

@@ -38,15 +38,8 @@ struct chain {
 // The last segment of body in the file covering et (any instant when et is NaN), else the
 // last within END_SLACK_S of it, else -1; *any says whether the body has a segment at all.
 int32_t segment_of(const spk_file& file, int32_t body, double et, bool* any) {
-    *any = false;
-    for (double slack : {0.0, END_SLACK_S})
-        for (int32_t k = static_cast<int32_t>(file.segments.size()) - 1; k >= 0; --k) {
-            const spk_segment& s = file.segments[static_cast<size_t>(k)];
-            if (s.target != body) continue;
-            *any = true;
-            if (std::isnan(et) || (et >= s.first_et - slack && et <= s.last_et + slack)) return k;
-        }
-    return -1;
+    const int32_t k = spk_segment_at(file, body, et, 0.0, any);
+    return k >= 0 || !*any ? k : spk_segment_at(file, body, et, END_SLACK_S, any);
 }
 
 void follow(const spk_file& file, int32_t body, double et, chain* c) {
