@@ -436,10 +436,15 @@ TEST(SpkFile, IsReadFromItsPath) {
     const status st = spk_open_path(path, &file);
     ASSERT_TRUE(st.ok()) << st.reason;
     EXPECT_EQ(file.name, path);
-    EXPECT_EQ(file.bytes, bytes);
+    EXPECT_TRUE(std::equal(file.bytes.begin(), file.bytes.end(), bytes.begin(), bytes.end()));
     const status missing = spk_open_path((dir / "none.bsp").string(), &file);
     EXPECT_EQ(missing.code, status_code::file_missing);
     EXPECT_NE(missing.reason.find("none.bsp: cannot be opened"), std::string::npos) << missing.reason;
+    // An empty file, which is not mapped but read, is refused as any file too short.
+    std::fclose(std::fopen((dir / "empty.bsp").string().c_str(), "wb"));
+    const status empty = spk_open_path((dir / "empty.bsp").string(), &file);
+    EXPECT_EQ(empty.code, status_code::file_failed);
+    EXPECT_NE(empty.reason.find("empty.bsp: not a DAF file"), std::string::npos) << empty.reason;
     const status folder = spk_open_path(dir.string(), &file);
     EXPECT_NE(folder.code, status_code::ok);
     EXPECT_EQ(folder.reason.rfind(dir.string() + ": ", 0), 0u) << folder.reason;

@@ -21,6 +21,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -60,11 +62,13 @@ struct spk_body_segments {
     std::vector<double> last_et_so_far;   // the largest last_et of by_start[0..k]
 };
 
-// An opened file: its bytes, kept whole, and its segments in the file's order (the later
-// one takes precedence where two cover an instant).
+// An opened file: its bytes, kept whole (read into memory, or the file mapped read-only),
+// and its segments in the file's order (the later one takes precedence where two cover an
+// instant). A copy shares the bytes.
 struct spk_file {
-    std::string name;            // the path or name given, for messages
-    std::vector<uint8_t> bytes;
+    std::string name;                   // the path or name given, for messages
+    std::span<const uint8_t> bytes;     // the whole file, held by storage
+    std::shared_ptr<const void> storage;
     bool big_endian = false;
     std::string internal_name;   // LOCIFN, trailing blanks removed
     std::vector<spk_segment> segments;
@@ -92,8 +96,10 @@ int32_t spk_segment_at(const spk_file& file, int32_t body, double et, double sla
 // trailer does not fit its length (record size, count, degree) or span.
 status spk_open_bytes(std::vector<uint8_t> bytes, const std::string& name, spk_file* out);
 
-// Reads the SPK at path whole, then as spk_open_bytes. file_missing when it cannot be
-// opened, file_failed when it cannot be read or is refused.
+// Maps the SPK at path read-only (a file on which the mapping fails is read whole), then
+// as spk_open_bytes. file_missing when it cannot be opened, file_failed when it cannot be
+// read or is refused. A file shortened by another program while it is mapped ends the
+// process (SIGBUS) when a part past its new end is read.
 status spk_open_path(const std::string& path, spk_file* out);
 
 // The state of target relative to centre at jd (TDB): the sum of the links from each body
