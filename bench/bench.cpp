@@ -27,6 +27,7 @@
 #include "series.h"
 #include "series_image.h"
 #include "site.h"
+#include "spk.h"
 #include "startup.h"
 
 namespace {
@@ -64,6 +65,33 @@ void BM_SatellitePositions(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SatellitePositions);
+
+#ifdef SATPHEN_BSP
+// One state from the program's SPK file: Io (three links, the Sun's and the Earth's yearly
+// segments in the file) relative to the barycentre, stepping through a century; the
+// velocity too when the argument is 1.
+void BM_SpkState(benchmark::State& state) {
+    static const spk_file file = [] {
+        spk_file opened;
+        const status st = spk_open_path(SATPHEN_BSP, &opened);
+        if (!st.ok()) {
+            std::fprintf(stderr, "%s\n", st.reason.c_str());
+            std::abort();
+        }
+        return opened;
+    }();
+    const int32_t bodies[] = {SPK_IO, SPK_EARTH, SPK_SUN};
+    double jd = 2451545.0, pos[3], vel[3];
+    int32_t k = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(spk_barycentric(file, bodies[k], jd, pos, state.range(0) ? vel : nullptr));
+        benchmark::DoNotOptimize(pos);
+        k = (k + 1) % 3;
+        jd = jd < 2488070.0 ? jd + 0.37 : 2451545.0;
+    }
+}
+BENCHMARK(BM_SpkState)->Arg(0)->Arg(1);
+#endif
 
 // The searches of a default run: four satellites, two viewpoints, 32 days.
 void BM_MonthOfSearches(benchmark::State& state) {

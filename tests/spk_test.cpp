@@ -4,6 +4,7 @@
 // covered, and the refusal of each kind of damaged file with a message naming the fault.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -201,6 +202,114 @@ TEST(SpkFixture, TheLaterSegmentCoveringTheInstantIsRead) {
     EXPECT_NE(gap.reason.find("in 2 stretches"), std::string::npos) << gap.reason;
 }
 
+// The rule the search must keep, as a scan from the file's end: the last segment of the
+// body whose span holds et, else the last within 1 ms of it (the reader's END_SLACK_S).
+int32_t scanned_segment(const spk_file& file, int32_t body, double et) {
+    for (double slack : {0.0, 1e-3})
+        for (int32_t k = static_cast<int32_t>(file.segments.size()) - 1; k >= 0; --k) {
+            const spk_segment& s = file.segments[static_cast<size_t>(k)];
+            if (s.target == body && (std::isnan(et) || (et >= s.first_et - slack && et <= s.last_et + slack)))
+                return k;
+        }
+    return -1;
+}
+
+// The indexed search at et, as the reader runs it: exact, then within the slack.
+int32_t searched_segment(const spk_file& file, int32_t body, double et) {
+    bool any = false;
+    const int32_t k = spk_segment_at(file, body, et, 0.0, &any);
+    return k >= 0 || !any ? k : spk_segment_at(file, body, et, 1e-3, &any);
+}
+
+// Every segment's ends, a hair and the slack either side, the midpoints and NaN.
+std::vector<double> probing_instants(const spk_file& file) {
+    std::vector<double> at = {std::nan(""), -1e12, 1e12, 0.0};
+    for (const spk_segment& s : file.segments)
+        for (double end : {s.first_et, s.last_et, 0.5 * (s.first_et + s.last_et)})
+            for (double d : {0.0, 1e-3, -1e-3, 2e-3, -2e-3, 0.999e-3, -0.999e-3}) {
+                at.push_back(end + d);
+                at.push_back(std::nextafter(end + d, INFINITY));
+                at.push_back(std::nextafter(end + d, -INFINITY));
+            }
+    return at;
+}
+
+void expect_search_as_scan(const spk_file& file) {
+    std::vector<int32_t> bodies = {SPK_SUN, 0, 999};
+    for (const spk_segment& s : file.segments)
+        if (std::find(bodies.begin(), bodies.end(), s.target) == bodies.end()) bodies.push_back(s.target);
+    int64_t found = 0;
+    for (int32_t body : bodies)
+        for (double et : probing_instants(file)) {
+            const int32_t expected = scanned_segment(file, body, et);
+            ASSERT_EQ(searched_segment(file, body, et), expected) << "body " << body << ", ET " << et;
+            found += expected >= 0;
+        }
+    EXPECT_GT(found, 0);
+}
+
+TEST(SpkSegmentSearch, FindsTheSegmentAScanFromTheEndFinds) {
+    // Spans (first, last) in the file's order, of one body unless a third number says so.
+    struct span { double first, last; int32_t body = SPK_SUN; };
+    const struct {
+        const char* layout;
+        std::vector<span> spans;
+    } cases[] = {
+        {"one", {{0, 100}}},
+        {"apart, in order", {{0, 100}, {200, 300}, {400, 500}}},
+        {"apart, out of order", {{400, 500}, {0, 100}, {200, 300}}},
+        {"touching at the seams (yearly)", {{0, 100}, {100, 200}, {200, 300}}},
+        {"touching, later first", {{200, 300}, {100, 200}, {0, 100}}},
+        {"gaps within the slack", {{0, 100}, {100.0005, 200}, {200.0015, 300}}},
+        {"overlapping", {{0, 150}, {100, 250}, {200, 300}}},
+        {"a short one over a long one", {{-100, 100}, {0, 50}, {200, 300}}},
+        {"a long one over short ones", {{0, 50}, {60, 90}, {-100, 100}}},
+        {"a long one between short ones", {{0, 50}, {-1000, 1000}, {60, 90}, {10, 20}}},
+        {"the same span twice", {{0, 100}, {0, 100}, {0, 100}}},
+        {"same start, different ends", {{0, 100}, {0, 50}, {0, 200}}},
+        {"an instant", {{50, 50}, {0, 100}, {50, 50}}},
+        {"bodies mixed", {{0, 100}, {0, 100, SPK_EARTH}, {50, 150}, {-10, 10, SPK_EARTH}, {90, 200}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.layout);
+        spk_file file;
+        for (const span& s : c.spans) {
+            spk_segment seg;
+            seg.target = s.body;
+            seg.first_et = s.first;
+            seg.last_et = s.last;
+            file.segments.push_back(seg);
+        }
+        spk_index_segments(&file);
+        expect_search_as_scan(file);
+    }
+    // Many segments laid at random, overlapping or not, in a fixed sequence.
+    uint64_t seed = 12345;
+    auto next = [&seed] { return static_cast<double>((seed = seed * 6364136223846793005u + 1442695040888963407u) >> 40); };
+    for (int layout = 0; layout < 20; ++layout) {
+        spk_file file;
+        for (int k = 0; k < 60; ++k) {
+            spk_segment seg;
+            seg.target = k % 3 == 0 ? SPK_EARTH : SPK_SUN;
+            seg.first_et = std::fmod(next(), 1000.0) * (layout % 2 ? 1.0 : 0.25);
+            seg.last_et = seg.first_et + std::fmod(next(), layout < 10 ? 30.0 : 300.0);
+            file.segments.push_back(seg);
+        }
+        spk_index_segments(&file);
+        expect_search_as_scan(file);
+    }
+}
+
+#ifdef SATPHEN_BSP
+TEST(SpkSegmentSearch, FindsOnTheProgramsFileTheSegmentAScanFinds) {
+    spk_file file;
+    const status st = spk_open_path(SATPHEN_BSP, &file);
+    ASSERT_TRUE(st.ok()) << st.reason;
+    ASSERT_GT(file.segments.size(), 100u);
+    expect_search_as_scan(file);
+}
+#endif
+
 TEST(SpkFixture, CoverageIsWhereEveryLinkIsCovered) {
     const spk_file file = opened(fixture_bytes(jupiter_system(), false));
     const struct {
@@ -327,10 +436,15 @@ TEST(SpkFile, IsReadFromItsPath) {
     const status st = spk_open_path(path, &file);
     ASSERT_TRUE(st.ok()) << st.reason;
     EXPECT_EQ(file.name, path);
-    EXPECT_EQ(file.bytes, bytes);
+    EXPECT_TRUE(std::equal(file.bytes.begin(), file.bytes.end(), bytes.begin(), bytes.end()));
     const status missing = spk_open_path((dir / "none.bsp").string(), &file);
     EXPECT_EQ(missing.code, status_code::file_missing);
     EXPECT_NE(missing.reason.find("none.bsp: cannot be opened"), std::string::npos) << missing.reason;
+    // An empty file, which is not mapped but read, is refused as any file too short.
+    std::fclose(std::fopen((dir / "empty.bsp").string().c_str(), "wb"));
+    const status empty = spk_open_path((dir / "empty.bsp").string(), &file);
+    EXPECT_EQ(empty.code, status_code::file_failed);
+    EXPECT_NE(empty.reason.find("empty.bsp: not a DAF file"), std::string::npos) << empty.reason;
     const status folder = spk_open_path(dir.string(), &file);
     EXPECT_NE(folder.code, status_code::ok);
     EXPECT_EQ(folder.reason.rfind(dir.string() + ": ", 0), 0u) << folder.reason;

@@ -48,18 +48,25 @@ vec3 file_position(session& state, int body, double jd);
 vec3 position(session& state, int body, double jd) {
     for (const place_table& t : state.tables) {
         if (t.body != body || !(jd >= t.from && jd <= t.to)) continue;
-        // Clenshaw's recurrence on x in [-1, 1].
+        // Clenshaw's recurrence on x in [-1, 1], the three components side by side (each
+        // its own sums in the same order, so that the processor overlaps them).
         const double x = (2.0 * jd - t.from - t.to) / (t.to - t.from);
-        double v[3];
-        for (int c = 0; c < 3; ++c) {
-            double b1 = 0.0, b2 = 0.0;
-            for (int j = PLACE_TABLE_NODES - 1; j >= 1; --j) {
-                const double b0 = 2.0 * x * b1 - b2 + t.coefficients[c][j];
-                b2 = b1;
-                b1 = b0;
-            }
-            v[c] = x * b1 - b2 + 0.5 * t.coefficients[c][0];
+        const double* cx = t.coefficients[0];
+        const double* cy = t.coefficients[1];
+        const double* cz = t.coefficients[2];
+        double bx1 = 0.0, bx2 = 0.0, by1 = 0.0, by2 = 0.0, bz1 = 0.0, bz2 = 0.0;
+        for (int j = PLACE_TABLE_NODES - 1; j >= 1; --j) {
+            const double bx0 = 2.0 * x * bx1 - bx2 + cx[j];
+            const double by0 = 2.0 * x * by1 - by2 + cy[j];
+            const double bz0 = 2.0 * x * bz1 - bz2 + cz[j];
+            bx2 = bx1;
+            bx1 = bx0;
+            by2 = by1;
+            by1 = by0;
+            bz2 = bz1;
+            bz1 = bz0;
         }
+        const double v[3] = {x * bx1 - bx2 + 0.5 * cx[0], x * by1 - by2 + 0.5 * cy[0], x * bz1 - bz2 + 0.5 * cz[0]};
         return {v[0], v[1], v[2]};
     }
     return file_position(state, body, jd);

@@ -21,6 +21,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -50,15 +52,38 @@ struct spk_segment {
     int32_t coefficients = 0;    // degree + 1
 };
 
-// An opened file: its bytes, kept whole, and its segments in the file's order (the later
-// one takes precedence where two cover an instant).
+// One body's segments, for the search of the segment covering an instant: their places in
+// spk_file::segments sorted by first_et (ties by place), and the largest last_et up to each.
+struct spk_body_segments {
+    int32_t body = 0;
+    int32_t last_in_file = -1;            // the body's last segment in the file
+    std::vector<int32_t> by_start;        // places in segments, by first_et
+    std::vector<double> first_et;         // segments[by_start[k]].first_et
+    std::vector<double> last_et_so_far;   // the largest last_et of by_start[0..k]
+};
+
+// An opened file: its bytes, kept whole (read into memory, or the file mapped read-only),
+// and its segments in the file's order (the later one takes precedence where two cover an
+// instant). A copy shares the bytes.
 struct spk_file {
-    std::string name;            // the path or name given, for messages
-    std::vector<uint8_t> bytes;
+    std::string name;                   // the path or name given, for messages
+    std::span<const uint8_t> bytes;     // the whole file, held by storage
+    std::shared_ptr<const void> storage;
     bool big_endian = false;
     std::string internal_name;   // LOCIFN, trailing blanks removed
     std::vector<spk_segment> segments;
+    std::vector<spk_body_segments> bodies;  // made from segments by spk_index_segments
 };
+
+// Makes file->bodies from file->segments (the opening does; a caller that changes the
+// segments calls it again).
+void spk_index_segments(spk_file* file);
+
+// The segment of body read at et (s past J2000 TDB): the last in the file whose span holds
+// et, else the last whose span widened by slack_s on each side holds it; any instant when
+// et is NaN (the body's last segment). -1 when none, *any then saying whether the body has
+// a segment at all. The same answer as a scan of the segments from the end.
+int32_t spk_segment_at(const spk_file& file, int32_t body, double et, double slack_s, bool* any);
 
 // Reads an SPK from bytes in memory.
 //   bytes  the whole file (moved into *out)
@@ -71,8 +96,10 @@ struct spk_file {
 // trailer does not fit its length (record size, count, degree) or span.
 status spk_open_bytes(std::vector<uint8_t> bytes, const std::string& name, spk_file* out);
 
-// Reads the SPK at path whole, then as spk_open_bytes. file_missing when it cannot be
-// opened, file_failed when it cannot be read or is refused.
+// Maps the SPK at path read-only (a file on which the mapping fails is read whole), then
+// as spk_open_bytes. file_missing when it cannot be opened, file_failed when it cannot be
+// read or is refused. A file shortened by another program while it is mapped ends the
+// process (SIGBUS) when a part past its new end is read.
 status spk_open_path(const std::string& path, spk_file* out);
 
 // The state of target relative to centre at jd (TDB): the sum of the links from each body

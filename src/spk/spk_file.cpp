@@ -4,6 +4,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "bounded_file.h"
 #include "spk.h"
 #include "spk_bytes.h"
@@ -128,12 +133,9 @@ status check_segment(const spk_file& file, int32_t index, spk_segment* s) {
     return {};
 }
 
-}  // namespace
-
-status spk_open_bytes(std::vector<uint8_t> bytes, const std::string& name, spk_file* out) {
-    spk_file file;
-    file.name = name;
-    file.bytes = std::move(bytes);
+// The checks and the reading of the summaries of the bytes that file holds.
+status open_held(spk_file file, spk_file* out) {
+    const std::string& name = file.name;
     const int64_t size = static_cast<int64_t>(file.bytes.size());
     const uint8_t* data = file.bytes.data();
     if (size < 4 || std::memcmp(data, "DAF/", 4) != 0)
@@ -216,11 +218,56 @@ status spk_open_bytes(std::vector<uint8_t> bytes, const std::string& name, spk_f
         record = next;
     }
     if (file.segments.empty()) return refuse(name, "an SPK without segments");
+    spk_index_segments(&file);
     *out = std::move(file);
     return {};
 }
 
+// A file mapped read-only, unmapped when the last copy of its spk_file goes.
+struct mapping {
+    void* at = nullptr;
+    size_t size = 0;
+    mapping(const mapping&) = delete;
+    mapping& operator=(const mapping&) = delete;
+    mapping(void* a, size_t n) : at(a), size(n) {}
+    ~mapping() { ::munmap(at, size); }
+};
+
+// The regular file at path of 1 to limit bytes, mapped; null when it is not one or the
+// mapping fails (the caller then reads it, and says why it cannot).
+std::shared_ptr<const mapping> map_file(const std::string& path, uint64_t limit) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat st;
+    std::shared_ptr<const mapping> mapped;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 && static_cast<uint64_t>(st.st_size) <= limit) {
+        const size_t size = static_cast<size_t>(st.st_size);
+        void* at = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+        if (at != MAP_FAILED) mapped = std::make_shared<const mapping>(at, size);
+    }
+    ::close(fd);
+    return mapped;
+}
+
+}  // namespace
+
+status spk_open_bytes(std::vector<uint8_t> bytes, const std::string& name, spk_file* out) {
+    spk_file file;
+    file.name = name;
+    auto held = std::make_shared<const std::vector<uint8_t>>(std::move(bytes));
+    file.bytes = std::span<const uint8_t>(held->data(), held->size());
+    file.storage = std::move(held);
+    return open_held(std::move(file), out);
+}
+
 status spk_open_path(const std::string& path, spk_file* out) {
+    if (std::shared_ptr<const mapping> mapped = map_file(path, LARGEST_SPK_BYTES)) {
+        spk_file file;
+        file.name = path;
+        file.bytes = std::span<const uint8_t>(static_cast<const uint8_t*>(mapped->at), mapped->size);
+        file.storage = std::move(mapped);
+        return open_held(std::move(file), out);
+    }
     std::vector<uint8_t> bytes;
     const status read = read_bounded_file(path, LARGEST_SPK_BYTES, &bytes);
     if (read.code == status_code::file_missing)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 
 #include "constants.h"
@@ -38,15 +39,8 @@ struct chain {
 // The last segment of body in the file covering et (any instant when et is NaN), else the
 // last within END_SLACK_S of it, else -1; *any says whether the body has a segment at all.
 int32_t segment_of(const spk_file& file, int32_t body, double et, bool* any) {
-    *any = false;
-    for (double slack : {0.0, END_SLACK_S})
-        for (int32_t k = static_cast<int32_t>(file.segments.size()) - 1; k >= 0; --k) {
-            const spk_segment& s = file.segments[static_cast<size_t>(k)];
-            if (s.target != body) continue;
-            *any = true;
-            if (std::isnan(et) || (et >= s.first_et - slack && et <= s.last_et + slack)) return k;
-        }
-    return -1;
+    const int32_t k = spk_segment_at(file, body, et, 0.0, any);
+    return k >= 0 || !*any ? k : spk_segment_at(file, body, et, END_SLACK_S, any);
 }
 
 void follow(const spk_file& file, int32_t body, double et, chain* c) {
@@ -116,6 +110,54 @@ status chain_failure(const spk_file& file, const chain& c, int32_t target, int32
                                                        " TDB" + text + ", not at " + spk_jd_text(jd_of(et)) + link);
 }
 
+bool machine_is_big_endian() {
+    const uint16_t one = 1;
+    uint8_t first = 0;
+    std::memcpy(&first, &one, 1);
+    return first == 0;
+}
+
+// The sums over k of each component's coefficient a_k times T_k(x) into p, and, when
+// derivative, of the first three components' a_k times T_k'(x) into dp; the coefficients
+// of a component n apart (doubles), in the machine's byte order when native, else the
+// other.
+template <bool native>
+void chebyshev_sums(const uint8_t* coefficients, int32_t n, int32_t components, double x, bool derivative,
+                    double p[6], double dp[3]) {
+    const int64_t component_bytes = n * DAF_DOUBLE_BYTES;
+    auto coefficient = [&](int32_t c, int32_t k) {
+        const uint8_t* at = coefficients + c * component_bytes + k * DAF_DOUBLE_BYTES;
+        if constexpr (native) {
+            double a;
+            std::memcpy(&a, at, sizeof a);
+            return a;
+        } else {
+            return daf_double(at, !machine_is_big_endian());
+        }
+    };
+    // T_k(x) and its derivative by their recurrences, summed for each component.
+    double t_prev = 1.0, t = x, d_prev = 0.0, d = 1.0;  // T0, T1, T0', T1'
+    for (int32_t k = 0; k < n; ++k) {
+        double tk = 1.0, dk = 0.0;
+        if (k == 1) {
+            tk = x;
+            dk = 1.0;
+        } else if (k >= 2) {
+            tk = 2.0 * x * t - t_prev;
+            t_prev = t;
+            t = tk;
+            if (derivative) {
+                dk = 2.0 * t_prev + 2.0 * x * d - d_prev;
+                d_prev = d;
+                d = dk;
+            }
+        }
+        for (int32_t c = 0; c < components; ++c) p[c] += coefficient(c, k) * tk;
+        if (derivative)
+            for (int32_t c = 0; c < 3; ++c) dp[c] += coefficient(c, k) * dk;
+    }
+}
+
 // One segment's state at et, added to pos and vel with the sign given.
 status add_link(const spk_file& file, int32_t index, double et, double sign, double pos[3], double vel[3]) {
     const spk_segment& s = file.segments[static_cast<size_t>(index)];
@@ -146,30 +188,11 @@ status add_link(const spk_file& file, int32_t index, double et, double sign, dou
         return status::failure(status_code::file_failed, file.name + ": " + spk_segment_text(s, index) + text);
     }
     const uint8_t* coefficients = record + 2 * DAF_DOUBLE_BYTES;
-    const int32_t n = s.coefficients;
-    const int64_t component_bytes = n * DAF_DOUBLE_BYTES;
-    // T_k(x) and its derivative by their recurrences, summed for each component.
     double p[6] = {0, 0, 0, 0, 0, 0}, dp[3] = {0, 0, 0};
-    double t_prev = 1.0, t = x, d_prev = 0.0, d = 1.0;  // T0, T1, T0', T1'
-    for (int32_t k = 0; k < n; ++k) {
-        double tk = 1.0, dk = 0.0;
-        if (k == 1) {
-            tk = x;
-            dk = 1.0;
-        } else if (k >= 2) {
-            tk = 2.0 * x * t - t_prev;
-            dk = 2.0 * t + 2.0 * x * d - d_prev;
-            t_prev = t;
-            t = tk;
-            d_prev = d;
-            d = dk;
-        }
-        for (int32_t c = 0; c < s.components; ++c) {
-            const double a = daf_double(coefficients + c * component_bytes + k * DAF_DOUBLE_BYTES, big);
-            p[c] += a * tk;
-            if (c < 3) dp[c] += a * dk;
-        }
-    }
+    if (big == machine_is_big_endian())
+        chebyshev_sums<true>(coefficients, s.coefficients, s.components, x, vel != nullptr, p, dp);
+    else
+        chebyshev_sums<false>(coefficients, s.coefficients, s.components, x, vel != nullptr, p, dp);
     for (int32_t c = 0; c < 3; ++c) {
         pos[c] += sign * p[c];
         if (vel) vel[c] += sign * (s.type == 2 ? dp[c] / radius : p[3 + c]);
