@@ -1,7 +1,7 @@
 #include "sha1.h"
 
 #include <cstdint>
-#include <cstdio>
+#include "block_hash.h"
 
 namespace {
 
@@ -38,23 +38,5 @@ void compress(uint32_t h[5], const uint8_t block[64]) {
 }  // namespace
 
 std::string sha1_hex(const std::string& text) {
-    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(text.data());
-    const size_t size = text.size();
-    uint32_t h[5];
-    for (int k = 0; k < 5; ++k) h[k] = H0[k];
-    size_t at = 0;
-    for (; at + 64 <= size; at += 64) compress(h, bytes + at);
-    // The last block(s): the rest, a 1 bit, zeros, and the length in bits.
-    uint8_t tail[128] = {};
-    const size_t rest = size - at;
-    for (size_t k = 0; k < rest; ++k) tail[k] = bytes[at + k];
-    tail[rest] = 0x80;
-    const size_t tail_size = rest < 56 ? 64 : 128;
-    const uint64_t bits = static_cast<uint64_t>(size) * 8;
-    for (int k = 0; k < 8; ++k) tail[tail_size - 1 - k] = static_cast<uint8_t>(bits >> (8 * k));
-    compress(h, tail);
-    if (tail_size == 128) compress(h, tail + 64);
-    char hex[41];
-    for (int k = 0; k < 5; ++k) std::snprintf(hex + 8 * k, 9, "%08x", h[k]);
-    return std::string(hex, 40);
+    return block_hash_hex(H0, compress, reinterpret_cast<const uint8_t*>(text.data()), text.size());
 }

@@ -1,6 +1,6 @@
 #include "sha256.h"
 
-#include <cstdio>
+#include "block_hash.h"
 
 namespace {
 
@@ -60,22 +60,4 @@ void compress(uint32_t h[8], const uint8_t block[64]) {
 
 }  // namespace
 
-std::string sha256_hex(const uint8_t* bytes, size_t size) {
-    uint32_t h[8];
-    for (int k = 0; k < 8; ++k) h[k] = H0[k];
-    size_t at = 0;
-    for (; at + 64 <= size; at += 64) compress(h, bytes + at);
-    // The last block(s): the rest, a 1 bit, zeros, and the length in bits.
-    uint8_t tail[128] = {};
-    const size_t rest = size - at;
-    for (size_t k = 0; k < rest; ++k) tail[k] = bytes[at + k];
-    tail[rest] = 0x80;
-    const size_t tail_size = rest < 56 ? 64 : 128;
-    const uint64_t bits = static_cast<uint64_t>(size) * 8;
-    for (int k = 0; k < 8; ++k) tail[tail_size - 1 - k] = static_cast<uint8_t>(bits >> (8 * k));
-    compress(h, tail);
-    if (tail_size == 128) compress(h, tail + 64);
-    char hex[65];
-    for (int k = 0; k < 8; ++k) std::snprintf(hex + 8 * k, 9, "%08x", h[k]);
-    return std::string(hex, 64);
-}
+std::string sha256_hex(const uint8_t* bytes, size_t size) { return block_hash_hex(H0, compress, bytes, size); }
