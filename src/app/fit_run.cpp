@@ -45,7 +45,6 @@ std::string span_time(const run_context& run, double jd_tt) {
     return iso.substr(0, t == std::string::npos ? 19 : t + 9) + (tt ? " TT" : " UTC");
 }
 
-constexpr size_t LARGEST_OBSERVATION = 64u << 20;  // bytes
 constexpr int FIT_PICTURE_SAMPLES = 600;            // the picture's curves over the observation
 
 }  // namespace
@@ -62,7 +61,7 @@ bool read_fit_observation(run_context& run, FILE* screen) {
         return false;
     }
     std::string text;
-    const status read = read_bounded_file(run.options.fit.file, LARGEST_OBSERVATION, &text);
+    const status read = read_bounded_file(run.options.fit.file, LARGEST_OBSERVATION_BYTES, &text);
     if (!read.ok()) {
         std::fprintf(screen, MSG_FIT_UNREADABLE, name.c_str(), read.reason.c_str());
         return false;

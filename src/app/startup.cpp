@@ -231,22 +231,42 @@ void open_standard_descriptors() {
     }
 }
 
-}  // namespace
-
+// Precise mode's SPK file for a run: the one of --ephemeris; else, unless SE_EPHE_PATH
+// names a folder of the Swiss Ephemeris's files, the program's own beside the vsop.bin
+// read, when it is there; else "" (the Swiss files).
 std::string precise_spk_path(const run_inputs& run) {
     if (!run.options.ephemeris_file.empty()) return run.options.ephemeris_file;
     const char* swiss = std::getenv("SE_EPHE_PATH");
     if (swiss && *swiss) return "";
-    const size_t slash = run.series_path.rfind('/');
-    const std::string own = (slash == std::string::npos ? std::string(".") : run.series_path.substr(0, slash)) + "/" +
-                            PROGRAM_EPHEMERIS_NAME;
-    struct stat facts {};
-    return ::stat(own.c_str(), &facts) == 0 && S_ISREG(facts.st_mode) ? own : "";
+    return program_ephemeris_beside(run.series_path);
 }
 
-namespace {
+// Opens precise mode's SPK file (run.ephemeris_spk), or says in one line why it cannot.
+bool open_spk(const run_inputs& run, ephemeris_session* session) {
+    const status opened = precise_open_spk(run.ephemeris_spk, run.series_buffer, session);
+    if (opened.ok()) return true;
+    std::printf(MSG_PRECISE_FILES, printable_name(opened.reason.c_str()).c_str());
+    advise("--ephemeris names an SPK file (NAIF's format) holding the Sun (10), the Earth (399), Jupiter's "
+           "barycentre (5), Jupiter (599) and Io to Callisto (501 to 504), each through its chain to the "
+           "solar system's barycentre");
+    return false;
+}
 
-// Readies precise mode for a window, or says in one line why it cannot.
+// Opens the Swiss Ephemeris's files of the run's folder, or says in one line why it cannot.
+bool open_swiss_files(const run_inputs& run, ephemeris_session* session) {
+    const std::string folder = ephemeris_folder();
+    const status opened = precise_open(folder, run.series_buffer, session);
+    if (opened.ok()) return true;
+    std::printf(MSG_PRECISE_FILES, printable_name(opened.reason.c_str()).c_str());
+    advise("the files were looked for in %s%s (sepl_18.se1 there, sepm95*.se1 in its sat/ folder); "
+           "tools/install-deps installs them (Debian: swe-sat-data swe-basic-data), or set SE_EPHE_PATH to the "
+           "folder that holds them",
+           printable_name(folder.c_str()).c_str(), std::getenv("SE_EPHE_PATH") ? " (SE_EPHE_PATH)" : "");
+    return false;
+}
+
+// Readies precise mode for a window, on run.ephemeris_spk or the Swiss files, or says in
+// one line why it cannot.
 bool open_precise(const run_inputs& run, ephemeris_session* session) {
     if (!precise_built()) {
         std::printf("%s", MSG_PRECISE_MISSING);
@@ -254,28 +274,8 @@ bool open_precise(const run_inputs& run, ephemeris_session* session) {
                "libswe-dev swe-sat-data swe-basic-data), then run cmake -S . -B build again and build");
         return false;
     }
-    const std::string spk = precise_spk_path(run);
-    if (!spk.empty()) {
-        const status opened = precise_open_spk(spk, run.series_buffer, session);
-        if (!opened.ok()) {
-            std::printf(MSG_PRECISE_FILES, printable_name(opened.reason.c_str()).c_str());
-            advise("--ephemeris names an SPK file (NAIF's format) holding the Sun (10), the Earth (399), Jupiter's "
-                   "barycentre (5), Jupiter (599) and Io to Callisto (501 to 504), each through its chain to the "
-                   "solar system's barycentre");
-            return false;
-        }
-    } else {
-    const std::string folder = ephemeris_folder();
-    const status opened = precise_open(folder, run.series_buffer, session);
-    if (!opened.ok()) {
-        std::printf(MSG_PRECISE_FILES, printable_name(opened.reason.c_str()).c_str());
-        advise("the files were looked for in %s%s (sepl_18.se1 there, sepm95*.se1 in its sat/ folder); "
-               "tools/install-deps installs them (Debian: swe-sat-data swe-basic-data), or set SE_EPHE_PATH to the "
-               "folder that holds them",
-               printable_name(folder.c_str()).c_str(), std::getenv("SE_EPHE_PATH") ? " (SE_EPHE_PATH)" : "");
-        return false;
-    }
-    }
+    const std::string& spk = run.ephemeris_spk;
+    if (!(spk.empty() ? open_swiss_files(run, session) : open_spk(run, session))) return false;
     if (!precise_covers(run, *session)) {
         if (spk.empty()) std::printf("%s", MSG_PRECISE_SPAN);
         else std::printf(MSG_PRECISE_FILE_SPAN, printable_name(spk.c_str()).c_str(), session->first_jd, session->last_jd);
@@ -437,8 +437,8 @@ bool outputs_chosen(const run_context& run, const file_identity& data_file, cons
     const run_options& options = run.options;
     std::vector<input_file> inputs = {{data_file, MSG_OUTPUT_IS_DATA, run.series_path}};
     if (options.precise || options.mutual.given)
-        for (const std::string& place : precise_spk_path(run).empty() ? ephemeris_file_places(ephemeris_folder())
-                                                                       : std::vector<std::string>{precise_spk_path(run)})
+        for (const std::string& place : run.ephemeris_spk.empty() ? ephemeris_file_places(ephemeris_folder())
+                                                                   : std::vector<std::string>{run.ephemeris_spk})
             add_input(&inputs, place, MSG_OUTPUT_IS_EPHEMERIS);
     if (options.clock.zone.handle) add_input(&inputs, zone_file_place(options.clock.zone.name), MSG_OUTPUT_IS_ZONE);
     add_input(&inputs, leap_seconds.path, MSG_OUTPUT_IS_LEAP_SECONDS);
@@ -548,11 +548,11 @@ int satphen_main(int argc, char** argv) {
     if (window_refused(run)) return EXIT_FAILED;
     ephemeris_session session;
     const bool files = options.precise || options.mutual.given;
-    if (files && !open_precise(run, &session)) return EXIT_FAILED;
     if (files) run.ephemeris_spk = precise_spk_path(run);
+    if (files && !open_precise(run, &session)) return EXIT_FAILED;
     if (files && (needs_of_run(options, std::fabs(run.end_jd - run.start_jd)) & NEEDS_DATA_FILES))
-        run.ephemeris_files = precise_spk_path(run).empty() ? digest_ephemeris_files(ephemeris_folder())
-                                                            : digest_file(precise_spk_path(run));
+        run.ephemeris_files = run.ephemeris_spk.empty() ? digest_ephemeris_files(ephemeris_folder())
+                                                        : digest_file(run.ephemeris_spk);
     if (needs_refused(options) || !read_observer_file(run.options, stdout) || !read_fit_observation(run, stdout))
         return EXIT_FAILED;
     std::vector<file_option> written;

@@ -13,10 +13,6 @@ std::string ephemeris_folder();
 struct run_inputs;
 struct ephemeris_session;
 
-// Precise mode's SPK file for a run: the one of --ephemeris; else, unless SE_EPHE_PATH
-// names a folder of the Swiss Ephemeris's files, the program's own (PROGRAM_EPHEMERIS_NAME)
-// in the folder of the vsop.bin read, when it is there; else "" (the Swiss files).
-std::string precise_spk_path(const run_inputs& run);
 // Whether precise mode's files (as the session opened them) cover the run's window: its
 // searches reach a day beyond it, and light time a little further.
 bool precise_covers(const run_inputs& run, const ephemeris_session& session);

@@ -39,6 +39,9 @@ struct observation_read {
 observation_read read_observation(const std::string& text, const std::string& name, double day_jd_utc,
                                   const leap_second_table* leaps);
 
+// The largest observation file read, bytes.
+constexpr uint64_t LARGEST_OBSERVATION_BYTES = 64u << 20;
+
 // The fewest points a fit takes.
 constexpr size_t FIT_FEWEST_POINTS = 10;
 

@@ -162,6 +162,44 @@ ephemeris::~ephemeris() {
     if (impl_ && impl_->precise) precise_leave(&impl_->session);
 }
 
+namespace {
+
+// Precise mode's session on an SPK file; the status names the file when it fails.
+status open_spk(const std::string& spk, ephemeris::impl* inside) {
+    const ::status opened = precise_open_spk(spk, inside->image.data(), &inside->session);
+    if (!opened.ok()) {
+        status said = failure(opened.code == status_code::file_missing ? code::file_missing : code::file_damaged,
+                              "precise mode cannot read its ephemeris: " + opened.reason);
+        said.file = spk;
+        return said;
+    }
+    return {};
+}
+
+// Precise mode's session on the Swiss Ephemeris's files of folder ("": the build's); the
+// status names the file at fault, missing when it is not there.
+status open_swiss_files(const std::string& given, ephemeris::impl* inside) {
+    const std::string folder = given.empty() ? precise_built_folder() : given;
+    const ::status opened = precise_open(folder, inside->image.data(), &inside->session);
+    if (opened.ok()) return {};
+    precise_leave(&inside->session);
+    // The reason starts with the file's name (in the folder or its sat/); one that is not
+    // there is missing.
+    const std::string name = opened.reason.substr(0, opened.reason.find(':'));
+    const bool named = !name.empty() && name.find(' ') == std::string::npos;
+    std::string path = folder + "/" + name;
+    struct stat st;
+    const auto exists = [&st](const std::string& p) { return ::stat(p.c_str(), &st) == 0; };
+    if (!exists(path) && exists(folder + "/sat/" + name)) path = folder + "/sat/" + name;
+    const bool missing = named && !exists(path);
+    status said = failure(missing ? code::file_missing : code::file_damaged,
+                          "precise mode cannot read its ephemeris files in " + folder + ": " + opened.reason);
+    if (named) said.file = missing ? folder + "/sat/" + name : path;
+    return said;
+}
+
+}  // namespace
+
 std::shared_ptr<const ephemeris> ephemeris::open(const ephemeris_options& options, status* state) {
     status ignored;
     status& said = state ? *state : ignored;
@@ -186,41 +224,9 @@ std::shared_ptr<const ephemeris> ephemeris::open(const ephemeris_options& option
             return nullptr;
         }
         std::string spk = options.spk_path;
-        if (spk.empty() && options.precise_folder.empty()) {
-            const size_t slash = inside->series_path.rfind('/');
-            const std::string own = (slash == std::string::npos ? std::string(".") : inside->series_path.substr(0, slash)) +
-                                    "/" + PROGRAM_EPHEMERIS_NAME;
-            struct stat st;
-            if (::stat(own.c_str(), &st) == 0 && S_ISREG(st.st_mode)) spk = own;
-        }
-        if (!spk.empty()) {
-            const ::status opened = precise_open_spk(spk, inside->image.data(), &inside->session);
-            if (!opened.ok()) {
-                said = failure(opened.code == status_code::file_missing ? code::file_missing : code::file_damaged,
-                               "precise mode cannot read its ephemeris: " + opened.reason);
-                said.file = spk;
-                return nullptr;
-            }
-            inside->precise = true;
-        }
-        const std::string folder = options.precise_folder.empty() ? precise_built_folder() : options.precise_folder;
-        const ::status opened = inside->precise ? ::status{} : precise_open(folder, inside->image.data(), &inside->session);
-        if (!opened.ok()) {
-            precise_leave(&inside->session);
-            // The reason starts with the file's name (in the folder or its sat/); one that is
-            // not there is missing.
-            const std::string name = opened.reason.substr(0, opened.reason.find(':'));
-            const bool named = !name.empty() && name.find(' ') == std::string::npos;
-            std::string path = folder + "/" + name;
-            struct stat st;
-            const auto exists = [&st](const std::string& p) { return ::stat(p.c_str(), &st) == 0; };
-            if (!exists(path) && exists(folder + "/sat/" + name)) path = folder + "/sat/" + name;
-            const bool missing = named && !exists(path);
-            said = failure(missing ? code::file_missing : code::file_damaged,
-                           "precise mode cannot read its ephemeris files in " + folder + ": " + opened.reason);
-            if (named) said.file = missing ? folder + "/sat/" + name : path;
-            return nullptr;
-        }
+        if (spk.empty() && options.precise_folder.empty()) spk = program_ephemeris_beside(inside->series_path);
+        said = spk.empty() ? open_swiss_files(options.precise_folder, inside.get()) : open_spk(spk, inside.get());
+        if (!said.ok()) return nullptr;
         inside->precise = true;
     }
     inside->scales = time_scales::load(options.leap_seconds_path, &inside->leap_state);
@@ -633,7 +639,6 @@ light_curve_fit fit_light_curve(const ephemeris& eph, const fit_request& request
 
 observation_points read_observation(const ephemeris& eph, const std::string& path, double day_jd_utc) {
     observation_points out;
-    constexpr uint64_t LARGEST_OBSERVATION_BYTES = 64u << 20;
     std::string text;
     const ::status read = read_bounded_file(path, LARGEST_OBSERVATION_BYTES, &text);
     if (!read.ok()) {

@@ -91,6 +91,10 @@ status precise_open_spk(const std::string& path, const uint8_t* series_buffer, e
 // The program's own SPK file, as the build writes it beside vsop.bin (tools/make-spk).
 constexpr const char* PROGRAM_EPHEMERIS_NAME = "satphen.bsp";
 
+// The program's own SPK file in the folder of the series file at series_path, when it is
+// a regular file there; else "".
+std::string program_ephemeris_beside(const std::string& series_path);
+
 // How far the files' places may lie from the program's own models before a file is taken
 // as damaged, km: each satellite's place about Jupiter against the satellite theory, the
 // Earth's and Jupiter's about the Sun against the series. Each is about 1.4 times the
