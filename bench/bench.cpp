@@ -153,7 +153,7 @@ void whole_run(benchmark::State& state, std::vector<std::string> args, int threa
         run_context run;
         run.series_buffer = image().data();
         run.threads = threads;
-        if (!start_run(run, static_cast<int>(argv.size()), argv.data(), nullptr)) {
+        if (start_run(run, static_cast<int>(argv.size()), argv.data(), nullptr) != START_OK) {
             state.SkipWithError("the command line is refused");
             break;
         }

@@ -69,7 +69,7 @@ struct prepared_run {
         words.insert(words.begin(), "satphen");
         for (std::string& w : words) argv.push_back(w.data());
         run.series_buffer = real_series_image().data();
-        EXPECT_TRUE(start_run(run, static_cast<int>(argv.size()), argv.data(), load_leap_second_file().table));
+        EXPECT_EQ(start_run(run, static_cast<int>(argv.size()), argv.data(), load_leap_second_file().table), START_OK);
         size_for_window(run);
     }
 };

@@ -496,17 +496,6 @@ bool read_report_option(const char* arg, run_options* options, FILE* messages, b
     return false;
 }
 
-// Whether an argument is one of the long options read_fit_option and read_report_option read.
-bool known_long_option(const std::string& arg) {
-    if (arg.rfind("--law=", 0) == 0 || arg.rfind("--fit=", 0) == 0 || arg.rfind("--flux=", 0) == 0 ||
-        arg.rfind("--only=", 0) == 0 || arg == "--left-out" || arg.rfind("--report=", 0) == 0 ||
-        arg.rfind("--observer=", 0) == 0)
-        return true;
-    for (const report_line& line : REPORT_LINES)
-        if (arg.rfind(std::string("--") + line.key + "=", 0) == 0) return true;
-    return false;
-}
-
 // Julian Day of 0h on 1 January of a Gregorian year.
 double year_start_jd(int32_t year) { return dmy_to_day(1, 1, year, CALENDAR_GREGORIAN) - 0.5; }
 
@@ -1048,9 +1037,8 @@ std::vector<std::string> command_line_warnings(int argc, char** argv, const run_
             else w.push_back("\"" + arg + "\" is ignored: a value goes right after its option, as in -d60");
             continue;
         }
-        if (arg.rfind("--at=", 0) == 0 || arg.rfind("--orient=", 0) == 0 || arg.rfind("--ephemeris=", 0) == 0 ||
-            known_long_option(arg))
-            continue;
+        // A long option here is a known one: the start-up refused any other (long_option_mistake).
+        if (arg.size() > 2 && arg[0] == '-' && arg[1] == '-') continue;
         if (arg.size() > 1 && arg[1] == '-') {
             w.push_back(arg + " is not an option; it is ignored" + help);
             continue;

@@ -136,13 +136,19 @@ bool write_outputs(const run_context& run, output_streams& outputs, FILE* screen
 
 }  // namespace
 
-bool start_run(run_context& run, int argc, char** argv, std::shared_ptr<const leap_second_table> leaps,
-               FILE* messages) {
-    if (!read_command_line(argc, argv, &run.options, messages)) return false;
-    if (!read_radio_table(run, messages)) return false;
+int start_run(run_context& run, int argc, char** argv, std::shared_ptr<const leap_second_table> leaps,
+              FILE* messages) {
+    const std::string mistake = long_option_mistake(argc, argv);
+    if (!mistake.empty()) {
+        std::fprintf(messages, "%s\n", mistake.c_str());
+        return START_MISTAKEN;
+    }
+    if (!read_command_line(argc, argv, &run.options, messages)) return START_REFUSED;
+    if (!read_radio_table(run, messages)) return START_REFUSED;
     run.options.clock.leap_seconds = std::move(leaps);
-    return compute_window(run.options, &run.start_jd, &run.end_jd, &run.shown_start, messages) &&
-           resolve_at(run, messages);
+    const bool window = compute_window(run.options, &run.start_jd, &run.end_jd, &run.shown_start, messages) &&
+                        resolve_at(run, messages);
+    return window ? START_OK : START_REFUSED;
 }
 
 void size_for_window(run_context& run) { size_table_for(request_of(run, false), &run); }

@@ -21,11 +21,16 @@
 int run_and_write(run_context& run, ephemeris_session& session, output_streams& outputs, FILE* screen);
 
 // The start-up every run of a command line shares (the program, the browser module, the
-// benchmarks and the tests): the command line read into run.options, the leap-second
-// table handed to the clock, the window computed. False, with the message written to
-// messages, when the command line or its window is refused.
-bool start_run(run_context& run, int argc, char** argv, std::shared_ptr<const leap_second_table> leaps,
-               FILE* messages = stdout);
+// benchmarks and the tests): a long option mistaken refused, the command line read into
+// run.options, the leap-second table handed to the clock, the window computed. Returns
+// START_OK, or with the message written to messages the program's exit status:
+// START_REFUSED when the command line or its window is refused, START_MISTAKEN for a long
+// option that is not one or is written wrong (the run would mislead without it).
+constexpr int START_OK = 0;
+constexpr int START_REFUSED = 1;
+constexpr int START_MISTAKEN = 2;
+int start_run(run_context& run, int argc, char** argv, std::shared_ptr<const leap_second_table> leaps,
+              FILE* messages = stdout);
 
 // Room in the run's event table for every contact of the span the searches cover (throws
 // std::bad_alloc when the memory is not there).

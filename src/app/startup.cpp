@@ -39,7 +39,6 @@
 namespace {
 
 constexpr int EXIT_FAILED = 1;
-constexpr int EXIT_USAGE = 2;  // a command line that cannot mean what it says
 #define SERIES_FILE_NAME "vsop.bin"
 
 // The folder of the running program, with a trailing slash, or "" when unknown.
@@ -512,11 +511,6 @@ int before_the_command_line(int argc, char** argv, run_context& run, series_imag
         print_usage();
         return 0;
     }
-    const std::string mistake = long_option_mistake(argc, argv);
-    if (!mistake.empty()) {
-        std::printf("%s\n", mistake.c_str());
-        return EXIT_USAGE;
-    }
     return -1;
 }
 
@@ -538,7 +532,7 @@ int satphen_main(int argc, char** argv) {
     data_file.inode = image.inode;
     const run_options& options = run.options;
     const leap_second_file leap_seconds = load_leap_second_file();
-    if (!start_run(run, argc, argv, leap_seconds.table)) return EXIT_FAILED;
+    if (const int refused = start_run(run, argc, argv, leap_seconds.table)) return refused;
     for (const std::string& warning : command_line_warnings(argc, argv, options))
         advise("%s", printable_name(warning.c_str()).c_str());
     if (shows_universal_time(options)) {

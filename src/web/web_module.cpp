@@ -155,7 +155,7 @@ EMSCRIPTEN_KEEPALIVE const char* satphen_web_run(const char* args, const char* z
     memory_stream said;
     if (!said.file) return refusal("no memory for the run's text");
     const leap_second_file leap_seconds = load_leap_second_file();
-    if (!start_run(run, static_cast<int>(argv.size()), argv.data(), leap_seconds.table, said.file))
+    if (start_run(run, static_cast<int>(argv.size()), argv.data(), leap_seconds.table, said.file) != START_OK)
         return refusal(last_line(said.take()));
     // The named zone, and the window and the instants of --at again in its clock (the
     // dates are read on it).

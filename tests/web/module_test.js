@@ -144,7 +144,8 @@ satphen.load().then((s) => {
   });
 
   // Refusals: the program's own message (its last line), as an Error.
-  for (const args of [["1", "1", "99999"], ["1", "1", "2026", "-n"], ["1", "1", "2026", "-l95,0"], ["1", "1", "2026", "-z30"]]) {
+  for (const args of [["1", "1", "99999"], ["1", "1", "2026", "-n"], ["1", "1", "2026", "-l95,0"], ["1", "1", "2026", "-z30"],
+                      ["1", "1", "2026", "--radoi"], ["1", "1", "2026", "--at", "22:00"]]) {
     const theirs = runNative(args, []);
     const said = theirs.stdout.trim().split("\n").pop();
     check(`refused: ${args.join(" ")}`, () => {
