@@ -39,6 +39,9 @@ engine_request request_of(const run_context& run, bool search_lines) {
     q.radio = o.radio.given ? &run.radio : nullptr;
     q.at_instants = run.at_instants;
     q.threads = run.threads;
+    // --only=mutual: no contact reported, and as every writer lists the contacts by their
+    // flags, none is written anywhere.
+    q.report_contacts = !o.only_mutual;
     const unsigned needs = needs_of_run(o, std::fabs(run.end_jd - run.start_jd));
     if (o.site_given && (needs & NEEDS_NIGHTS)) q.computes |= ENGINE_NIGHTS;
     if (needs & NEEDS_NIGHT_WORDS) q.computes |= ENGINE_NIGHT_WORDS;
@@ -159,10 +162,6 @@ int run_and_write(run_context& run, ephemeris_session& session, output_streams& 
     const engine_outcome outcome = run_engine(request_of(run, progress != nullptr), {run.series_buffer, &session}, &run);
     if (progress && !say_searches(run, outcome, progress, screen)) return 1;
     if (!may_go_on(outcome.state, screen)) return 1;
-    // --only=mutual: the contacts are found all the same (the searches' lines, the hidden
-    // contacts, the nights and the pictures rest on them) but none is reported, and as every
-    // writer lists the contacts by their flags, none is written anywhere.
-    if (run.options.only_mutual) std::fill(run.reported.begin(), run.reported.end(), uint8_t{0});
     // A named zone: its offsets over the window, for the clock line.
     run.zone_changes.clear();
     const leap_second_table* leaps = run.options.clock.leap_seconds.get();

@@ -55,7 +55,7 @@ void mark_reported(const engine_run& run) {
     r.altitudes.assign(run.request.site_given ? static_cast<size_t>(r.event_count) : 0, site_altitude{});
     for (int32_t n = 0; n < r.event_count; ++n) {
         const event_record& e = r.event_table[n];
-        r.reported[n] = inside_window(run.request, e.jd) && !is_hidden(e);
+        r.reported[n] = run.request.report_contacts && inside_window(run.request, e.jd) && !is_hidden(e);
         if (run.request.site_given && r.reported[n] && !site_sees(run, e.jd, &r.left_out, &r.altitudes[n]))
             r.reported[n] = 0;
     }

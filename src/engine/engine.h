@@ -42,6 +42,10 @@ struct engine_request {
     const radio_sources* radio = nullptr;  // the radio windows of these source regions (null: none)
     std::vector<double> at_instants;     // the satellites at these instants (TT)
     unsigned computes = 0;               // ENGINE_* bits
+    // Whether the satellites' contacts are reported: with the mutual events alone they are
+    // found (the hidden contacts and the nights rest on them) but none is reported, so that
+    // the nights' pictures and words are those of what is listed.
+    bool report_contacts = true;
     int threads = 0;                     // 0: as many as the machine has cores; 1: this one only
 
     double search_from() const { return start_jd - SEARCH_MARGIN_DAYS; }
