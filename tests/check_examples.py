@@ -106,15 +106,13 @@ for source, blocks in ((readme, readme_blocks(readme)), (manual, manual_blocks(m
         if not precise and re.search(r" -[pm]\b", command):
             skipped += 1
             continue
+        # The top of a clone: the built program in build/ (which finds its vsop.bin and
+        # precise mode's satphen.bsp beside itself) and the source's tests/, whose files
+        # the examples name by their paths; whatever an example writes stays in the copy.
         work = tempfile.mkdtemp()
         os.makedirs(os.path.join(work, "build"))
-        shutil.copy(vsop, os.path.join(work, "vsop.bin"))
-        # The observed light curves the examples of --fit read.
-        curves = os.path.join(os.path.dirname(os.path.abspath(readme)), "tests", "fixtures", "phemu09")
-        for name in os.listdir(curves) if os.path.isdir(curves) else []:
-            if name.endswith(".txt"):
-                shutil.copy(os.path.join(curves, name), work)
         os.symlink(os.path.abspath(satphen), os.path.join(work, "build", "satphen"))
+        os.symlink(os.path.join(os.path.dirname(os.path.abspath(readme)), "tests"), os.path.join(work, "tests"))
         env = dict(os.environ, PATH=os.path.join(work, "build") + os.pathsep + os.environ.get("PATH", ""))
         out = subprocess.run(["bash", "-c", command], cwd=work, capture_output=True, text=True, timeout=300, env=env)
         actual = out.stdout.split("\n")
