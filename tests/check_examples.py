@@ -112,6 +112,10 @@ for source, blocks in ((readme, readme_blocks(readme)), (manual, manual_blocks(m
         work = tempfile.mkdtemp()
         os.makedirs(os.path.join(work, "build"))
         os.symlink(os.path.abspath(satphen), os.path.join(work, "build", "satphen"))
+        os.symlink(os.path.abspath(vsop), os.path.join(work, "build", "vsop.bin"))
+        own = os.path.join(os.path.dirname(os.path.abspath(satphen)), "satphen.bsp")
+        if os.path.exists(own):
+            os.symlink(own, os.path.join(work, "build", "satphen.bsp"))
         os.symlink(os.path.join(os.path.dirname(os.path.abspath(readme)), "tests"), os.path.join(work, "tests"))
         env = dict(os.environ, PATH=os.path.join(work, "build") + os.pathsep + os.environ.get("PATH", ""))
         out = subprocess.run(["bash", "-c", command], cwd=work, capture_output=True, text=True, timeout=300, env=env)
